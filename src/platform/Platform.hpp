@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/Random.hpp"
+#include "platform/audio/Audio.hpp"
+#include "platform/display/Display.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/system/System.hpp"
+#include "platform/text/TextEngine.hpp"
+#include "platform/time/Clock.hpp"
+#include "platform/time/FrameTicker.hpp"
+#include "platform/time/Timers.hpp"
+
+namespace quillet {
+
+// How a host wants its platform built.
+struct PlatformConfig {
+    DeviceInfo device;
+    std::string assetDir = QUILLET_DEFAULT_ASSET_DIR;  // images/, sounds/, fonts/
+    Audio::Output audio = Audio::Output::Device;
+    std::uint64_t seed = 1;
+    std::int64_t startEpoch = 0;  // 0: the real time at start
+};
+
+// Every service of the engine layer, owned together; the application reaches the machine only
+// through these. A host builds one, drives its clock, and feeds it input and application events.
+class Platform {
+public:
+    explicit Platform(const PlatformConfig& config);
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    const PlatformConfig& config() const { return config_; }
+    const std::string& assetDir() const { return config_.assetDir; }
+
+    Clock clock;
+    Timers timers{clock};
+    FrameTicker frames;
+    Input input;
+    System system;
+    Random random;
+    std::shared_ptr<TextEngine> text;
+    Display display;
+    Audio audio;
+
+    // One frame: fire due timers, then the frame listeners. The host advances the clock first.
+    void step();
+
+private:
+    PlatformConfig config_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+// What one playback was: the sound's name, its pitch and when it started.
+struct PlaybackRecord {
+    std::string name;
+    double pitch = 1;
+    double time = 0;  // ms on the platform clock
+};
+
+// Short sounds loaded fully into memory and played on a free source of a fixed pool.
+// Every playback is recorded, whether or not a device makes it audible.
+class Audio {
+public:
+    enum class Output {
+        Device,    // the default output device; silent when none opens
+        Loopback,  // rendered into memory on request (tests)
+        Silent,    // nothing is opened
+    };
+    using SoundId = int;         // -1: nothing loaded
+    using PlaybackId = std::int64_t;  // -1: nothing playing
+
+    static constexpr int kSources = 32;
+    static constexpr double kMaxPitch = 20;
+
+    Audio(Output output, const class Clock& clock);
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // Whether sound really reaches an output (a device or the loopback).
+    bool audible() const;
+    Output output() const { return output_; }
+
+    // Loads a WAV file completely. The same path loaded twice gives the same sound.
+    SoundId load(const std::string& path);
+    // Starts the sound on a free source (the oldest playback's source when all are busy).
+    PlaybackId play(SoundId sound, const std::string& name);
+    // Sets the pitch of a playback; values above 20 become 20, values ≤ 0 become 1.
+    void setPitch(PlaybackId playback, double pitch);
+    // Other applications' audio keeps playing beside ours.
+    void setAmbientMixing(bool on) { ambient_ = on; }
+
+    const std::vector<PlaybackRecord>& records() const { return records_; }
+    // Records since the given index, for dumps that report what sounded since the last one.
+    std::vector<PlaybackRecord> recordsSince(std::size_t index) const;
+
+    // Loopback only: mixes the next `frames` stereo frames at `sampleRate` into interleaved floats.
+    std::vector<float> renderLoopback(int frames);
+    static constexpr int kLoopbackRate = 44100;
+
+    struct Impl;
+
+private:
+    Output output_;
+    const Clock& clock_;
+    std::unique_ptr<Impl> impl_;
+    std::vector<PlaybackRecord> records_;
+    bool ambient_ = false;
+};
+
+}  // namespace quillet

@@ -1,0 +1,39 @@
+#pragma once
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/Tweenable.hpp"
+
+namespace quillet {
+
+// A colour on the 0–255 scale; channels may be fractional while animating.
+struct Color {
+    double r = 255, g = 255, b = 255, a = 255;
+
+    constexpr Color() = default;
+    constexpr Color(double r_, double g_, double b_, double a_ = 255) : r(r_), g(g_), b(b_), a(a_) {}
+
+    // Multiplies the colour channels, keeping alpha.
+    constexpr Color scaled(double f) const { return {r * f, g * f, b * f, a}; }
+    constexpr Color withAlpha(double alpha) const { return {r, g, b, alpha}; }
+
+    static std::uint8_t channel(double v) {
+        return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5);
+    }
+    bool operator==(const Color&) const = default;
+};
+
+// A colour whose channels an animation can move ("r", "g", "b", "a").
+struct ColorRecord : Tweenable {
+    Color color;
+    explicit ColorRecord(Color c = {}) : color(c) {}
+    double* tweenProperty(std::string_view name) override {
+        if (name == "r") return &color.r;
+        if (name == "g") return &color.g;
+        if (name == "b") return &color.b;
+        if (name == "a") return &color.a;
+        return nullptr;
+    }
+};
+
+}  // namespace quillet

@@ -1,0 +1,96 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Tweenable.hpp"
+#include "platform/display/Affine.hpp"
+#include "platform/display/Color.hpp"
+
+namespace quillet {
+
+class Group;
+
+enum class BlendMode { Normal, Add };
+
+// Where an object's position (x, y) lies within its own box; rotation and scale turn about it.
+enum class ReferencePoint {
+    TopLeft, TopCenter, TopRight,
+    CenterLeft, Center, CenterRight,
+    BottomLeft, BottomCenter, BottomRight,
+};
+
+// A fill of a shape: one colour, or a vertical gradient from `top` to `bottom`.
+struct Fill {
+    enum class Kind { None, Solid, Gradient };
+    Kind kind = Kind::Solid;
+    Color top{255, 255, 255, 255};
+    Color bottom{255, 255, 255, 255};
+
+    static Fill none() { return {Kind::None, {}, {}}; }
+    static Fill solid(Color c) { return {Kind::Solid, c, c}; }
+    static Fill gradient(Color top, Color bottom) { return {Kind::Gradient, top, bottom}; }
+    bool operator==(const Fill&) const = default;
+};
+
+// One node of the retained display tree. A group owns its children; everything else holds
+// display objects through shared_ptr and animations through weak_ptr.
+class DisplayObject : public Tweenable, public std::enable_shared_from_this<DisplayObject> {
+public:
+    enum class Kind { Group, Rect, Circle, Line, Image, Text };
+
+    explicit DisplayObject(Kind kind) : kind_(kind) {}
+    ~DisplayObject() override = default;
+    DisplayObject(const DisplayObject&) = delete;
+    DisplayObject& operator=(const DisplayObject&) = delete;
+
+    Kind kind() const { return kind_; }
+
+    double x = 0, y = 0;
+    double xScale = 1, yScale = 1;
+    double rotation = 0;  // degrees, clockwise
+    double alpha = 1;
+    bool isVisible = true;
+    // The reference point as a fraction of the object's own box (0.5, 0.5 is its centre).
+    double anchorX = 0.5, anchorY = 0.5;
+    BlendMode blendMode = BlendMode::Normal;
+    std::string name;  // optional label for dumps and debugging
+
+    // Unscaled size of the object's own box.
+    virtual double width() const { return 0; }
+    virtual double height() const { return 0; }
+
+    Group* parent() const { return parent_; }
+    void removeSelf();
+    void toFront();
+    void toBack();
+
+    // Moves the reference point while keeping the object where it is on screen.
+    void setReferencePoint(ReferencePoint rp);
+
+    // The transform from the object's own box coordinates ([0, width] × [0, height]) to its parent.
+    Affine localTransform() const;
+    // The transform from the object's own box coordinates to the screen.
+    Affine worldTransform() const;
+    // The object's box on screen, through the whole chain of transforms.
+    virtual Bounds contentBounds() const;
+    // Product of the opacity of the object and its ancestors; 0 when any of them is hidden.
+    double worldAlpha() const;
+    // True when the object and all its ancestors are visible and it is attached to `root`.
+    bool isShownUnder(const DisplayObject& root) const;
+
+    double* tweenProperty(std::string_view name) override;
+
+protected:
+    // Offset of the box origin from the reference point, in unscaled local units.
+    virtual Point boxOrigin() const { return {-anchorX * width(), -anchorY * height()}; }
+
+private:
+    friend class Group;
+    Kind kind_;
+    Group* parent_ = nullptr;  // cleared by the parent when it lets go of the child
+};
+
+using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
+
+}  // namespace quillet

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+inline std::string_view toString(TouchPhase p) {
+    switch (p) {
+        case TouchPhase::Began: return "began";
+        case TouchPhase::Moved: return "moved";
+        case TouchPhase::Ended: return "ended";
+        case TouchPhase::Cancelled: return "cancelled";
+    }
+    return "";
+}
+
+// One finger's touch, in screen pixels of the device.
+struct TouchEvent {
+    TouchPhase phase = TouchPhase::Began;
+    double x = 0, y = 0;
+    std::int64_t id = 0;  // the finger's identity for the whole touch
+    double time = 0;      // ms on the platform clock
+};
+
+// A hardware key: "back", "menu" or "search".
+struct KeyEvent {
+    std::string keyName;
+    bool down = true;
+};
+
+}  // namespace quillet

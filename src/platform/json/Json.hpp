@@ -1,0 +1,25 @@
+#pragma once
+// The application's JSON reader and writer; nothing else names the library behind it.
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+// Objects keep their keys in the order read or written, so stored records round-trip unchanged.
+using Json = nlohmann::ordered_json;
+
+// Parses JSON text. Invalid UTF-8 inside the text is repaired (each bad byte becomes U+FFFD)
+// rather than failing the whole value. Gives nothing for text that is not JSON.
+std::optional<Json> parseJson(std::string_view text);
+
+// Compact JSON text; any invalid UTF-8 in strings is written as U+FFFD.
+std::string toJsonText(const Json& value);
+
+// Replaces every byte that is not part of a well-formed UTF-8 sequence by U+FFFD.
+std::string repairUtf8(std::string_view text);
+bool isValidUtf8(std::string_view text);
+
+}  // namespace quillet

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct SDL_Surface;
+
+namespace quillet {
+
+struct TextMetrics {
+    double width = 0;   // advance width of the laid-out line
+    double height = 0;  // line height of the font at that size
+};
+
+// One line of text rasterised in white with antialiased alpha; drawn tinted by the text colour.
+class TextRaster {
+public:
+    TextRaster(SDL_Surface* surface, std::uint64_t id);  // takes ownership
+    ~TextRaster();
+    TextRaster(const TextRaster&) = delete;
+    TextRaster& operator=(const TextRaster&) = delete;
+    SDL_Surface* surface() const { return surface_; }
+    std::uint64_t id() const { return id_; }
+    int width() const;
+    int height() const;
+
+private:
+    SDL_Surface* surface_;
+    std::uint64_t id_;
+};
+
+using TextRasterPtr = std::shared_ptr<const TextRaster>;
+
+// Lays out and rasterises single lines in the application's one font, a chain of faces with a
+// fallback per run of characters, shaped with direction and script set per run and ordered
+// by the bidirectional algorithm. Results are cached by (text, pixel size).
+class TextEngine {
+public:
+    // `fontDir` holds the face files of the chain.
+    explicit TextEngine(std::string fontDir);
+    ~TextEngine();
+    TextEngine(const TextEngine&) = delete;
+    TextEngine& operator=(const TextEngine&) = delete;
+
+    // False when no face could be opened; measuring then gives zero sizes and nothing is drawn.
+    bool ready() const;
+
+    // The font name is accepted for any value: the application has one font.
+    TextMetrics measure(std::string_view text, double size);
+    // Same layout as `measure`; the size of the raster equals the measured size (rounded up).
+    TextRasterPtr rasterize(std::string_view text, double size);
+
+    // How many rasters have been made since start; steady frames must not add any.
+    std::uint64_t rasterizations() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quillet
