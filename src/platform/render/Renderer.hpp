@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/display/Color.hpp"
+
+struct SDL_Renderer;
+
+namespace quillet {
+
+class Group;
+
+struct RenderStats {
+    std::uint64_t frames = 0;
+    std::uint64_t drawCalls = 0;         // in the last frame
+    std::uint64_t texturesCreated = 0;   // since start; a steady frame adds none
+};
+
+// Draws a display tree back to front with an SDL renderer: transforms compose down the tree,
+// opacity multiplies, hidden subtrees are skipped. Textures for text, images, gradients and
+// round shapes are made once and cached; a steady frame allocates nothing.
+class Renderer {
+public:
+    explicit Renderer(SDL_Renderer* sdl);  // not owned; must outlive this renderer
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears to `background` and draws `root` in screen pixels of the device. Does not present.
+    void render(const Group& root, Color background);
+    const RenderStats& stats() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quillet
