@@ -1,0 +1,59 @@
+#include "settings/SettingsManager.hpp"
+
+#include "shell/Database.hpp"
+#include "shell/ListNode.hpp"
+
+namespace quillet {
+
+namespace {
+// A stored option reads as 1 or 0; anything else is not an option value.
+std::optional<int> optionValue(const Json& v) {
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    if (v.is_number()) {
+        const double d = v.get<double>();
+        if (d == 0 || d == 1) return static_cast<int>(d);
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+SettingsManager::Defaults SettingsManager::standardDefaults() {
+    return {{"keyboardVolume", 1}, {"mainVolume", 1}, {"statusBar", 0}, {"calculator", 1}, {"confirmExit", 1}};
+}
+
+void SettingsManager::init(const Defaults& defaults) {
+    const Json stored = db_.getData("settings");
+    auto value = stored.is_object() ? stored.find("value") : stored.end();
+    if (!stored.is_object() || value == stored.end() || !value->is_object()) {
+        settings_ = Json::object();
+        for (const auto& [field, v] : defaults) settings_[field] = v;
+        db_.setData("settings", storedValue());
+        return;
+    }
+    settings_ = *value;
+    for (const auto& [field, v] : defaults) {
+        auto it = settings_.find(field);
+        if (it == settings_.end() || !optionValue(*it)) settings_[field] = v;
+    }
+}
+
+int SettingsManager::get(const std::string& field) const {
+    auto it = settings_.find(field);
+    if (it == settings_.end()) return 0;
+    return optionValue(*it).value_or(0);
+}
+
+void SettingsManager::set(const std::string& field, int value) { settings_[field] = value ? 1 : 0; }
+
+void SettingsManager::onChange(const ListNode& row) {
+    if (!row.id) return;
+    const auto* field = std::get_if<std::string>(&*row.id);
+    if (!field) return;
+    set(*field, row.completed.value_or(0) == 1 ? 1 : 0);
+}
+
+Json SettingsManager::storedValue() const { return Json{{"value", settings_}}; }
+
+void SettingsManager::save() { db_.setData("settings", storedValue()); }
+
+}  // namespace quillet

@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/json/Json.hpp"
+
+namespace quillet {
+
+class ListViewButton;
+
+// A node's identity: a number from the id counter, or a text (default lists, settings tree).
+using NodeId = std::variant<std::int64_t, std::string>;
+
+// One number found in an item's text, with its layout on the row.
+struct NumberEntry {
+    std::string value;  // the digits
+    std::string text1;  // the text before the number
+    std::string text2;  // the text after it
+    double x = 0, y = 0, width = 0, height = 0, scale = 1;
+    bool operator==(const NumberEntry&) const = default;
+};
+
+struct ListNode;
+using ListNodePtr = std::shared_ptr<ListNode>;
+
+// The one record of the tree: lists, items and settings entries alike. Every field is optional.
+// Nodes are shared, never copied (except a duplicated item), and compared by identity.
+struct ListNode {
+    // Stored fields.
+    std::optional<std::string> text;
+    std::optional<std::string> type;  // "group", "checkbox", or absent
+    std::optional<std::vector<ListNodePtr>> data;
+    std::optional<std::int64_t> completed;
+    std::optional<int> color;  // palette index 1–11
+    std::optional<NodeId> id;
+    std::optional<std::string> name;
+    std::optional<std::string> date;
+    std::optional<double> completedDate;
+    std::optional<double> scroll;
+    std::optional<std::vector<NumberEntry>> numbers;
+    std::optional<bool> hasNumbers;
+    std::optional<double> timer;
+    // Stored fields this version does not know, in the order read; written back unchanged.
+    Json unknown = Json::object();
+
+    // Run-time fields, never stored.
+    bool locked = false;
+    bool single = false;
+    std::function<void(ListViewButton&)> onClick;
+    std::optional<int> nr;  // keyboard layout number of a language item
+
+    bool isCheckbox() const { return type && *type == "checkbox"; }
+    bool isGroup() const { return type && *type == "group"; }
+    bool isCompleted() const { return completed && *completed == 1; }
+    std::size_t childCount() const { return data ? data->size() : 0; }
+    // The children, created empty first when absent.
+    std::vector<ListNodePtr>& children();
+};
+
+ListNodePtr makeNode(std::string text);
+ListNodePtr makeItem(std::string text, std::optional<NodeId> id = std::nullopt);
+
+}  // namespace quillet

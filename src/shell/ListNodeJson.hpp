@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/json/Json.hpp"
+#include "shell/ListNode.hpp"
+
+namespace quillet {
+
+// The stored form of nodes. Reading never fails: a field that cannot be read as its type is
+// left absent (its default applies), entries of `data` that are not records are skipped, and
+// lists nested deeper than the tree can show are kept aside unread and written back as they were.
+ListNodePtr nodeFromJson(const Json& value);
+std::vector<ListNodePtr> nodesFromJson(const Json& array);
+
+// JSON text of one node or of an array of nodes, holding exactly the stored fields.
+std::string nodeToJsonText(const ListNode& node);
+std::string nodesToJsonText(const std::vector<ListNodePtr>& nodes);
+// The same as a value, for dumps and deep copies.
+Json nodesToJson(const std::vector<ListNodePtr>& nodes);
+
+// A deep copy through the stored form: every stored field, `id` included.
+ListNodePtr copyNode(const ListNode& node);
+
+}  // namespace quillet

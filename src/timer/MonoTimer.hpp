@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/json/Json.hpp"
+#include "shell/ListNode.hpp"
+
+namespace quillet {
+
+class Clock;
+
+// Reminder records of items that carry a duration: when each started, when it ends, its text.
+// Kept consistent with the items and stored; nothing counts them down.
+class MonoTimer {
+public:
+    struct Record {
+        NodeId id;
+        std::int64_t date = 0;        // seconds since the epoch when made
+        std::int64_t finishDate = 0;  // date + the item's duration
+        std::string text;
+    };
+
+    explicit MonoTimer(const Clock& clock) : clock_(clock) {}
+
+    // Rebuilds the records from the stored array, indexed by each record's id.
+    void init(const Json& stored);
+    void addTimer(const NodeId& id, double duration, ListNode& item);
+    void removeTimer(const NodeId& id);
+    const std::map<NodeId, Record>& timers() const { return _timers; }
+    // The stored form: an array of the records.
+    Json storedValue() const;
+
+private:
+    const Clock& clock_;
+    std::map<NodeId, Record> _timers;
+};
+
+}  // namespace quillet

@@ -1,0 +1,177 @@
+#include "shell/ListNodeJson.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quillet {
+namespace {
+
+ListNodePtr readOne(const std::string& text) {
+    auto parsed = parseJson(text);
+    EXPECT_TRUE(parsed.has_value()) << text;
+    return parsed ? nodeFromJson(*parsed) : nullptr;
+}
+
+TEST(ListNodeJson, StoredFieldsRoundTripAndRunTimeFieldsStayOut) {
+    auto list = makeNode("Shopping list");
+    list->type = "group";
+    list->color = 3;
+    list->id = NodeId{std::int64_t{12}};
+    list->completed = 1;
+    list->scroll = 42.5;
+    list->hasNumbers = true;
+    list->locked = true;  // never stored
+    list->single = true;
+    list->nr = 9;
+    auto item = makeItem("Buy 2 x 12 eggs", NodeId{std::string("check")});
+    item->completed = 1;
+    item->completedDate = 1.0 / 1234.0;
+    item->date = "2026122316507";
+    item->timer = 600;
+    item->numbers = std::vector<NumberEntry>{{"2", "Buy ", " x 12 eggs", 10, 20, 30, 40, 1}};
+    list->children().push_back(item);
+
+    const std::string text = nodesToJsonText({list});
+    EXPECT_EQ(text.find("locked"), std::string::npos);
+    EXPECT_EQ(text.find("single"), std::string::npos);
+    EXPECT_EQ(text.find("\"nr\""), std::string::npos);
+
+    auto back = nodesFromJson(*parseJson(text));
+    ASSERT_EQ(back.size(), 1u);
+    const ListNode& l = *back[0];
+    EXPECT_EQ(l.text, "Shopping list");
+    EXPECT_EQ(l.type, "group");
+    EXPECT_EQ(l.color, 3);
+    EXPECT_EQ(l.id, (NodeId{std::int64_t{12}}));
+    EXPECT_EQ(l.scroll, 42.5);
+    EXPECT_EQ(l.hasNumbers, true);
+    EXPECT_FALSE(l.locked);
+    ASSERT_EQ(l.childCount(), 1u);
+    const ListNode& i = *(*l.data)[0];
+    EXPECT_EQ(i.id, (NodeId{std::string("check")}));
+    EXPECT_EQ(i.completedDate, 1.0 / 1234.0);
+    EXPECT_EQ(i.timer, 600);
+    EXPECT_EQ(i.date, "2026122316507");
+    ASSERT_TRUE(i.numbers.has_value());
+    EXPECT_EQ(*i.numbers, item->numbers.value());
+    EXPECT_EQ(nodesToJsonText(back), text);
+}
+
+TEST(ListNodeJson, UnknownFieldsAreWrittenBackUnchanged) {
+    const std::string stored =
+        R"({"text":"Todos","reminderSound":{"name":"bell","volume":0.5},"tags":["a",1,null],"type":"group"})";
+    auto node = readOne(stored);
+    const Json back = *parseJson(nodeToJsonText(*node));
+    EXPECT_EQ(back["reminderSound"], (Json{{"name", "bell"}, {"volume", 0.5}}));
+    EXPECT_EQ(back["tags"], Json::parse(R"(["a",1,null])"));
+    EXPECT_EQ(back["text"], "Todos");
+}
+
+TEST(ListNodeJson, AwkwardTextsRoundTrip) {
+    for (const std::string t : {"it's", "\"quoted\"", "back\\slash\\", "emoji 🧀🥚", "ctrl \x01\x1f", "Ölçü", ""}) {
+        auto n = makeItem(t);
+        auto back = readOne(nodeToJsonText(*n));
+        EXPECT_EQ(back->text, t);
+    }
+}
+
+struct Malformed {
+    const char* name;
+    const char* json;
+    std::function<void(const ListNode&)> check;
+};
+
+TEST(ListNodeJson, MalformedFieldsFallBackToTheirDefaults) {
+    const Malformed cases[] = {
+        {"text as number", R"({"text":42,"type":"group"})",
+         [](const ListNode& n) { EXPECT_FALSE(n.text); EXPECT_EQ(n.type, "group"); }},
+        {"colour out of range", R"({"color":99})", [](const ListNode& n) { EXPECT_FALSE(n.color); }},
+        {"colour zero", R"({"color":0})", [](const ListNode& n) { EXPECT_FALSE(n.color); }},
+        {"colour fractional", R"({"color":2.5})", [](const ListNode& n) { EXPECT_FALSE(n.color); }},
+        {"colour as text", R"({"color":"3"})", [](const ListNode& n) { EXPECT_FALSE(n.color); }},
+        {"data not an array", R"({"data":{"text":"x"}})", [](const ListNode& n) { EXPECT_FALSE(n.data); }},
+        {"data with junk entries", R"({"data":[1,"two",null,{"text":"kept"},[]]})",
+         [](const ListNode& n) {
+             ASSERT_EQ(n.childCount(), 1u);
+             EXPECT_EQ((*n.data)[0]->text, "kept");
+         }},
+        {"completed as text", R"({"completed":"yes"})", [](const ListNode& n) { EXPECT_FALSE(n.completed); }},
+        {"completed negative", R"({"completed":-3})", [](const ListNode& n) { EXPECT_FALSE(n.completed); }},
+        {"completed as boolean", R"({"completed":true})", [](const ListNode& n) { EXPECT_EQ(n.completed, 1); }},
+        {"id as object", R"({"id":{"a":1}})", [](const ListNode& n) { EXPECT_FALSE(n.id); }},
+        {"id fractional", R"({"id":1.5})", [](const ListNode& n) { EXPECT_FALSE(n.id); }},
+        {"id huge", R"({"id":1e300})", [](const ListNode& n) { EXPECT_FALSE(n.id); }},
+        {"scroll negative", R"({"scroll":-50})", [](const ListNode& n) { EXPECT_EQ(n.scroll, 0); }},
+        {"numbers not an array", R"({"numbers":5})", [](const ListNode& n) { EXPECT_FALSE(n.numbers); }},
+        {"numbers with bad entries", R"({"numbers":[{"x":1},{"value":"7","x":"no"},3]})",
+         [](const ListNode& n) {
+             ASSERT_TRUE(n.numbers);
+             ASSERT_EQ(n.numbers->size(), 1u);
+             EXPECT_EQ((*n.numbers)[0].value, "7");
+             EXPECT_EQ((*n.numbers)[0].x, 0);
+         }},
+        {"hasNumbers as number", R"({"hasNumbers":1})", [](const ListNode& n) { EXPECT_FALSE(n.hasNumbers); }},
+        {"timer as text", R"({"timer":"600"})", [](const ListNode& n) { EXPECT_FALSE(n.timer); }},
+        {"type as array", R"({"type":["group"]})", [](const ListNode& n) { EXPECT_FALSE(n.type); }},
+        {"not an object", R"([1,2,3])", [](const ListNode& n) { EXPECT_FALSE(n.text); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto n = readOne(c.json);
+        ASSERT_TRUE(n);
+        c.check(*n);
+        // Whatever was read writes and reads again without loss.
+        EXPECT_EQ(nodeToJsonText(*readOne(nodeToJsonText(*n))), nodeToJsonText(*n));
+    }
+}
+
+TEST(ListNodeJson, InvalidUtf8IsRepairedNotRejected) {
+    const std::string stored = "[{\"text\":\"Caf\xC3\xA9 \xFF\xFE ok\",\"color\":2}]";
+    auto parsed = parseJson(stored);
+    ASSERT_TRUE(parsed);
+    auto nodes = nodesFromJson(*parsed);
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0]->color, 2);
+    EXPECT_EQ(nodes[0]->text, "Caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD ok");
+    EXPECT_TRUE(isValidUtf8(nodesToJsonText(nodes)));
+}
+
+TEST(ListNodeJson, HugeAndDeepValuesNeitherCrashNorHang) {
+    const std::string big(1 << 20, 'a');
+    auto n = readOne("{\"text\":\"" + big + "\"}");
+    EXPECT_EQ(n->text->size(), big.size());
+
+    // Thousands of levels of lists.
+    std::string deep;
+    for (int i = 0; i < 5000; ++i) deep += R"({"text":"x","data":[)";
+    for (int i = 0; i < 5000; ++i) deep += "]}";
+    auto parsed = parseJson(deep);
+    ASSERT_TRUE(parsed);
+    auto root = nodeFromJson(*parsed);
+    int depth = 0;
+    for (const ListNode* p = root.get(); p && p->childCount(); p = (*p->data)[0].get()) ++depth;
+    EXPECT_GT(depth, 8);
+    EXPECT_LT(depth, 64);
+    const std::string text = nodeToJsonText(*root);
+    EXPECT_TRUE(parseJson(text).has_value());
+
+    // Thousands of levels of plain arrays inside an unknown field.
+    std::string arrays = R"({"text":"y","extra":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    auto withArrays = parseJson(arrays);
+    ASSERT_TRUE(withArrays);
+    auto m = nodeFromJson(*withArrays);
+    EXPECT_EQ(m->text, "y");
+    EXPECT_TRUE(parseJson(nodeToJsonText(*m)).has_value());
+}
+
+TEST(ListNodeJson, DuplicateIsADeepCopyWithTheSameId) {
+    auto item = makeItem("Milk", NodeId{std::int64_t{7}});
+    item->completed = 1;
+    auto copy = copyNode(*item);
+    EXPECT_NE(copy.get(), item.get());
+    EXPECT_EQ(copy->id, item->id);
+    EXPECT_EQ(copy->completed, 1);
+    EXPECT_EQ(copy->text, "Milk");
+}
+
+}  // namespace
+}  // namespace quillet
