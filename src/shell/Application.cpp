@@ -1,15 +1,147 @@
 #include "shell/Application.hpp"
 
+#include <cmath>
+
+#include "foundation/DisplayPool.hpp"
+#include "intro/IntroClock.hpp"
+#include "keyboard/KeyGraphicsPool.hpp"
+#include "keyboard/KeyboardLayouts.hpp"
 #include "platform/Platform.hpp"
+#include "shell/DefaultLists.hpp"
+#include "shell/ListNodeJson.hpp"
+#include "shell/RootTree.hpp"
+#include "utils/Utils.hpp"
 
 namespace quillet {
 
-Application::Application(Platform& platform) : platform_(platform) {}
+namespace {
+std::optional<std::int64_t> storedWhole(const Json& record) {
+    if (!record.is_object()) return std::nullopt;
+    auto v = record.find("value");
+    if (v == record.end() || !v->is_number()) return std::nullopt;
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || std::floor(d) != d || d < 1 || d > 9e15) return std::nullopt;
+    return static_cast<std::int64_t>(d);
+}
+}  // namespace
+
+Application::Application(Platform& p)
+    : platform(p),
+      timeWarp(p.clock),
+      monoTimer(p.clock),
+      sounds(p.audio, settings, p.random, p.assetDir()) {}
+
 Application::~Application() = default;
 
-void Application::start() {}
+std::vector<ListNodePtr>& Application::listData() {
+    return root->children()[0]->children();
+}
 
-void Application::writeDump(Json&) {}
+void Application::start() {
+    if (stage_ != Stage::Idle) return;
+    stage_ = Stage::Loading;
+    timeWarp.init(platform.frames);
+    platform.display.hideStatusBar();
+    introClock = std::make_shared<IntroClock>(platform, timeWarp);
+    introClock->animateIn([this] { introClock->animateTo(0.2, [this] { loadMainContent(); }); });
+}
+
+void Application::loadMainContent() {
+    const DeviceInfo& device = platform.system.info();
+    platform.audio.setAmbientMixing(true);
+    usableHeight = device.screenHeight - (Utils::isKindle(device) ? 20 : 0);
+
+    database.init(device.documentsDir);
+    databaseId = storedWhole(database.getData("database_id")).value_or(1);
+    monoTimer.init(database.getData("timers"));
+    pieChart.init(database);
+
+    pool = std::make_unique<DisplayPool>(platform.display);
+
+    keyboards = makeLayoutRegistry();
+
+    settings.init(SettingsManager::standardDefaults());
+    platform.input.setMultitouchEnabled(true);
+
+    std::vector<ListNodePtr> lists;
+    const Json stored = database.getData("lists");
+    if (stored.is_object() && stored.contains("value")) lists = nodesFromJson(stored["value"]);
+    else lists = defaultLists();
+
+    Utils::sortAlpha(keyboards.layouts(), [](KeyboardLayout& l) -> std::string& { return l.name; },
+                     [](KeyboardLayout& l) -> std::string& { return l.sortIndex; });
+    languageItems = buildLanguageItems(keyboards);
+
+    const auto onSettings = [this](ListViewButton&) {};
+    root = buildRootTree({std::move(lists), &settings, &languageItems, Utils::isIOS(device), onSettings, {}});
+
+    platform.system.addSystemEventListener([this](const std::string& type) { onSystemEvent(type); }, alive_);
+
+    introClock->group->toFront();
+    introClock->animateTo(0.4, [this] { loadSounds(); });
+}
+
+void Application::loadSounds() {
+    sounds.registerStandardSounds();
+    introClock->animateTo(0.6, [this] { loadGraphics(); });
+}
+
+void Application::loadGraphics() {
+    const double s = std::round(usableHeight / (Utils::isTablet(platform.system.info()) ? 12 : 8));
+    for (int i = 0; i < 4; ++i) pool->addDisplayObject(platform.display.newImage(nullptr, "images/caramel.png"), "caramel");
+    auto remove = platform.display.newImage(nullptr, "images/remove.png");
+    remove->setSize(s, s);
+    remove->xScale = remove->yScale = 0.7;
+    remove->alpha = 0.5;
+    pool->addDisplayObject(remove, "remove");
+    introClock->animateTo(0.8, [this] { loadKeyboardGraphics(); });
+}
+
+void Application::loadKeyboardGraphics() {
+    const double s = std::round(usableHeight / (Utils::isTablet(platform.system.info()) ? 12 : 8));
+    keyGraphics = std::make_unique<KeyGraphicsPool>(platform.display, font, std::round(s / 3));
+    introClock->animateTo(1, [this] { hideClock(); });
+}
+
+void Application::hideClock() {
+    introClock->animateOut([this] { startApplication(); });
+}
+
+void Application::startApplication() {
+    introClock.reset();
+    stage_ = Stage::Running;
+}
+
+void Application::onSystemEvent(const std::string& type) {
+    if (type == "applicationSuspend") {
+        save();
+    } else if (type == "applicationExit") {
+        save();
+        database.close();
+        stage_ = Stage::Ended;
+    }
+}
+
+void Application::save() {
+    if (!root) return;
+    database.setAll({
+        {"lists", "{\"value\":" + nodesToJsonText(listData()) + "}"},
+        {"settings", toJsonText(settings.storedValue())},
+        {"timers", toJsonText(monoTimer.storedValue())},
+        {"database_id", toJsonText(Json{{"value", databaseId}})},
+        {"last_color", toJsonText(pieChart.storedValue())},
+    });
+}
+
+void Application::writeDump(Json& out) {
+    out["stage"] = stage_ == Stage::Idle ? "idle" : stage_ == Stage::Loading ? "loading"
+                   : stage_ == Stage::Running ? "running" : "ended";
+    if (!root) return;
+    out["lists"] = nodesToJson(listData());
+    out["settings"] = settings.settings();
+    out["database_id"] = databaseId;
+    out["last_color"] = pieChart.lastColor();
+}
 
 std::unique_ptr<HostedApp> makeApplication(Platform& platform) { return std::make_unique<Application>(platform); }
 

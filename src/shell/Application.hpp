@@ -1,13 +1,31 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "colour/PieChart.hpp"
+#include "foundation/TimeWarp.hpp"
+#include "keyboard/LayoutRegistry.hpp"
 #include "platform/host/HostedApp.hpp"
+#include "settings/SettingsManager.hpp"
+#include "shell/Database.hpp"
+#include "shell/ListNode.hpp"
+#include "sound/SoundManager.hpp"
+#include "timer/MonoTimer.hpp"
+#include "utils/Utf8.hpp"
 
 namespace quillet {
 
 class Platform;
+class DisplayPool;
+class IntroClock;
+class KeyGraphicsPool;
 
-// The application context: owns every component and runs the start-up sequence.
+// The application context: owns every component, runs the start-up stages behind the loading
+// clock, holds the tree of lists, and saves the state when the application is suspended or ends.
+// Components are made at the stage that needs them and reach each other through this context.
 class Application : public HostedApp {
 public:
     explicit Application(Platform& platform);
@@ -16,8 +34,51 @@ public:
     void start() override;
     void writeDump(Json& out) override;
 
+    // Application events: "applicationStart", "applicationSuspend", "applicationResume",
+    // "applicationExit". The quit action calls it with "applicationSuspend" and then ends.
+    void onSystemEvent(const std::string& type);
+
+    // The user's lists: the children of "My lists".
+    std::vector<ListNodePtr>& listData();
+    // The next id for a node that has none, then counts on.
+    std::int64_t takeId() { return databaseId++; }
+
+    enum class Stage { Idle, Loading, Running, Ended };
+    Stage stage() const { return stage_; }
+
+    Platform& platform;
+    TimeWarp timeWarp;
+    Utf8 utf8;
+    Database database;
+    SettingsManager settings{database};
+    MonoTimer monoTimer;
+    SoundManager sounds;
+    PieChart pieChart;
+    LayoutRegistry keyboards;
+    std::unique_ptr<DisplayPool> pool;
+    std::unique_ptr<KeyGraphicsPool> keyGraphics;
+    std::shared_ptr<IntroClock> introClock;
+
+    ListNodePtr root;                        // never stored
+    std::vector<ListNodePtr> languageItems;  // the children of "Language"
+    std::int64_t databaseId = 1;             // the id counter
+    double usableHeight = 0;                 // the screen height, 20 less on Kindle devices
+    std::string font = "HelveticaNeueLTCom-Bd";
+
+    // A weak handle to this context, for callbacks held by services that outlive it.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
+
 private:
-    Platform& platform_;
+    void loadMainContent();
+    void loadSounds();
+    void loadGraphics();
+    void loadKeyboardGraphics();
+    void hideClock();
+    void startApplication();
+    void save();
+
+    Stage stage_ = Stage::Idle;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 std::unique_ptr<HostedApp> makeApplication(Platform& platform);

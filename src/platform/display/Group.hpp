@@ -19,6 +19,8 @@ public:
     // Adds (or moves) the child so that it ends at index `index` (clamped), 0 being the rearmost.
     void insert(std::size_t index, const DisplayObjectPtr& child);
     void remove(const DisplayObject& child);
+    using DisplayObject::toBack;
+    using DisplayObject::toFront;
     void toFront(const DisplayObject& child);
     void toBack(const DisplayObject& child);
 

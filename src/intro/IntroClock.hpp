@@ -1,0 +1,52 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Tweenable.hpp"
+#include "platform/display/Group.hpp"
+#include "platform/display/Shapes.hpp"
+
+namespace quillet {
+
+class Platform;
+class TimeWarp;
+
+// The loading screen: a clock face whose segments sweep in as start-up advances and spin away
+// when it is done.
+class IntroClock : public Tweenable, public std::enable_shared_from_this<IntroClock> {
+public:
+    static constexpr int _amount = 25;
+
+    IntroClock(Platform& platform, TimeWarp& timeWarp);
+    ~IntroClock() override;
+
+    void animateIn(std::function<void()> onComplete);
+    void animateTo(double value, std::function<void()> onComplete);
+    // Spins the segments away, removes the clock, then calls `onComplete` 10 ms later.
+    // `onGone` runs at removal (the list background becomes opaque then).
+    void animateOut(std::function<void()> onComplete, std::function<void()> onGone = {});
+
+    // Segment colour for a fraction p of the sweep.
+    static Color segmentColor(double p);
+
+    double* tweenProperty(std::string_view name) override { return name == "value" ? &value : nullptr; }
+
+    double value = 0;
+    const RectShapePtr bg;
+    const GroupPtr group;
+    const CircleShapePtr circle;
+    std::vector<LineShapePtr> _line;
+    const double _radius;
+
+private:
+    void update();
+    void removeClock();
+
+    Platform& platform_;
+    TimeWarp& timeWarp_;
+    std::function<void()> onComplete_;
+    std::function<void()> onGone_;
+};
+
+}  // namespace quillet
