@@ -6,6 +6,12 @@
 #include "intro/IntroClock.hpp"
 #include "keyboard/KeyGraphicsPool.hpp"
 #include "keyboard/KeyboardLayouts.hpp"
+#include "graphics/ScrollBar.hpp"
+#include "list/ListBrowser.hpp"
+#include "list/TouchGesture.hpp"
+#include "list/ListView.hpp"
+#include "list/ListViewButton.hpp"
+#include "list/ListViewButtonGraphics.hpp"
 #include "platform/Platform.hpp"
 #include "shell/DefaultLists.hpp"
 #include "shell/ListNodeJson.hpp"
@@ -57,25 +63,31 @@ void Application::loadMainContent() {
     pieChart.init(database);
 
     pool = std::make_unique<DisplayPool>(platform.display);
+    lists = std::make_unique<ListBrowser>(*this);
+    const GroupPtr& stage = platform.display.stage();
+    stage->insert(lists->bg);
+    stage->insert(pool->_poolHolder);
+    stage->insert(lists->scrollBar->group);
 
     keyboards = makeLayoutRegistry();
 
     settings.init(SettingsManager::standardDefaults());
     platform.input.setMultitouchEnabled(true);
 
-    std::vector<ListNodePtr> lists;
-    const Json stored = database.getData("lists");
-    if (stored.is_object() && stored.contains("value")) lists = nodesFromJson(stored["value"]);
-    else lists = defaultLists();
+    std::vector<ListNodePtr> stored;
+    const Json storedLists = database.getData("lists");
+    if (storedLists.is_object() && storedLists.contains("value")) stored = nodesFromJson(storedLists["value"]);
+    else stored = defaultLists();
 
     Utils::sortAlpha(keyboards.layouts(), [](KeyboardLayout& l) -> std::string& { return l.name; },
                      [](KeyboardLayout& l) -> std::string& { return l.sortIndex; });
     languageItems = buildLanguageItems(keyboards);
 
-    const auto onSettings = [this](ListViewButton&) {};
-    root = buildRootTree({std::move(lists), &settings, &languageItems, Utils::isIOS(device), onSettings, {}});
+    const auto onSettings = [this](ListViewButton& row) { settings.onChange(*row._data); };
+    root = buildRootTree({std::move(stored), &settings, &languageItems, Utils::isIOS(device), onSettings, {}});
 
     platform.system.addSystemEventListener([this](const std::string& type) { onSystemEvent(type); }, alive_);
+    lists->setColor(pieChart.lastColor());
 
     introClock->group->toFront();
     introClock->animateTo(0.4, [this] { loadSounds(); });
@@ -87,7 +99,8 @@ void Application::loadSounds() {
 }
 
 void Application::loadGraphics() {
-    const double s = std::round(usableHeight / (Utils::isTablet(platform.system.info()) ? 12 : 8));
+    const double s = lists->size;
+    for (int i = 0; i < 26; ++i) pool->addDisplayObject(lists->makeRowGraphics(nullptr), "bg");
     for (int i = 0; i < 4; ++i) pool->addDisplayObject(platform.display.newImage(nullptr, "images/caramel.png"), "caramel");
     auto remove = platform.display.newImage(nullptr, "images/remove.png");
     remove->setSize(s, s);
@@ -98,22 +111,35 @@ void Application::loadGraphics() {
 }
 
 void Application::loadKeyboardGraphics() {
-    const double s = std::round(usableHeight / (Utils::isTablet(platform.system.info()) ? 12 : 8));
+    const double s = lists->size;
     keyGraphics = std::make_unique<KeyGraphicsPool>(platform.display, font, std::round(s / 3));
     introClock->animateTo(1, [this] { hideClock(); });
 }
 
 void Application::hideClock() {
-    introClock->animateOut([this] { startApplication(); });
+    introClock->animateOut([this] { startApplication(); }, [this] { lists->bg->alpha = 1; });
 }
 
 void Application::startApplication() {
     introClock.reset();
     stage_ = Stage::Running;
+    showListAndToolsMenu();
+}
+
+void Application::showListAndToolsMenu() {
+    lists->createView(root, nullptr);
+    inputCapture.active = false;
+}
+
+bool Application::isRightToLeftLayout() const {
+    const KeyboardLayout* layout = keyboards.byNr(layoutNumber);
+    return layout && layout->backwards;
 }
 
 void Application::onSystemEvent(const std::string& type) {
-    if (type == "applicationSuspend") {
+    if (type == "applicationResume") {
+        if (lists) lists->gesture->reset();
+    } else if (type == "applicationSuspend") {
         save();
     } else if (type == "applicationExit") {
         save();

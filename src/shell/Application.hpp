@@ -7,6 +7,7 @@
 
 #include "colour/PieChart.hpp"
 #include "foundation/TimeWarp.hpp"
+#include "keyboard/InputCapture.hpp"
 #include "keyboard/LayoutRegistry.hpp"
 #include "platform/host/HostedApp.hpp"
 #include "settings/SettingsManager.hpp"
@@ -22,6 +23,7 @@ class Platform;
 class DisplayPool;
 class IntroClock;
 class KeyGraphicsPool;
+class ListBrowser;
 
 // The application context: owns every component, runs the start-up stages behind the loading
 // clock, holds the tree of lists, and saves the state when the application is suspended or ends.
@@ -58,12 +60,20 @@ public:
     std::unique_ptr<DisplayPool> pool;
     std::unique_ptr<KeyGraphicsPool> keyGraphics;
     std::shared_ptr<IntroClock> introClock;
+    std::unique_ptr<ListBrowser> lists;
+    InputCapture inputCapture;  // the keyboard's `active` flag and top edge
+    int layoutNumber = 0;       // the current keyboard layout; 0 until the language is chosen
 
     ListNodePtr root;                        // never stored
     std::vector<ListNodePtr> languageItems;  // the children of "Language"
     std::int64_t databaseId = 1;             // the id counter
     double usableHeight = 0;                 // the screen height, 20 less on Kindle devices
     std::string font = "HelveticaNeueLTCom-Bd";
+
+    // The root list view on the root tree; the tools bar shows with it.
+    void showListAndToolsMenu();
+    // Whether the current keyboard layout is written right to left.
+    bool isRightToLeftLayout() const;
 
     // A weak handle to this context, for callbacks held by services that outlive it.
     std::weak_ptr<const void> lifetime() const { return alive_; }

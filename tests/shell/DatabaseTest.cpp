@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "TempDir.hpp"
+#include "support/TempDir.hpp"
 
 namespace quillet {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "AppHarness.hpp"
-#include "TempDir.hpp"
+#include "support/AppHarness.hpp"
+#include "support/TempDir.hpp"
 #include "intro/IntroClock.hpp"
 #include "shell/ListNodeJson.hpp"
 
@@ -98,9 +98,11 @@ TEST(Startup, ExitStoresEverythingAndASecondStartReadsItBack) {
     AppHarness again(dir.str());
     again.startAndSettle();
     EXPECT_EQ(nodesToJson(again.app->listData()), firstLists);
-    EXPECT_EQ(again.app->databaseId, 17);
-    EXPECT_EQ(again.app->takeId(), 17);
-    EXPECT_EQ(again.app->takeId(), 18);
+    // The counter goes on from where it was stored; the root's two rows took the next ids.
+    EXPECT_EQ(again.app->databaseId, 19);
+    const ListNode& myLists = *again.app->root->children()[0];
+    EXPECT_EQ(myLists.id, (NodeId{std::int64_t{17}}));
+    EXPECT_EQ(again.app->takeId(), 19);
 }
 
 TEST(Startup, SettingsTreeDependsOnTheDevice) {
@@ -158,7 +160,7 @@ TEST(Startup, SuspendSavesAndResumeReadsNothing) {
     AppHarness h(dir.str());
     h.startAndSettle();
     h.event("applicationSuspend");
-    EXPECT_EQ(stored(dir, "database_id"), (Json{{"value", 1}}));
+    EXPECT_EQ(stored(dir, "database_id"), (Json{{"value", h.app->databaseId}}));
     auto lists = h.app->listData();
     h.app->listData()[0]->text = "Changed in memory";
     h.event("applicationResume");

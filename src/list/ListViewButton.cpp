@@ -1,0 +1,231 @@
+#include "list/ListViewButton.hpp"
+
+#include "colour/Palette.hpp"
+#include "foundation/DisplayPool.hpp"
+#include "list/ListBrowser.hpp"
+#include "list/ListView.hpp"
+#include "list/ListViewButtonGraphics.hpp"
+#include "list/NumberScan.hpp"
+#include "platform/Platform.hpp"
+#include "shell/Application.hpp"
+
+namespace quillet {
+
+ListViewButton::ListViewButton(ListBrowser& browser, const ListNodePtr& node, const std::shared_ptr<ListView>& owner)
+    : parent(owner), _data(node ? node : std::make_shared<ListNode>()), browser_(browser) {
+    Application& app = browser.app;
+    ListNode& n = *_data;
+    if (!n.color) n.color = app.pieChart.lastColor();
+    if (owner && !owner->showsAllLists()) n.color = owner->_data->color;
+    if (!n.completed) n.completed = 0;
+    if (!n.id) n.id = NodeId{app.takeId()};
+}
+
+ListViewButton::~ListViewButton() {
+    if (_graphics) browser_.app.pool->releaseDisplayObject(*_graphics);
+}
+
+double* ListViewButton::tweenProperty(std::string_view name) {
+    if (name == "y") return &y;
+    if (name == "x") return &x;
+    if (name == "scale") return &scale;
+    if (name == "alpha") return &alpha;
+    if (name == "startY") return &startY;
+    return nullptr;
+}
+
+void ListViewButton::showGraphics(bool show) {
+    if (show) {
+        if (!_showGraphics) {
+            auto obj = browser_.app.pool->requestDisplayObject("bg");
+            _graphics = std::static_pointer_cast<ListViewButtonGraphics>(obj);
+            if (_graphics) {
+                _graphics->isVisible = false;
+                _graphics->updateData(_fakeData ? _fakeData->node : _data);
+                _showGraphics = true;
+                update();
+            }
+        }
+        updatePosition();
+    } else if (_showGraphics) {
+        browser_.app.pool->releaseDisplayObject(*_graphics);
+        _graphics.reset();
+        _showGraphics = false;
+    }
+}
+
+void ListViewButton::updatePosition() {
+    if (!_showGraphics) return;
+    _graphics->y = y - browser_.size * (1 - scale);
+    _graphics->x = x;
+}
+
+void ListViewButton::update() {
+    if (_showGraphics) {
+        ListViewButtonGraphics& g = *_graphics;
+        g.scale = scale;
+        if (_fakeData) {
+            g.alpha = _fakeData->hasAlpha ? 0 : 1;
+            g._completed = static_cast<double>(_fakeData->node->completed.value_or(0));
+        } else {
+            g.alpha = alpha;
+            g._completed = static_cast<double>(_data->completed.value_or(0));
+        }
+        g.isVisible = true;
+        g.update();
+    }
+    if (_list) _list->y = y + browser_.size * scale;
+}
+
+double ListViewButton::getContentHeight() const {
+    return scale * browser_.size + (_list ? _list->getContentHeight() : 0);
+}
+
+void ListViewButton::complete() {
+    ListNode& n = *_data;
+    if (n.locked) return;
+    Application& app = browser_.app;
+    const double elapsed = std::max(1.0, app.platform.clock.now());
+    n.completedDate = 1.0 / elapsed;
+    auto view = owner();
+    ListNode* list = view ? view->_data.get() : nullptr;
+    if (!n.isCompleted()) {
+        n.completed = 1;
+        if (n.timer && n.id) app.monoTimer.removeTimer(*n.id);
+        app.sounds.playSound("remove", {.pitch = 3 + 0.6 * app.platform.random.next()});
+        if (list) {
+            list->completed = list->completed.value_or(0) + 1;
+            if (*list->completed == static_cast<std::int64_t>(list->childCount()) && !list->locked)
+                view->animateComplete();
+        }
+    } else {
+        if (n.timer && n.id) app.monoTimer.addTimer(*n.id, *n.timer, n);
+        app.sounds.playSound("remove", {.pitch = 2});
+        n.completed = 0;
+        if (list) list->completed = list->completed.value_or(0) - 1;
+    }
+    if (_showGraphics) _graphics->animateToValue(static_cast<double>(*n.completed));
+    // The total sum bar recomputes here once it exists.
+}
+
+std::shared_ptr<ListView> ListViewButton::open() {
+    Application& app = browser_.app;
+    app.sounds.playSound("click", {.pitch = 8});
+    app.sounds.playSound("remove", {.pitch = 1.2});
+    if (_data->color) browser_.setColor(*_data->color);
+    _list = browser_.createView(_data, shared_from_this());
+    mouseOver();
+    if (auto view = owner()) view->toFront();
+    return _list;
+}
+
+std::vector<TweenPtr> ListViewButton::close() {
+    auto view = owner();
+    if (view) view->toFront();
+    browser_.app.sounds.playSound("remove", {.pitch = 1.1});
+    const std::optional<int> target = view && view->_data->color ? view->_data->color : std::optional<int>(Palette::kNeutral);
+    std::vector<TweenPtr> tweens;
+    if (_list) tweens = _list->minimize();
+    tweens.insert(tweens.begin(), browser_.setColor(target));
+    return tweens;
+}
+
+void ListViewButton::removeSelf() {
+    if (_list) {
+        _list->removeSelf();
+        _list.reset();
+    }
+}
+
+void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::function<void()> onComplete,
+                          std::function<void(ListViewButton&)> onHalfWay) {
+    TimeWarp& tw = browser_.app.timeWarp;
+    flipComplete_ = std::move(onComplete);
+    _fakeData = std::move(fake);
+    if (_showGraphics) _graphics->updateData(_fakeData ? _fakeData->node : _data);
+    const double y0 = y;
+    if (_showGraphics) {
+        _graphics->endMouseOver();
+        tw.removeTweens(*_graphics);
+    }
+    tw.removeTweens(*this);
+    auto self = shared_from_this();
+    std::weak_ptr<ListViewButton> weak = self;
+    const double S = browser_.size;
+
+    TweenSettings shrink{.time = 80, .delay = delay, .transition = Easing::InSine};
+    shrink.onComplete = [weak] {
+        if (auto r = weak.lock()) r->switchToRealData();
+    };
+    tw.to(self, {{"scale", 0}}, std::move(shrink));
+    TweenSettings down{.time = 80, .delay = delay, .transition = Easing::InSine};
+    down.onComplete = [weak, onHalfWay = std::move(onHalfWay)] {
+        auto r = weak.lock();
+        if (r && onHalfWay) onHalfWay(*r);
+    };
+    tw.to(self, {{"y", y0 + S / 2}}, std::move(down));
+    tw.to(self, {{"scale", 1}}, TweenSettings{.time = 80, .delay = 80 + delay, .transition = Easing::OutSine});
+    tw.to(self, {{"y", y0}}, TweenSettings{.time = 80, .delay = 80 + delay, .transition = Easing::OutSine});
+    TweenSettings drive{.time = 160 + delay};
+    drive.onUpdate = [weak] {
+        if (auto r = weak.lock()) {
+            r->updatePosition();
+            r->update();
+        }
+    };
+    drive.onComplete = [weak] {
+        auto r = weak.lock();
+        if (r && r->flipComplete_) {
+            auto done = std::move(r->flipComplete_);
+            done();
+        }
+    };
+    tw.to(self, {{"alpha", 1}}, std::move(drive));
+    flipDelay = delay;
+    updatePosition();
+    update();
+}
+
+void ListViewButton::switchToRealData() {
+    Application& app = browser_.app;
+    if (_showGraphics) {
+        _graphics->text->isVisible = true;
+        _graphics->isVisible = true;
+    }
+    app.sounds.playSound("flip", {.pitch = 1 + flipDelay / 500});
+    _fakeData.reset();
+    if (_showGraphics) _graphics->updateData(_data);
+}
+
+void ListViewButton::mouseOver(double delay) {
+    if (_showGraphics) _graphics->mouseOver(delay);
+}
+
+void ListViewButton::endMouseOver() {
+    if (_showGraphics) _graphics->endMouseOver();
+}
+
+bool ListViewButton::hasPatch() const { return false; }
+
+void ListViewButton::updateText() {
+    if (_showGraphics) _graphics->setText(_data->text.value_or(""));
+}
+
+void ListViewButton::updateData() {
+    auto view = owner();
+    if (view && !view->showsAllLists()) updateNumberData(browser_, *_data);
+    updateParentNumber();
+    if (_showGraphics) _graphics->updateData(_data);
+}
+
+void ListViewButton::updateParentNumber() {
+    auto view = owner();
+    if (!view) return;
+    bool any = false;
+    if (view->_data->data)
+        for (const auto& c : *view->_data->data)
+            if (c && c->numbers && !c->numbers->empty()) any = true;
+    view->_data->hasNumbers = any;
+}
+
+}  // namespace quillet

@@ -1,0 +1,79 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/TimeWarp.hpp"
+#include "platform/Tweenable.hpp"
+#include "shell/ListNode.hpp"
+
+namespace quillet {
+
+class ListBrowser;
+class ListView;
+class ListViewButtonGraphics;
+
+// What a row shows during a flip before its half-way point.
+struct FakeRecord {
+    ListNodePtr node;   // the old content
+    bool hasAlpha = false;  // a record with an alpha field shows nothing
+};
+
+// One row of a list view: the live counterpart of a child node once it has entered the row
+// window. Holds a pooled row graphics while on screen and places it from its own y and fold.
+class ListViewButton : public Tweenable, public std::enable_shared_from_this<ListViewButton> {
+public:
+    static constexpr const char* classType = "ListViewButton";
+
+    // Gives the node its row defaults (colour, completed, id).
+    ListViewButton(ListBrowser& browser, const ListNodePtr& node, const std::shared_ptr<ListView>& owner);
+    ~ListViewButton() override;
+
+    void showGraphics(bool show);
+    void updatePosition();
+    void update();
+    double getContentHeight() const;
+    void complete();
+    std::shared_ptr<ListView> open();
+    std::vector<TweenPtr> close();
+    void removeSelf();
+    void flip(double delay, std::optional<FakeRecord> fake, std::function<void()> onComplete,
+              std::function<void(ListViewButton&)> onHalfWay);
+    void mouseOver(double delay = 0);
+    void endMouseOver();
+    bool hasPatch() const;
+    void updateText();
+    void updateData();
+    void updateParentNumber();
+
+    double* tweenProperty(std::string_view name) override;
+
+    std::shared_ptr<ListView> owner() const { return parent.lock(); }
+
+    std::weak_ptr<ListView> parent;
+    ListNodePtr _data;
+    int position = 1;
+    double x = 0, y = 0, startY = 0, originalY = 0;
+    double scale = 1;
+    double alpha = 1;
+    bool _showGraphics = false;
+    std::shared_ptr<ListViewButtonGraphics> _graphics;
+    std::shared_ptr<ListView> _list;  // the list opened on this row, while open
+    std::optional<FakeRecord> _fakeData;
+    double flipDelay = 0;
+    bool isRemoving = false;
+    bool remove = false;
+    std::uint64_t windowStamp = 0;  // the layout pass that last put the row in the window
+
+private:
+    void switchToRealData();
+
+    ListBrowser& browser_;
+    std::function<void()> flipComplete_;
+};
+
+using ListViewButtonPtr = std::shared_ptr<ListViewButton>;
+
+}  // namespace quillet

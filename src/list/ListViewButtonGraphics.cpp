@@ -1,0 +1,216 @@
+#include "list/ListViewButtonGraphics.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "colour/Palette.hpp"
+#include "list/ListBrowser.hpp"
+#include "platform/Platform.hpp"
+#include "shell/Application.hpp"
+#include "utils/TextHelper.hpp"
+
+namespace quillet {
+
+namespace {
+constexpr double kStale = std::numeric_limits<double>::quiet_NaN();
+// White text carries a faint shadow so it reads on the light bands (yellow, lime) too.
+constexpr Color kTextShadow{0, 0, 0, 70};
+}  // namespace
+
+ListViewButtonGraphics::ListViewButtonGraphics(ListBrowser& browser, const ListNodePtr& node)
+    : browser_(browser), drawnScale_(kStale), drawnFlash_(kStale), drawnCompleted_(kStale) {
+    Display& d = browser.app.platform.display;
+    const double W = browser.W, S = browser.size;
+    const auto band = [&](Color c) {
+        auto r = std::make_shared<RectShape>(W, S);
+        r->anchorX = r->anchorY = 0;
+        r->setFillColor(c);
+        insert(r);
+        return r;
+    };
+    flash = band({255, 255, 255, 150});
+    flash->alpha = 0;
+    background = band({});
+    overlay = band({});
+    const double textSize = std::round(S / ListBrowser::fontSize);
+    textShadow = d.newText(nullptr, "", browser.font, textSize);
+    textShadow->setTextColor(kTextShadow);
+    insert(textShadow);
+    text = d.newText(nullptr, "", browser.font, textSize);
+    insert(text);
+    information = d.newText(nullptr, "", browser.font, std::round(S / ListBrowser::fontSize / 1.6));
+    insert(information);
+    shade = band({0, 0, 0, 120});
+    shade->alpha = 0;
+    emptyCheck = d.newImage(nullptr, "images/checkempty.png");
+    filledCheck = d.newImage(nullptr, "images/checkfilled.png");
+    const double ih = emptyCheck->height() > 0 ? emptyCheck->height() : S;
+    checkScale_ = S / ih * 0.57;
+    for (const auto& img : {emptyCheck, filledCheck}) {
+        img->xScale = img->yScale = checkScale_;
+        img->x = W - S / 8 - emptyCheck->width() * checkScale_ / 2;
+        img->y = S / 2;
+        insert(img);
+    }
+    lowerLine = band({0, 0, 0, 30});
+    lowerLine->setSize(W, 1);
+    lowerLine->y = S - 1;
+    upperLine = band({255, 255, 255, 50});
+    upperLine->setSize(W, 1);
+    updateData(node);
+}
+
+double* ListViewButtonGraphics::tweenProperty(std::string_view name) {
+    if (name == "_mouseOverAlpha") return &_mouseOverAlpha;
+    return Group::tweenProperty(name);
+}
+
+std::weak_ptr<ListViewButtonGraphics> ListViewButtonGraphics::weakSelf() {
+    return std::static_pointer_cast<ListViewButtonGraphics>(shared_from_this());
+}
+
+void ListViewButtonGraphics::fillGradients(int c) {
+    const Color base = Palette::color(c);
+    const double f = type == "checkbox" ? 0.7 : 1.0;
+    background->setGradient(base.scaled(f), base.scaled(f * 0.88));
+    overlay->setGradient(base, base.scaled(0.88));
+}
+
+void ListViewButtonGraphics::updateData(const ListNodePtr& node) {
+    data = node ? node : std::make_shared<ListNode>();
+    ListNode& n = *data;
+    const bool checkbox = n.isCheckbox();
+    const bool hideChecks = !checkbox || (n.timer && n.id);
+    emptyCheck->isVisible = filledCheck->isVisible = !hideChecks;
+
+    drawnCompleted_ = kStale;
+    type = n.type.value_or("");
+    _mouseOverAlpha = 0;
+    _completed = static_cast<double>(n.completed.value_or(0));
+    if (!n.color) n.color = Palette::kNeutral;
+    setText(n.text.value_or(""));
+    fillGradients(*n.color);
+    overlay->isVisible = checkbox;
+
+    if (n.name && *n.name == "lists") {
+        information->setText(std::to_string(n.childCount()));
+        information->isVisible = true;
+    } else if (n.isGroup()) {
+        n.children();
+        if (!n.completed) n.completed = 0;
+        information->setText(std::to_string(*n.completed) + "/" + std::to_string(n.childCount()));
+        information->isVisible = true;
+    } else {
+        information->isVisible = false;
+    }
+    placeInformation();
+    filledCheck->xScale = filledCheck->yScale = emptyCheck->xScale;
+}
+
+void ListViewButtonGraphics::placeInformation() {
+    const DeviceInfo& device = browser_.app.platform.system.info();
+    const double S = browser_.size;
+    information->anchorX = 1;
+    information->anchorY = 0;
+    const double h = TextHelper::getBoundsFromText(*information, device).height;
+    TextHelper::positionText(*information, browser_.W - S / 4, S / 2 - h / 2, device);
+}
+
+void ListViewButtonGraphics::setText(const std::string& value) {
+    const DeviceInfo& device = browser_.app.platform.system.info();
+    const double S = browser_.size, W = browser_.W;
+    text->setText(browser_.app.utf8.sub(value, 1, ListBrowser::maxCharacters));
+    text->xScale = text->yScale = 1;
+    if (text->width() > 0.75 * W) text->xScale = text->yScale = 0.75 * W / text->width();
+    text->anchorX = text->anchorY = 0;
+    const double h = TextHelper::getBoundsFromText(*text, device).height;
+    TextHelper::positionText(*text, S / 4, S / 2 - h / 2, device);
+    textShadow->setText(text->text());
+    textShadow->anchorX = textShadow->anchorY = 0;
+    textShadow->xScale = textShadow->yScale = text->xScale;
+    textShadow->x = text->x + std::max(1.0, std::round(S / 70));
+    textShadow->y = text->y + std::max(1.0, std::round(S / 70));
+}
+
+void ListViewButtonGraphics::update() {
+    if (scale > 0.01) {
+        isVisible = true;
+        if (scale != drawnScale_) {
+            shade->alpha = 1 - scale;
+            drawnScale_ = scale;
+        }
+        if (_mouseOverAlpha != drawnFlash_) {
+            flash->alpha = _mouseOverAlpha;
+            drawnFlash_ = _mouseOverAlpha;
+        }
+        if (_completed != drawnCompleted_) {
+            const double c = std::min(_completed, 1.0);
+            overlay->alpha = 1 - c;
+            filledCheck->alpha = c;
+            double textAlpha = 1;
+            if (type == "checkbox") textAlpha = 1 - 0.5 * c;
+            else if (type == "group") textAlpha = _completed == static_cast<double>(data->childCount()) ? 0.5 : 1;
+            text->alpha = textShadow->alpha = textAlpha;
+            drawnCompleted_ = _completed;
+        }
+        if (_isAnimating) {
+            filledCheck->alpha = 1;
+            overlay->alpha = 1;
+        }
+    }
+}
+
+void ListViewButtonGraphics::animateToValue(double value, std::function<void()> handler) {
+    _isAnimating = true;
+    handler_ = std::move(handler);
+    TimeWarp& tw = browser_.app.timeWarp;
+    tw.removeTweens(*filledCheck);
+    auto weak = weakSelf();
+    TweenSettings s;
+    s.time = 170;
+    s.onComplete = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto h = std::move(self->handler_)) h();
+        self->_isAnimating = false;
+        self->drawnCompleted_ = kStale;
+    };
+    if (value >= 1) {
+        filledCheck->xScale = filledCheck->yScale = 0.01;
+        s.transition = Easing::OutExpo;
+        tw.to(filledCheck, {{"xScale", emptyCheck->xScale}, {"yScale", emptyCheck->yScale}}, std::move(s));
+        mouseOver();
+    } else {
+        filledCheck->xScale = filledCheck->yScale = emptyCheck->xScale;
+        s.transition = Easing::InExpo;
+        s.onUpdate = [weak] {
+            if (auto self = weak.lock()) self->update();
+        };
+        tw.to(filledCheck, {{"xScale", 0.01}, {"yScale", 0.01}}, std::move(s));
+    }
+}
+
+void ListViewButtonGraphics::mouseOver(double delay) {
+    TimeWarp& tw = browser_.app.timeWarp;
+    tw.removeTweens(*this);
+    auto weak = weakSelf();
+    const auto redraw = [weak] {
+        if (auto self = weak.lock()) self->update();
+    };
+    auto self = std::static_pointer_cast<Tweenable>(shared_from_this());
+    TweenSettings in{.time = 150, .delay = delay};
+    in.onUpdate = redraw;
+    tw.to(self, {{"_mouseOverAlpha", 1}}, std::move(in));
+    TweenSettings out{.time = 200, .delay = delay + 150};
+    out.onUpdate = redraw;
+    tw.to(self, {{"_mouseOverAlpha", 0}}, std::move(out));
+    flash->toFront();
+}
+
+void ListViewButtonGraphics::endMouseOver() {
+    browser_.app.timeWarp.removeTweens(*this);
+    _mouseOverAlpha = 0;
+    update();
+}
+
+}  // namespace quillet

@@ -1,0 +1,58 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/display/Group.hpp"
+#include "platform/display/ImageObject.hpp"
+#include "platform/display/Shapes.hpp"
+#include "platform/display/TextObject.hpp"
+#include "shell/ListNode.hpp"
+
+namespace quillet {
+
+class ListBrowser;
+
+// One drawn row: a band of the row height shaded from its list's colour, the text on the left
+// and a check box (items) or a count (lists) on the right. Built at start-up and lent to rows
+// while they are on screen; redraws only the layers whose input changed.
+class ListViewButtonGraphics : public Group {
+public:
+    ListViewButtonGraphics(ListBrowser& browser, const ListNodePtr& node);
+
+    void updateData(const ListNodePtr& node);
+    void setText(const std::string& text);
+    void update();
+    void animateToValue(double value, std::function<void()> handler = {});
+    void mouseOver(double delay = 0);
+    void endMouseOver();
+
+    double* tweenProperty(std::string_view name) override;
+
+    ListNodePtr data;
+    std::string type;
+    double scale = 1;          // fold, set by the row
+    double _completed = 0;     // completion passed by the row
+    double _mouseOverAlpha = 0;
+    bool _isAnimating = false;
+    bool popped = false;       // used by the gap row of a pinch insert
+
+    RectShapePtr flash, background, overlay, shade, lowerLine, upperLine;
+    TextObjectPtr text, textShadow, information;
+    ImageObjectPtr emptyCheck, filledCheck;
+
+private:
+    void fillGradients(int colorIndex);
+    void placeInformation();
+    std::weak_ptr<ListViewButtonGraphics> weakSelf();
+
+    ListBrowser& browser_;
+    std::function<void()> handler_;
+    double checkScale_ = 1;
+    // What the layers show now; NaN marks a value stale.
+    double drawnScale_, drawnFlash_, drawnCompleted_;
+};
+
+using ListViewButtonGraphicsPtr = std::shared_ptr<ListViewButtonGraphics>;
+
+}  // namespace quillet

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+class ListBrowser;
+class Utf8;
+struct ListNode;
+
+struct FoundNumbers {
+    std::vector<std::string> numbers;   // maximal runs of decimal digits, at most two
+    std::vector<std::string> prefixes;  // the text before each
+};
+
+// The numbers of an item's text: a decimal point splits a number, a minus sign is no part of one,
+// and digits glued to letters still count.
+FoundNumbers searchForNumber(Utf8& utf8, const std::string& text);
+
+// Finds the numbers of the node's text again and lays them out on its row: the node's `numbers`
+// become the records of where each number sits (empty when the text has none).
+void updateNumberData(ListBrowser& browser, ListNode& node);
+
+}  // namespace quillet

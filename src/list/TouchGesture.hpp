@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "list/GestureEvent.hpp"
+#include "platform/Lifetime.hpp"
+#include "platform/input/InputEvents.hpp"
+
+namespace quillet {
+
+class Input;
+struct InputCapture;
+
+// The one receiver of screen touches for the list browser and the tools bar. Forwards a single
+// finger's touches as "touch" events and turns two fingers into "onPinchStarted",
+// "onPinchChanged" and "onPinchEnded". A second finger, every lift and every reset send an
+// "ended" outside the screen, so a swipe or scroll under way never runs on into a pinch.
+class TouchGesture {
+  public:
+    using Handler = std::function<void(const GestureEvent&)>;
+    struct Finger {
+        std::int64_t id = 0;
+        double startX = 0, startY = 0;  // where it landed, or where the pinch started
+        double x = 0, y = 0;            // latest position
+    };
+
+    // Listens to every touch of the screen for as long as it lives.
+    TouchGesture(Input& input, const InputCapture& capture, double screenWidth, double screenHeight);
+    TouchGesture(const TouchGesture&) = delete;
+    TouchGesture& operator=(const TouchGesture&) = delete;
+
+    // A handler is known by its key (usually the listening object's address) and the event name;
+    // registering the pair again makes it the most recent. Once the owner is gone it is inert.
+    void addEventListener(std::string name, const void* key, Handler fn,
+                          std::weak_ptr<const void> owner = {});
+    void removeEventListener(std::string_view name, const void* key);
+    bool hasEventListener(std::string_view name, const void* key) const;
+
+    // Abandons every finger; the listeners get an "ended" far outside the screen.
+    void reset();
+
+    const std::vector<Finger>& fingers() const { return _fingers; }
+    std::size_t fingerCount() const { return _fingers.size(); }
+    bool hasCancelRecord() const { return listener_.has_value(); }
+    bool pinchStarted() const { return pinchStarted_; }
+    // "zoom" while the fingers moved apart when the pinch started, "pinch" while they closed.
+    std::string_view pinchMode() const { return pinchMode_; }
+    double value() const { return value_; }
+    double limit() const { return limit_; }
+
+  private:
+    struct Entry {
+        std::string name;
+        const void* key;
+        Handler handleEvent;
+        OwnerGuard owner;
+    };
+
+    void onTouch(const TouchEvent& e);
+    // Each returns false once a handler has destroyed the recogniser: the caller must stop.
+    bool dispatch(std::string_view name, const GestureEvent& e);
+    bool resetTracking();
+    bool computePinch();
+    GestureEvent cancelRecord(double x, double y) const;
+    GestureEvent pinchEvent(double centerX, double centerY) const;
+
+    const InputCapture& capture_;
+    double limit_;
+    double Hc_;
+    std::vector<Finger> _fingers;
+    std::optional<GestureEvent> listener_;  // the cancel record, while a second finger is down
+    bool pinchStarted_ = false;
+    std::string_view pinchMode_ = "zoom";
+    double value_ = 0;
+    double lastTime_ = 0;
+
+    // Oldest registration first.
+    std::vector<std::shared_ptr<const Entry>> registry_;
+    // One snapshot of the registry per nesting level of dispatch, kept so a dispatch allocates nothing.
+    std::deque<std::vector<std::shared_ptr<const Entry>>> snapshots_;
+    std::size_t depth_ = 0;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+}  // namespace quillet
