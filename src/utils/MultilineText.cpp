@@ -1,0 +1,46 @@
+#include "utils/MultilineText.hpp"
+
+#include "platform/display/Display.hpp"
+#include "utils/Utf8.hpp"
+
+namespace quillet {
+
+std::shared_ptr<MultilineText> MultilineText::create(Display& display, std::string text, std::string font,
+                                                     double size, double width) {
+    auto block = std::make_shared<MultilineText>();
+    block->text_ = std::move(text);
+    block->layout(display, font, size, width);
+    return block;
+}
+
+void MultilineText::layout(Display& display, const std::string& font, double size, double width) {
+    const GroupPtr self = std::static_pointer_cast<Group>(shared_from_this());
+    auto newLine = [&] {
+        const double y = static_cast<double>(lines_.size()) * 1.2 * size + lineSpacing_;
+        TextObjectPtr line = display.newText(self, "", font, size);
+        line->anchorX = 0;  // measured from its top-left corner
+        line->anchorY = 0;
+        line->x = 0;
+        line->y = y;
+        lines_.push_back(line);
+        return line;
+    };
+
+    // Splitting here never needs the memo: a block is laid out once.
+    Utf8 utf8;
+    TextObjectPtr line = newLine();
+    bool lineHasWords = false;
+    for (const std::string& word : *utf8.split(text_, " ")) {
+        const std::string previous = line->text();
+        line->setText(previous + " " + word);
+        // A word that overflows an empty line keeps it rather than leaving a blank line above.
+        if (line->width() > width && lineHasWords) {
+            line->setText(previous);
+            line = newLine();
+            line->setText(" " + word);
+        }
+        lineHasWords = true;
+    }
+}
+
+}  // namespace quillet

@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/Group.hpp"
+#include "platform/display/TextObject.hpp"
+
+namespace quillet {
+
+class Display;
+
+// A block of text lines wrapped at spaces to a width, laid out once when made.
+// Every line begins with a space; a word wider than the width stands alone and overflows.
+class MultilineText : public Group {
+  public:
+    static std::shared_ptr<MultilineText> create(Display& display, std::string text, std::string font,
+                                                 double size, double width);
+
+    // Kept for a later layout; the lines shown stay as they are.
+    void setText(std::string text) { text_ = std::move(text); }
+    void setLineSpacing(double spacing) { lineSpacing_ = spacing; }
+    // The block keeps the width, size and alignment it was made with.
+    void setWidth(double) {}
+    void setSize(double) {}
+    void setAlign(int) {}
+
+    const std::string& text() const { return text_; }
+    double lineSpacing() const { return lineSpacing_; }
+    const std::vector<TextObjectPtr>& lines() const { return lines_; }
+
+  private:
+    void layout(Display& display, const std::string& font, double size, double width);
+
+    std::string text_;
+    double lineSpacing_ = 10;
+    std::vector<TextObjectPtr> lines_;
+};
+
+using MultilineTextPtr = std::shared_ptr<MultilineText>;
+
+}  // namespace quillet

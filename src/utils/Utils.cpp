@@ -1,0 +1,34 @@
+#include "utils/Utils.hpp"
+
+namespace quillet::Utils {
+
+bool isTablet(const DeviceInfo& device) {
+    const int w = device.screenWidth, h = device.screenHeight;
+    return std::any_of(resolutions.begin(), resolutions.end(), [&](const Resolution& r) {
+        return (r.width == w && r.height == h) || (r.width == h && r.height == w);
+    });
+}
+
+bool isIOS(const DeviceInfo& device) {
+    const std::string_view model = device.model;
+    return model.starts_with("iPhone") || model.starts_with("iPad");
+}
+
+bool isKindle(const DeviceInfo& device) {
+    std::string model = device.model;
+    for (char& c : model)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return model.find("KINDLE") != std::string::npos;
+}
+
+std::string sortKey(std::string_view text) {
+    std::string key = "0";
+    for (const char c : text) {
+        unsigned b = static_cast<unsigned char>(c);
+        if (b >= 'a' && b <= 'z') b -= 'a' - 'A';
+        key += std::to_string(b);
+    }
+    return key;
+}
+
+}  // namespace quillet::Utils

@@ -1,0 +1,116 @@
+#include "foundation/EventDispatcher.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillet {
+namespace {
+
+class EventDispatcherTest : public ::testing::Test {
+  protected:
+    // Registers a listener under key `k` that logs its name.
+    void listen(const std::string& event, int& k, const std::string& tag) {
+        d.addEventListener(event, &k, [this, tag](const Event&) { calls.push_back(tag); });
+    }
+
+    EventDispatcher d;
+    int a = 0, b = 0, c = 0;
+    std::vector<std::string> calls;
+};
+
+TEST_F(EventDispatcherTest, NewestListenerIsCalledFirstAndOnlyForItsName) {
+    listen("onClick", a, "a");
+    listen("onClick", b, "b");
+    listen("onKey", c, "c");
+    d.dispatchEvent("onClick");
+    EXPECT_EQ(calls, (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(EventDispatcherTest, AddingTheSameListenerAgainLeavesOneEntryAtTheFront) {
+    listen("onClick", a, "a");
+    listen("onClick", b, "b");
+    listen("onClick", a, "a2");
+    EXPECT_EQ(d.listenerCount(), 2u);
+    d.dispatchEvent("onClick");
+    EXPECT_EQ(calls, (std::vector<std::string>{"a2", "b"}));
+}
+
+TEST_F(EventDispatcherTest, OneKeyMayListenToSeveralNames) {
+    listen("onClick", a, "click");
+    listen("onKey", a, "key");
+    d.removeEventListener("onClick", &a);
+    d.dispatchEvent("onClick");
+    d.dispatchEvent("onKey");
+    EXPECT_EQ(calls, (std::vector<std::string>{"key"}));
+}
+
+TEST_F(EventDispatcherTest, ListenerRemovingItselfStillLetsTheOthersRun) {
+    d.addEventListener("onClick", &a, [&](const Event&) {
+        calls.push_back("a");
+        d.removeEventListener("onClick", &a);
+    });
+    listen("onClick", b, "b");
+    d.addEventListener("onClick", &c, [&](const Event&) {
+        calls.push_back("c");
+        d.removeEventListener("onClick", &c);
+    });
+    d.dispatchEvent("onClick");
+    d.dispatchEvent("onClick");
+    EXPECT_EQ(calls, (std::vector<std::string>{"c", "b", "a", "b"}));
+}
+
+TEST_F(EventDispatcherTest, ChangesDuringADispatchApplyFromTheNextOne) {
+    listen("onClick", a, "a");  // removed by b, yet still called by this dispatch
+    d.addEventListener("onClick", &b, [&](const Event&) {
+        calls.push_back("b");
+        d.removeEventListener("onClick", &a);
+        listen("onClick", c, "c");
+    });
+    d.dispatchEvent("onClick");
+    EXPECT_EQ(calls, (std::vector<std::string>{"b", "a"}));
+    calls.clear();
+    d.dispatchEvent("onClick");
+    EXPECT_EQ(calls, (std::vector<std::string>{"c", "b"}));
+}
+
+TEST_F(EventDispatcherTest, ClearingAllListenersDuringADispatchIsSafe) {
+    d.addEventListener("onClick", &a, [&](const Event&) { d.removeAllEventListeners(); });
+    listen("onClick", b, "b");
+    d.addEventListener("onClick", &c, [&](const Event&) { d.removeAllEventListeners(); });
+    d.dispatchEvent("onClick");
+    EXPECT_EQ(calls, (std::vector<std::string>{"b"}));
+    EXPECT_EQ(d.listenerCount(), 0u);
+}
+
+TEST_F(EventDispatcherTest, ListenerOfAGoneOwnerIsInert) {
+    auto owner = std::make_shared<int>(1);
+    d.addEventListener(
+        "onClick", &a, [&](const Event&) { calls.push_back("a"); }, owner);
+    // Another listener destroys the owner in the middle of the dispatch.
+    d.addEventListener("onClick", &b, [&](const Event&) { owner.reset(); });
+    d.dispatchEvent("onClick");
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(EventDispatcherTest, TheRecordReachesTheListener) {
+    Event seen;
+    d.addEventListener("onSubmit", &a, [&](const Event& e) { seen = e; });
+    auto node = std::make_shared<std::string>("milk");
+    d.dispatchEvent("onSubmit",
+                    {.value = 2, .length = 3, .phase = "submitted", .data = node, .currentTarget = &b});
+    EXPECT_EQ(seen.value, 2);
+    EXPECT_EQ(seen.length, 3);
+    EXPECT_EQ(seen.phase, "submitted");
+    EXPECT_EQ(*std::any_cast<std::shared_ptr<std::string>>(seen.data), "milk");
+    EXPECT_EQ(seen.currentTarget, &b);
+
+    d.dispatchEvent("onSubmit");
+    EXPECT_FALSE(seen.value);
+    EXPECT_EQ(seen.currentTarget, nullptr);
+}
+
+}  // namespace
+}  // namespace quillet

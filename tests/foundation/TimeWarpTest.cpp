@@ -1,0 +1,334 @@
+#include "foundation/TimeWarp.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/time/Clock.hpp"
+#include "platform/time/FrameTicker.hpp"
+
+namespace quillet {
+namespace {
+
+struct Record : Tweenable {
+    double x = 0, y = 0;
+    double* tweenProperty(std::string_view name) override {
+        if (name == "x") return &x;
+        if (name == "y") return &y;
+        return nullptr;
+    }
+};
+
+class TimeWarpTest : public ::testing::Test {
+  protected:
+    void tick(double ms, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            clock.advance(ms);
+            warp.update();
+        }
+    }
+    // Settings whose callbacks append "<tag>.<callback>" to the log.
+    TweenSettings logged(const std::string& tag, TweenSettings s = {}) {
+        s.onMiddle = [this, tag] { log.push_back(tag + ".middle"); };
+        s.onStart = [this, tag] { log.push_back(tag + ".start"); };
+        s.onUpdate = [this, tag] { log.push_back(tag + ".update"); };
+        s.onComplete = [this, tag] { log.push_back(tag + ".complete"); };
+        return s;
+    }
+    int countOf(const std::string& entry) const {
+        return static_cast<int>(std::count(log.begin(), log.end(), entry));
+    }
+
+    Clock clock;
+    TimeWarp warp{clock};
+    std::shared_ptr<Record> r = std::make_shared<Record>();
+    std::vector<std::string> log;
+};
+
+struct TimingCase {
+    const char* name;
+    double time, delay, step;
+    int ticks;
+    double expectedX;  // a linear tween of x from 0 to `time`, so x reads as the motion's time
+    bool live;
+};
+
+class TimeWarpTiming : public TimeWarpTest, public ::testing::WithParamInterface<TimingCase> {};
+
+TEST_P(TimeWarpTiming, AdvancesByTheCappedStepAfterTheDelay) {
+    const TimingCase& c = GetParam();
+    int completes = 0;
+    warp.to(r, {{"x", c.time}}, {.time = c.time, .delay = c.delay, .onComplete = [&] { ++completes; }});
+    tick(c.step, c.ticks);
+    EXPECT_DOUBLE_EQ(r->x, c.expectedX);
+    EXPECT_EQ(warp.count(), c.live ? 1u : 0u);
+    EXPECT_EQ(completes, c.live ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimeWarpTiming,
+    ::testing::Values(TimingCase{"OneTickShortOfTheEnd", 150, 0, 16, 9, 144, true},
+                      TimingCase{"EndsInTheTickThatReachesTheTime", 150, 0, 16, 10, 150, false},
+                      TimingCase{"CompletesOnlyOnce", 150, 0, 16, 30, 150, false},
+                      TimingCase{"LongGapIsCappedAtTwoFrames", 1000, 0, 500, 1, 1000.0 / 30, true},
+                      TimingCase{"WaitsWhileTheDelayRuns", 100, 50, 16, 3, 0, true},
+                      TimingCase{"DelayOvershootCountsAsMotion", 100, 50, 16, 4, 14 + 16, true},
+                      TimingCase{"NegativeDelayStartsPartWayIn", 140, -100, 16, 1, 116, true},
+                      TimingCase{"NegativeDelayEndsEarly", 140, -100, 16, 3, 140, false},
+                      TimingCase{"TimeZeroCompletesAtTheTarget", 0, 0, 16, 1, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TimeWarpTest, TimeZeroLandsOnTheTargetWhateverTheEasing) {
+    r->x = 5;
+    warp.to(r, {{"x", 40}}, {.time = 0, .transition = Easing::InExpo});
+    tick(16);
+    EXPECT_EQ(r->x, 40);
+    EXPECT_EQ(warp.count(), 0u);
+}
+
+TEST_F(TimeWarpTest, StepIsMeasuredFromTheClockAtConstruction) {
+    Clock late;
+    late.setNow(5000);
+    TimeWarp engine(late);
+    engine.to(r, {{"x", 1000}}, {.time = 1000});
+    late.advance(16);
+    engine.update();
+    EXPECT_DOUBLE_EQ(r->x, 16);
+    EXPECT_DOUBLE_EQ(engine.deltaTime(), 16);
+}
+
+TEST_F(TimeWarpTest, NothingMovesBeforeTheNextUpdate) {
+    r->x = 3;
+    warp.to(r, {{"x", 10}}, {.time = 0});
+    EXPECT_EQ(r->x, 3);
+}
+
+TEST_F(TimeWarpTest, RemovingTweensMidMotionFreezesThePropertiesSilently) {
+    warp.to(r, {{"x", 100}, {"y", 100}}, logged("a", {.time = 100}));
+    tick(20, 2);
+    log.clear();
+    warp.removeTweens(*r);
+    tick(20, 5);
+    EXPECT_DOUBLE_EQ(r->x, 40);
+    EXPECT_DOUBLE_EQ(r->y, 40);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(warp.count(), 0u);
+}
+
+TEST_F(TimeWarpTest, RemoveTweensOnlyTouchesThatTarget) {
+    auto other = std::make_shared<Record>();
+    warp.to(r, {{"x", 100}}, {.time = 100});
+    warp.to(other, {{"x", 100}}, {.time = 100});
+    warp.removeTweens(*r);
+    tick(25, 2);
+    EXPECT_EQ(r->x, 0);
+    EXPECT_DOUBLE_EQ(other->x, 50);
+}
+
+TEST_F(TimeWarpTest, RemovingNamedPropertiesKeepsTheRestAndTheCallbacks) {
+    warp.to(r, {{"x", 100}, {"y", 100}}, logged("a", {.time = 100}));
+    tick(25);
+    warp.removeTweens(*r, {"x"});
+    tick(25, 4);
+    EXPECT_DOUBLE_EQ(r->x, 25);
+    EXPECT_DOUBLE_EQ(r->y, 100);
+    EXPECT_EQ(countOf("a.complete"), 1);
+}
+
+TEST_F(TimeWarpTest, CancelRemovesOneTweenWithoutCallbacks) {
+    auto a = warp.to(r, {{"x", 100}}, logged("a", {.time = 100}));
+    warp.to(r, {{"y", 100}}, {.time = 100});
+    tick(20);
+    log.clear();
+    warp.cancel(a);
+    tick(20);
+    EXPECT_DOUBLE_EQ(r->x, 20);
+    EXPECT_DOUBLE_EQ(r->y, 40);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(warp.contains(a));
+}
+
+TEST_F(TimeWarpTest, DelayedTweenStartsFromTheValueWhenItsDelayEnds) {
+    warp.to(r, {{"x", 100}}, {.time = 400});
+    auto late = warp.to(r, {{"y", 0}}, {.time = 100, .delay = 200});
+    auto follow = warp.to(r, {{"x", 0}}, {.time = 1000, .delay = 200});
+    tick(20, 10);
+    // The newest tween is walked first, so it sees x as the previous update left it.
+    EXPECT_DOUBLE_EQ(follow->property("x")->startValue, 45);
+    EXPECT_EQ(late->property("y")->startValue, 0);
+    EXPECT_TRUE(follow->delayComplete);
+    EXPECT_DOUBLE_EQ(follow->currentTime, 20);
+}
+
+TEST_F(TimeWarpTest, CallbacksRunNewestTweenFirstMiddleStartUpdateComplete) {
+    // Put both tweens 90 % of the way in and hand them to the clock: middle, start, update and
+    // complete then all come in one update.
+    for (const char* tag : {"old", "new"}) {
+        auto t = warp.to(r, {{"x", 100}}, logged(tag, {.time = 100}));
+        t->setValue(0.9);
+        t->custom = false;
+    }
+    tick(16);
+    EXPECT_EQ(log, (std::vector<std::string>{"new.middle", "new.start", "new.update", "new.complete",
+                                             "old.middle", "old.start", "old.update", "old.complete"}));
+}
+
+TEST_F(TimeWarpTest, MiddleComesOneUpdateAfterThePassAndNeverWhenEndingAtOnce) {
+    warp.to(r, {{"x", 100}}, logged("a", {.time = 100}));
+    tick(16, 4);  // currentTime 64: past the middle
+    EXPECT_EQ(countOf("a.middle"), 0);
+    tick(16);
+    EXPECT_EQ(countOf("a.middle"), 1);
+    tick(16, 3);
+    EXPECT_EQ(countOf("a.middle"), 1);
+
+    log.clear();
+    warp.to(r, {{"x", 0}}, logged("b", {.time = 10}));
+    tick(16);
+    EXPECT_EQ(log, (std::vector<std::string>{"b.start", "b.update", "b.complete"}));
+}
+
+TEST_F(TimeWarpTest, UpdateIsCalledFromTheUpdateInWhichTheDelayEnds) {
+    warp.to(r, {{"x", 100}}, logged("a", {.time = 100, .delay = 40}));
+    tick(16, 2);
+    EXPECT_TRUE(log.empty());
+    tick(16);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.start", "a.update"}));
+}
+
+TEST_F(TimeWarpTest, CompleteMayStartATweenOnTheSamePropertyWhichMovesNextUpdate) {
+    warp.to(r, {{"x", 100}}, {.time = 32, .onComplete = [&] { warp.to(r, {{"x", 0}}, {.time = 100}); }});
+    tick(16, 2);
+    EXPECT_EQ(r->x, 100);
+    EXPECT_EQ(warp.count(), 1u);
+    tick(50);
+    EXPECT_DOUBLE_EQ(r->x, 100 - 100.0 / 3);
+}
+
+TEST_F(TimeWarpTest, AQueuedCallbackRunsEvenIfAnEarlierOneCancelledItsTween) {
+    auto older = warp.to(r, {{"x", 100}}, logged("old", {.time = 100}));
+    warp.to(r, {{"y", 100}}, {.time = 100, .onUpdate = [&] { warp.cancel(older); }});
+    tick(16);
+    EXPECT_EQ(log, (std::vector<std::string>{"old.start", "old.update"}));
+    tick(16);
+    EXPECT_EQ(countOf("old.update"), 1);
+}
+
+TEST_F(TimeWarpTest, TweenOfAGoneTargetIsDroppedWithoutCallbacks) {
+    auto t = warp.to(r, {{"x", 100}}, logged("a", {.time = 100}));
+    tick(16);
+    log.clear();
+    r.reset();
+    tick(16, 10);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(warp.count(), 0u);
+    EXPECT_EQ(t->target(), nullptr);
+}
+
+TEST_F(TimeWarpTest, TweenOfAGoneOwnerIsDroppedWithoutCallbacks) {
+    auto owner = std::make_shared<int>(0);
+    warp.to(r, {{"x", 100}}, logged("a", {.time = 100, .owner = owner}));
+    tick(16);
+    log.clear();
+    owner.reset();
+    tick(16);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(warp.count(), 0u);
+    EXPECT_DOUBLE_EQ(r->x, 16);
+}
+
+TEST_F(TimeWarpTest, CallbacksOfATargetDestroyedByAnEarlierCallbackAreSkipped) {
+    auto doomed = std::make_shared<Record>();
+    warp.to(doomed, {{"x", 100}}, logged("doomed", {.time = 100}));
+    warp.to(r, {{"x", 100}}, {.time = 100, .onUpdate = [&] { doomed.reset(); }});
+    tick(16);
+    EXPECT_TRUE(log.empty());
+    tick(16);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(warp.count(), 1u);
+}
+
+TEST_F(TimeWarpTest, ScrubbedTweenAtTheEndStaysLiveUntilHandedBack) {
+    auto t = warp.to(r, {{"x", 100}, {"y", -50}}, logged("a", {.time = 280}));
+    t->setValue(1);
+    tick(16, 5);
+    EXPECT_EQ(r->x, 100);
+    EXPECT_EQ(r->y, -50);
+    EXPECT_EQ(warp.count(), 1u);
+    EXPECT_EQ(countOf("a.start"), 1);
+    EXPECT_EQ(countOf("a.update"), 5);
+    EXPECT_EQ(countOf("a.complete"), 0);
+
+    t->custom = false;
+    tick(16);
+    EXPECT_EQ(countOf("a.complete"), 1);
+    EXPECT_EQ(warp.count(), 0u);
+}
+
+TEST_F(TimeWarpTest, ScrubbingSetsTimeOverTheWholeSpanAndKeepsCreationStartValues) {
+    r->x = 20;
+    auto t = warp.to(r, {{"x", 120}}, {.time = 200, .delay = 100});
+    r->x = 70;  // not captured again: a scrubbed tween keeps the values it was made with
+    t->setValue(0.5);
+    EXPECT_DOUBLE_EQ(t->delay, -50);
+    EXPECT_DOUBLE_EQ(t->currentTime, 50);
+    tick(16);
+    EXPECT_DOUBLE_EQ(r->x, 20 + 100 * 50.0 / 200);
+    tick(16);
+    EXPECT_DOUBLE_EQ(t->currentTime, 50);
+
+    t->setValue(0.1);  // still inside the delay: the clock counts it down from 70 ms
+    EXPECT_DOUBLE_EQ(t->delay, 70);
+    EXPECT_EQ(t->currentTime, 0);
+}
+
+TEST_F(TimeWarpTest, ScrubbedTweenHandedBackRunsOnFromWhereItWasSet) {
+    auto t = warp.to(r, {{"x", 100}}, {.time = 100});
+    t->setValue(0.25);
+    tick(16);
+    EXPECT_DOUBLE_EQ(r->x, 25);
+    t->custom = false;
+    tick(16);
+    EXPECT_DOUBLE_EQ(r->x, 41);
+}
+
+TEST_F(TimeWarpTest, InitRunsTheUpdateOnEveryFrameAndIsSafeAfterTheEngineIsGone) {
+    FrameTicker frames;
+    {
+        TimeWarp engine(clock);
+        engine.init(frames);
+        engine.to(r, {{"x", 1000}}, {.time = 1000});
+        clock.advance(FrameTicker::kFrameMs);
+        frames.tick();
+        EXPECT_DOUBLE_EQ(r->x, FrameTicker::kFrameMs);
+    }
+    clock.advance(FrameTicker::kFrameMs);
+    frames.tick();
+    EXPECT_DOUBLE_EQ(r->x, FrameTicker::kFrameMs);
+}
+
+TEST_F(TimeWarpTest, ATargetInsideAnotherObjectIsHeldThroughItsOwner) {
+    struct View {
+        Record color;
+    };
+    auto view = std::make_shared<View>();
+    warp.to(std::shared_ptr<Tweenable>(view, &view->color), {{"y", 255}}, {.time = 100});
+    tick(25, 2);
+    EXPECT_DOUBLE_EQ(view->color.y, 127.5);
+    view.reset();
+    tick(16);
+    EXPECT_EQ(warp.count(), 0u);
+}
+
+TEST_F(TimeWarpTest, EasingIsAppliedBetweenStartAndTarget) {
+    r->x = 10;
+    warp.to(r, {{"x", 110}}, {.time = 100, .transition = Easing::OutSine});
+    tick(25, 2);
+    EXPECT_NEAR(r->x, 10 + 100 * std::sin(0.5 * 3.14159265358979 / 2), 1e-9);
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/display/Display.hpp"
+#include "utils/MultilineText.hpp"
+#include "utils/TextHelper.hpp"
+
+namespace quillet {
+namespace {
+
+// Opening the faces takes a while, so the tests of this file share one engine.
+const std::shared_ptr<TextEngine>& engine() {
+    static const auto shared =
+        std::make_shared<TextEngine>(std::string(QUILLET_DEFAULT_ASSET_DIR) + "/fonts");
+    return shared;
+}
+
+enum class Env { Simulator, AppleExact, ApplePrefix, Other };
+
+struct PlacementCase {
+    const char* name;
+    DeviceInfo device;
+    Env bounds;    // the rule getBoundsFromText follows
+    Env position;  // the rule positionText follows
+};
+
+DeviceInfo device(const char* model, bool simulator = false) {
+    DeviceInfo d;
+    d.model = model;
+    d.isSimulator = simulator;
+    return d;
+}
+
+class TextPlacement : public ::testing::TestWithParam<PlacementCase> {
+  protected:
+    void SetUp() override {
+        text = std::make_shared<TextObject>(engine(), "Milk and honey", "HelveticaNeueLTCom-Bd", 30);
+        text->setReferencePoint(ReferencePoint::TopLeft);
+        text->x = 10.3;
+        text->y = 20.7;
+        text->xScale = 2;
+        text->yScale = 0.5;
+    }
+    TextObjectPtr text;
+};
+
+TEST_P(TextPlacement, GlyphBoxFollowsTheEnvironment) {
+    const PlacementCase& c = GetParam();
+    const double w = text->width(), h = text->height(), size = 30;
+    ASSERT_GT(h, 0);
+    const TextHelper::GlyphBox box = TextHelper::getBoundsFromText(*text, c.device);
+    EXPECT_DOUBLE_EQ(box.x, 10.3);
+    switch (c.bounds) {
+        case Env::Simulator:
+            EXPECT_DOUBLE_EQ(box.y, 20.7);
+            EXPECT_DOUBLE_EQ(box.width, w);
+            EXPECT_DOUBLE_EQ(box.height, h * 0.5);
+            break;
+        case Env::AppleExact:
+            EXPECT_DOUBLE_EQ(box.y, 20.7 + h / 2 - 0.65 * size);
+            EXPECT_DOUBLE_EQ(box.width, w * 2);
+            EXPECT_DOUBLE_EQ(box.height, 0.82 * size * 0.5);
+            break;
+        default:
+            EXPECT_DOUBLE_EQ(box.y, 20.7 - h / 2 + 0.8 * size);
+            EXPECT_DOUBLE_EQ(box.width, w * 2);
+            EXPECT_DOUBLE_EQ(box.height, 0.88 * size * 0.5);
+    }
+}
+
+TEST_P(TextPlacement, PositionFollowsTheEnvironment) {
+    const PlacementCase& c = GetParam();
+    const double h = text->height();
+    const TextHelper::Position p = TextHelper::positionText(*text, 4.6, 50.2, c.device, false);
+    EXPECT_DOUBLE_EQ(text->x, 10.3);  // not applied
+    switch (c.position) {
+        case Env::Simulator:
+            EXPECT_DOUBLE_EQ(p.x, 4.6);
+            EXPECT_DOUBLE_EQ(p.y, 50.2 + 0.1 * h);
+            break;
+        case Env::ApplePrefix:
+            EXPECT_EQ(p.x, 5);
+            EXPECT_EQ(p.y, std::floor(50.2 - h / 2 + 0.55 * h + 0.5));
+            break;
+        default:
+            EXPECT_EQ(p.x, 5);
+            EXPECT_EQ(p.y, std::floor(50.2 - 0.18 * h + 0.5));
+    }
+    const TextHelper::Position applied = TextHelper::positionText(*text, 4.6, 50.2, c.device);
+    EXPECT_DOUBLE_EQ(text->x, applied.x);
+    EXPECT_DOUBLE_EQ(text->y, applied.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, TextPlacement,
+    ::testing::Values(PlacementCase{"Simulator", device("iPhone", true), Env::Simulator, Env::Simulator},
+                      PlacementCase{"IPhone", device("iPhone"), Env::AppleExact, Env::ApplePrefix},
+                      PlacementCase{"IPad", device("iPad"), Env::AppleExact, Env::ApplePrefix},
+                      PlacementCase{"IPod", device("iPod"), Env::AppleExact, Env::Other},
+                      PlacementCase{"IPhoneWithVersion", device("iPhone5,2"), Env::Other, Env::ApplePrefix},
+                      PlacementCase{"Android", device("Nexus 4"), Env::Other, Env::Other}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class MultilineTextTest : public ::testing::Test {
+  protected:
+    double widthOf(const std::string& s) { return display.textEngine()->measure(s, kSize).width; }
+
+    static constexpr double kSize = 20;
+    Display display{640, 960, engine(), QUILLET_DEFAULT_ASSET_DIR};
+};
+
+TEST_F(MultilineTextTest, WrapsWordsThatNoLongerFit) {
+    const double two = widthOf(" aaaa bbbb"), three = widthOf(" aaaa bbbb cccc");
+    ASSERT_LT(two, three);
+    const auto block =
+        MultilineText::create(display, "aaaa bbbb cccc", "HelveticaNeueLTCom-Bd", kSize, (two + three) / 2);
+    ASSERT_EQ(block->lines().size(), 2u);
+    ASSERT_EQ(block->numChildren(), 2u);
+    EXPECT_EQ(block->lines()[0]->text(), " aaaa bbbb");
+    EXPECT_EQ(block->lines()[1]->text(), " cccc");
+    EXPECT_DOUBLE_EQ(block->lines()[0]->y, 10);
+    EXPECT_DOUBLE_EQ(block->lines()[1]->y, 1.2 * kSize + 10);
+    for (const auto& line : block->lines()) {
+        EXPECT_EQ(line->x, 0);
+        EXPECT_EQ(line->anchorX, 0);
+        EXPECT_EQ(line->anchorY, 0);
+        EXPECT_EQ(line->parent(), block.get());
+    }
+}
+
+TEST_F(MultilineTextTest, AWordWiderThanTheWidthStandsAloneAndOverflows) {
+    const double limit = widthOf(" ab cd") + 1;
+    const auto single = MultilineText::create(display, "abcdefghijklmnop", "font", kSize, limit);
+    ASSERT_EQ(single->lines().size(), 1u);
+    EXPECT_EQ(single->lines()[0]->text(), " abcdefghijklmnop");
+    EXPECT_GT(single->lines()[0]->width(), limit);
+
+    const auto mixed = MultilineText::create(display, "ab abcdefghijklmnop cd", "font", kSize, limit);
+    ASSERT_EQ(mixed->lines().size(), 3u);
+    EXPECT_EQ(mixed->lines()[0]->text(), " ab");
+    EXPECT_EQ(mixed->lines()[1]->text(), " abcdefghijklmnop");
+    EXPECT_EQ(mixed->lines()[2]->text(), " cd");
+    EXPECT_DOUBLE_EQ(mixed->lines()[2]->y, 2 * 1.2 * kSize + 10);
+}
+
+TEST_F(MultilineTextTest, SettersOnlyStoreForALaterLayout) {
+    const auto block = MultilineText::create(display, "one two", "font", kSize, 1000);
+    block->setText("something else entirely");
+    block->setLineSpacing(4);
+    block->setWidth(1);
+    block->setSize(99);
+    EXPECT_EQ(block->text(), "something else entirely");
+    EXPECT_EQ(block->lineSpacing(), 4);
+    ASSERT_EQ(block->lines().size(), 1u);
+    EXPECT_EQ(block->lines()[0]->text(), " one two");
+    EXPECT_EQ(block->lines()[0]->y, 10);
+}
+
+}  // namespace
+}  // namespace quillet
