@@ -116,7 +116,8 @@ void ListView::update() {
 
         const double U = (browser_.Hs - browser_.toolsOffset()) / S;
         const double p = browser_.totalShare();
-        if (browser_.scrollBar) browser_.scrollBar->setValue(scroll / ((static_cast<double>(n) - U + p) * S + 1));
+        const double travel = (static_cast<double>(n) - U + p) * S + 1;
+        if (browser_.scrollBar) browser_.scrollBar->setValue(travel != 0 ? scroll / travel : 0);
     }
     _data->scroll = std::max(0.0, scroll);
     if (isMoving) {

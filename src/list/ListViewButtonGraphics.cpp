@@ -108,7 +108,7 @@ void ListViewButtonGraphics::updateData(const ListNodePtr& node) {
 }
 
 void ListViewButtonGraphics::placeInformation() {
-    const DeviceInfo& device = browser_.app.platform.system.info();
+    const auto device = browser_.app.textEnvironment();
     const double S = browser_.size;
     information->anchorX = 1;
     information->anchorY = 0;
@@ -117,7 +117,7 @@ void ListViewButtonGraphics::placeInformation() {
 }
 
 void ListViewButtonGraphics::setText(const std::string& value) {
-    const DeviceInfo& device = browser_.app.platform.system.info();
+    const auto device = browser_.app.textEnvironment();
     const double S = browser_.size, W = browser_.W;
     text->setText(browser_.app.utf8.sub(value, 1, ListBrowser::maxCharacters));
     text->xScale = text->yScale = 1;

@@ -35,7 +35,7 @@ void updateNumberData(ListBrowser& browser, ListNode& node) {
     const FoundNumbers found = searchForNumber(app.utf8, text);
     std::vector<NumberEntry> entries;
     if (!found.numbers.empty()) {
-        const DeviceInfo& device = app.platform.system.info();
+        const auto device = app.textEnvironment();
         const double S = browser.size;
         TextObject& m = *browser.functionText;
         // The row text's own scale: long texts are narrowed to three quarters of the screen.

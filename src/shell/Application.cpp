@@ -131,6 +131,11 @@ void Application::showListAndToolsMenu() {
     inputCapture.active = false;
 }
 
+TextHelper::Environment Application::textEnvironment() const {
+    return platform.system.info().isSimulator ? TextHelper::Environment::Simulator
+                                              : TextHelper::Environment::OtherDevice;
+}
+
 bool Application::isRightToLeftLayout() const {
     const KeyboardLayout* layout = keyboards.byNr(layoutNumber);
     return layout && layout->backwards;

@@ -15,6 +15,7 @@
 #include "shell/ListNode.hpp"
 #include "sound/SoundManager.hpp"
 #include "timer/MonoTimer.hpp"
+#include "utils/TextHelper.hpp"
 #include "utils/Utf8.hpp"
 
 namespace quillet {
@@ -72,6 +73,9 @@ public:
 
     // The root list view on the root tree; the tools bar shows with it.
     void showListAndToolsMenu();
+    // Text is laid out by our own engine on every device, so its placement follows that engine,
+    // not the device model: the development simulator's rules with --simulator, else the device rules.
+    TextHelper::Environment textEnvironment() const;
     // Whether the current keyboard layout is written right to left.
     bool isRightToLeftLayout() const;
 

@@ -45,8 +45,7 @@ void SoundManager::playSound(const std::string& name, Options options) {
     const double r = random_.next();
     const std::size_t n = s.sounds.size();
     const std::size_t index = static_cast<std::size_t>(std::floor(r * static_cast<double>(n - 1) + 0.5));
-    s.src = audio_.play(s.sounds[std::min(index, n - 1)], name);
-    audio_.setPitch(s.src, std::min(options.pitch, Audio::kMaxPitch));
+    s.src = audio_.play(s.sounds[std::min(index, n - 1)], name, std::min(options.pitch, Audio::kMaxPitch));
 }
 
 }  // namespace quillet

@@ -1,27 +1,293 @@
-// Scaffolding until the OpenAL backend lands: records playbacks, plays nothing.
 #include "platform/audio/Audio.hpp"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
 
 #include "platform/time/Clock.hpp"
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#define QUILLET_POSIX_STDERR 1
+#endif
+
 namespace quillet {
 
-struct Audio::Impl {};
+namespace {
 
-Audio::Audio(Output output, const Clock& clock) : output_(output), clock_(clock), impl_(std::make_unique<Impl>()) {}
-Audio::~Audio() = default;
-bool Audio::audible() const { return false; }
-Audio::SoundId Audio::load(const std::string&) { return 0; }
-Audio::PlaybackId Audio::play(SoundId, const std::string& name) {
-    records_.push_back({name, 1, clock_.now()});
-    return static_cast<PlaybackId>(records_.size() - 1);
+// Probing for a device on a machine without one makes the sound libraries print their own
+// complaints (ALSA's configuration errors, OpenAL's "(EE)" lines). No device is a normal,
+// silent case for us, so their stderr output is dropped for the duration of the probe only.
+class QuietStderr {
+  public:
+    QuietStderr() {
+#ifdef QUILLET_POSIX_STDERR
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+#endif
+    }
+    ~QuietStderr() {
+#ifdef QUILLET_POSIX_STDERR
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
+// Samples of one WAV file as 16-bit mono or stereo, the formats every OpenAL takes.
+struct PcmData {
+    std::vector<Uint8> bytes;
+    int channels = 0;
+    int rate = 0;
+};
+
+bool readWav(const std::string& path, PcmData& out) {
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) return false;
+    const int channels = spec.channels >= 2 ? 2 : 1;
+    SDL_AudioCVT cvt;
+    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                                        static_cast<Uint8>(channels), spec.freq);
+    bool ok = built >= 0;
+    if (ok) {
+        out.bytes.assign(
+            static_cast<std::size_t>(length) * static_cast<std::size_t>(built ? cvt.len_mult : 1), 0);
+        std::copy(buffer, buffer + length, out.bytes.begin());
+        if (built) {
+            cvt.buf = out.bytes.data();
+            cvt.len = static_cast<int>(length);
+            ok = SDL_ConvertAudio(&cvt) == 0;
+            out.bytes.resize(static_cast<std::size_t>(cvt.len_cvt));
+        }
+        out.channels = channels;
+        out.rate = spec.freq;
+    }
+    SDL_FreeWAV(buffer);
+    return ok && !out.bytes.empty();
 }
-void Audio::setPitch(PlaybackId p, double pitch) {
-    if (p >= 0 && static_cast<std::size_t>(p) < records_.size()) records_[static_cast<std::size_t>(p)].pitch = pitch;
+
+}  // namespace
+
+struct Audio::Impl {
+    struct Source {
+        ALuint id = 0;
+        PlaybackId playback = -1;  // the newest playback started on it
+    };
+    struct Sound {
+        ALuint buffer = 0;  // 0 when nothing is audible
+    };
+
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    // ALC_SOFT_loopback entry points, looked up per instance.
+    LPALCLOOPBACKOPENDEVICESOFT loopbackOpenDevice = nullptr;
+    LPALCISRENDERFORMATSUPPORTEDSOFT isRenderFormatSupported = nullptr;
+    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+
+    std::vector<Source> sources;
+    std::vector<Sound> sounds;
+    std::unordered_map<std::string, SoundId> byPath;
+
+    bool audible() const { return context != nullptr; }
+
+    void open(Output output) {
+        if (output == Output::Device) {
+            QuietStderr quiet;
+            device = alcOpenDevice(nullptr);
+            if (device) context = alcCreateContext(device, nullptr);
+        } else if (output == Output::Loopback) {
+            openLoopback();
+        }
+        if (!context) {
+            closeDevice();
+            return;
+        }
+        makeCurrent();
+        sources.resize(kSources);
+        for (auto& s : sources) {
+            alGenSources(1, &s.id);
+            // Interface sounds are not placed in space: centred, no distance attenuation.
+            alSourcei(s.id, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(s.id, AL_POSITION, 0, 0, 0);
+            alSourcef(s.id, AL_ROLLOFF_FACTOR, 0);
+        }
+        if (alGetError() != AL_NO_ERROR) close();
+    }
+
+    void openLoopback() {
+        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return;
+        loopbackOpenDevice = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        isRenderFormatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+            alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+        renderSamples =
+            reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        if (!loopbackOpenDevice || !isRenderFormatSupported || !renderSamples) return;
+        device = loopbackOpenDevice(nullptr);
+        if (!device) return;
+        if (!isRenderFormatSupported(device, kLoopbackRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) return;
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                     ALC_STEREO_SOFT,
+                                     ALC_FORMAT_TYPE_SOFT,
+                                     ALC_FLOAT_SOFT,
+                                     ALC_FREQUENCY,
+                                     kLoopbackRate,
+                                     0};
+        context = alcCreateContext(device, attributes);
+    }
+
+    // OpenAL has one current context per process; several instances may live side by side.
+    void makeCurrent() const {
+        if (context && alcGetCurrentContext() != context) alcMakeContextCurrent(context);
+    }
+
+    void close() {
+        if (context) {
+            makeCurrent();
+            for (auto& s : sources) {
+                if (!s.id) continue;
+                alSourceStop(s.id);
+                alSourcei(s.id, AL_BUFFER, 0);
+                alDeleteSources(1, &s.id);
+            }
+            for (auto& sound : sounds) {
+                if (sound.buffer) alDeleteBuffers(1, &sound.buffer);
+                sound.buffer = 0;
+            }
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context);
+            context = nullptr;
+        }
+        sources.clear();
+        closeDevice();
+    }
+
+    void closeDevice() {
+        if (device) alcCloseDevice(device);
+        device = nullptr;
+    }
+
+    Source* sourceOf(PlaybackId playback) {
+        for (auto& s : sources)
+            if (s.playback == playback) return &s;
+        return nullptr;
+    }
+
+    // A stopped (or never started) source; else the one whose playback began first.
+    Source& chooseSource() {
+        Source* oldest = &sources.front();
+        for (auto& s : sources) {
+            ALint state = AL_INITIAL;
+            alGetSourcei(s.id, AL_SOURCE_STATE, &state);
+            if (state == AL_INITIAL || state == AL_STOPPED) return s;
+            if (s.playback < oldest->playback) oldest = &s;
+        }
+        return *oldest;
+    }
+};
+
+Audio::Audio(Output output, const Clock& clock)
+    : output_(output), clock_(clock), impl_(std::make_unique<Impl>()) {
+    impl_->open(output);
 }
+
+Audio::~Audio() {
+    impl_->close();
+}
+
+bool Audio::audible() const {
+    return impl_->audible();
+}
+
+double Audio::clampPitch(double pitch) {
+    if (!(pitch > 0)) return 1;  // NaN included
+    return pitch > kMaxPitch ? kMaxPitch : pitch;
+}
+
+Audio::SoundId Audio::load(const std::string& path) {
+    if (auto it = impl_->byPath.find(path); it != impl_->byPath.end()) return it->second;
+    PcmData pcm;
+    if (!readWav(path, pcm)) return -1;
+    Impl::Sound sound;
+    if (impl_->audible()) {
+        impl_->makeCurrent();
+        alGetError();
+        alGenBuffers(1, &sound.buffer);
+        alBufferData(sound.buffer, pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+                     pcm.bytes.data(), static_cast<ALsizei>(pcm.bytes.size()), pcm.rate);
+        if (alGetError() != AL_NO_ERROR) {
+            alDeleteBuffers(1, &sound.buffer);
+            return -1;
+        }
+    }
+    const auto id = static_cast<SoundId>(impl_->sounds.size());
+    impl_->sounds.push_back(sound);
+    impl_->byPath.emplace(path, id);
+    return id;
+}
+
+Audio::PlaybackId Audio::play(SoundId sound, const std::string& name) {
+    return play(sound, name, 1);
+}
+
+Audio::PlaybackId Audio::play(SoundId sound, const std::string& name, double pitch) {
+    if (sound < 0 || static_cast<std::size_t>(sound) >= impl_->sounds.size()) return -1;
+    pitch = clampPitch(pitch);
+    const auto playback = static_cast<PlaybackId>(records_.size());
+    records_.push_back({name, pitch, clock_.now()});
+    if (!impl_->audible()) return playback;
+    impl_->makeCurrent();
+    auto& source = impl_->chooseSource();
+    alSourceStop(source.id);
+    alSourcei(source.id, AL_BUFFER,
+              static_cast<ALint>(impl_->sounds[static_cast<std::size_t>(sound)].buffer));
+    alSourcef(source.id, AL_PITCH, static_cast<ALfloat>(pitch));
+    alSourcePlay(source.id);
+    source.playback = playback;
+    return playback;
+}
+
+void Audio::setPitch(PlaybackId playback, double pitch) {
+    if (playback < 0 || static_cast<std::size_t>(playback) >= records_.size()) return;
+    pitch = clampPitch(pitch);
+    records_[static_cast<std::size_t>(playback)].pitch = pitch;
+    // A source taken over by a newer playback keeps that playback's pitch.
+    if (auto* source = impl_->sourceOf(playback)) {
+        impl_->makeCurrent();
+        alSourcef(source->id, AL_PITCH, static_cast<ALfloat>(pitch));
+    }
+}
+
 std::vector<PlaybackRecord> Audio::recordsSince(std::size_t index) const {
     if (index >= records_.size()) return {};
     return {records_.begin() + static_cast<long>(index), records_.end()};
 }
-std::vector<float> Audio::renderLoopback(int) { return {}; }
+
+std::vector<float> Audio::renderLoopback(int frames) {
+    if (output_ != Output::Loopback || !impl_->audible() || frames <= 0) return {};
+    std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+    impl_->makeCurrent();
+    impl_->renderSamples(impl_->device, out.data(), frames);
+    return out;
+}
 
 }  // namespace quillet

@@ -16,13 +16,13 @@ struct PlaybackRecord {
 // Short sounds loaded fully into memory and played on a free source of a fixed pool.
 // Every playback is recorded, whether or not a device makes it audible.
 class Audio {
-public:
+  public:
     enum class Output {
         Device,    // the default output device; silent when none opens
         Loopback,  // rendered into memory on request (tests)
         Silent,    // nothing is opened
     };
-    using SoundId = int;         // -1: nothing loaded
+    using SoundId = int;              // -1: nothing loaded
     using PlaybackId = std::int64_t;  // -1: nothing playing
 
     static constexpr int kSources = 32;
@@ -40,9 +40,13 @@ public:
     // Loads a WAV file completely. The same path loaded twice gives the same sound.
     SoundId load(const std::string& path);
     // Starts the sound on a free source (the oldest playback's source when all are busy).
+    // Returns -1, and records nothing, for a sound that was never loaded.
     PlaybackId play(SoundId sound, const std::string& name);
+    // The same, with the pitch set before the source starts, so no sample sounds at pitch 1.
+    PlaybackId play(SoundId sound, const std::string& name, double pitch);
     // Sets the pitch of a playback; values above 20 become 20, values ≤ 0 become 1.
     void setPitch(PlaybackId playback, double pitch);
+    static double clampPitch(double pitch);
     // Other applications' audio keeps playing beside ours.
     void setAmbientMixing(bool on) { ambient_ = on; }
 
@@ -50,13 +54,13 @@ public:
     // Records since the given index, for dumps that report what sounded since the last one.
     std::vector<PlaybackRecord> recordsSince(std::size_t index) const;
 
-    // Loopback only: mixes the next `frames` stereo frames at `sampleRate` into interleaved floats.
+    // Loopback only: mixes the next `frames` stereo frames at kLoopbackRate into interleaved floats.
     std::vector<float> renderLoopback(int frames);
     static constexpr int kLoopbackRate = 44100;
 
     struct Impl;
 
-private:
+  private:
     Output output_;
     const Clock& clock_;
     std::unique_ptr<Impl> impl_;

@@ -1,0 +1,88 @@
+#include "graphics/EditDuplicateIcon.hpp"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "foundation/TimeWarp.hpp"
+#include "platform/display/Display.hpp"
+#include "sound/SoundManager.hpp"
+
+namespace quillet {
+
+EditDuplicateIcon::EditDuplicateIcon(Display& display, TimeWarp& timeWarp, SoundManager& sounds, double size,
+                                     const std::string& font)
+    : timeWarp_(timeWarp), sounds_(sounds) {
+    const double S = size;
+    group = display.newGroup();
+    group->name = "editDuplicateIcon";
+
+    imgEdit = display.newImage(group, "images/edit.png");
+    imgEdit->setSize(0.8 * S, 0.8 * S);
+
+    for (RectShapePtr* bar : {&listItem1, &listItem2}) {
+        *bar = display.newRoundedRect(group, 0.7 * S, 0.15 * S, 0.05 * S);
+        (*bar)->rotation = 45;
+        (*bar)->alpha = 0;
+    }
+
+    text = display.newText(group, "2 x", font, std::round(S / 4));
+    text->x = -0.8 * imgEdit->width();
+    text->alpha = 0;
+
+    group->xScale = group->yScale = 0.7;
+    group->alpha = 0.5;
+}
+
+EditDuplicateIcon::~EditDuplicateIcon() {
+    group->removeSelf();
+}
+
+void EditDuplicateIcon::setState(int state) {
+    if (state == _state) return;
+    if (state == 1)
+        toDuplicate();
+    else
+        toEdit();
+    _state = state;
+}
+
+void EditDuplicateIcon::stopTweens() {
+    for (const DisplayObject* o : std::initializer_list<const DisplayObject*>{imgEdit.get(), listItem1.get(),
+                                                                              listItem2.get(), text.get()})
+        timeWarp_.removeTweens(*o);
+}
+
+// The image turns away while the bars turn upright and spread apart, the first one with a click.
+void EditDuplicateIcon::toDuplicate() {
+    stopTweens();
+    TimeWarp& tw = timeWarp_;
+    tw.to(imgEdit, {{"alpha", 0}, {"rotation", -45}}, {.time = 100, .transition = Easing::InExpo});
+    for (const RectShapePtr& bar : {listItem1, listItem2})
+        tw.to(bar, {{"alpha", 1}, {"rotation", 0}}, {.time = 100, .transition = Easing::InExpo});
+    const double h = listItem1->height();
+    tw.to(listItem1, {{"y", -1.5 * h}},
+          {.time = 180,
+           .delay = 100,
+           .transition = Easing::OutBack,
+           .onStart = [this] { sounds_.playSound("move_begin", {.pitch = 3.5}); },
+           .owner = alive_});
+    tw.to(listItem2, {{"y", 1.5 * h}}, {.time = 180, .delay = 130, .transition = Easing::OutBack});
+    tw.to(text, {{"alpha", 1}}, {.time = 200, .transition = Easing::InOutExpo});
+}
+
+void EditDuplicateIcon::toEdit() {
+    stopTweens();
+    TimeWarp& tw = timeWarp_;
+    tw.to(listItem1, {{"y", 0}},
+          {.time = 200,
+           .transition = Easing::InOutExpo,
+           .onStart = [this] { sounds_.playSound("move_begin", {.pitch = 3}); },
+           .owner = alive_});
+    tw.to(listItem2, {{"y", 0}}, {.time = 200, .transition = Easing::InOutExpo});
+    tw.to(imgEdit, {{"alpha", 1}, {"rotation", 0}}, {.time = 200, .transition = Easing::InOutExpo});
+    for (const RectShapePtr& bar : {listItem1, listItem2})
+        tw.to(bar, {{"alpha", 0}, {"rotation", 45}}, {.time = 200, .transition = Easing::InOutExpo});
+    tw.to(text, {{"alpha", 0}}, {.time = 200, .transition = Easing::OutBack});
+}
+
+}  // namespace quillet
