@@ -172,6 +172,15 @@ void Application::writeDump(Json& out) {
     out["settings"] = settings.settings();
     out["database_id"] = databaseId;
     out["last_color"] = pieChart.lastColor();
+    if (stage_ == Stage::Ended) {
+        // What a next start would read: the store itself, opened afresh.
+        Database stored;
+        stored.init(platform.system.info().documentsDir);
+        Json record = Json::object();
+        for (const char* key : {"lists", "settings", "database_id", "last_color", "timers"})
+            record[key] = stored.getData(key);
+        out["stored"] = std::move(record);
+    }
 }
 
 std::unique_ptr<HostedApp> makeApplication(Platform& platform) { return std::make_unique<Application>(platform); }
