@@ -46,7 +46,7 @@ struct ListNode {
     std::optional<bool> hasNumbers;
     std::optional<double> timer;
     // Stored fields this version does not know, in the order read; written back unchanged.
-    Json unknown = Json::object();
+    Json unknown;  // null until such a field is read
 
     // Run-time fields, never stored.
     bool locked = false;

@@ -1,0 +1,131 @@
+// The list browser's per-frame cost and memory with very long lists:
+// - one frame (tween update, every view's layout pass, the fling tick) while a list of 100,000
+//   items flings, against the same with 100 items (goal: median ≤ 50 µs, within 1.2×);
+// - one frame during the open animation of such a list;
+// - resident memory with 100,000 items loaded, above an empty start (goal ≤ 64 MB).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "BenchSupport.hpp"
+#include "list/ListBrowser.hpp"
+#include "list/ListView.hpp"
+#include "list/ListViewButton.hpp"
+#include "shell/Database.hpp"
+#include "shell/ListNodeJson.hpp"
+
+namespace {
+
+using namespace quillet;
+
+std::shared_ptr<ListViewButton> rowOf(ListView& view, const std::string& text) {
+    for (const auto& r : view._activeButtons)
+        if (r->_data->text == text) return r;
+    return nullptr;
+}
+
+// Opens "My lists" and the first list in it, a list of `items` items.
+struct OpenList {
+    bench::ScratchDir dir;
+    bench::BenchApp b{dir.str()};
+    std::shared_ptr<ListView> myLists, view;
+
+    explicit OpenList(int items) {
+        b.startAndSettle();
+        auto& data = b.app->listData();
+        data.insert(data.begin(), bench::makeTree(1, items)[0]);
+        ListBrowser& lists = *b.app->lists;
+        lists.instance->expand(rowOf(*lists.instance, "My lists"));
+        settle();
+        myLists = lists.active();
+        myLists->expand(rowOf(*myLists, "List number 1"));
+        settle();
+        view = lists.active();
+    }
+    void settle() {
+        for (int i = 0; i < 40; ++i) b.frame();
+    }
+};
+
+void flingFrame(benchmark::State& state) {
+    OpenList open(static_cast<int>(state.range(0)));
+    ListView& v = *open.view;
+    Platform& p = *open.b.platform;
+    v.scroll = state.range(0) > 1000 ? 500000 : 0;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % 60 == 0) {  // keep it flinging, in both directions
+            v.endScroll();
+            v.speed = (frame / 60) % 2 ? 45 : -45;
+            v.beginScroll();
+        }
+        p.clock.advance(FrameTicker::kFrameMs);
+        p.step();
+    }
+    state.counters["items"] = static_cast<double>(v._buttons.size());
+}
+BENCHMARK(flingFrame)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void openAnimationFrame(benchmark::State& state) {
+    OpenList open(static_cast<int>(state.range(0)));
+    ListBrowser& lists = *open.b.app->lists;
+    Platform& p = *open.b.platform;
+    int frames = 0;
+    for (auto _ : state) {
+        // Close to "My lists" (not measured), then time the frames of opening the list again.
+        open.myLists->contract();
+        open.settle();
+        open.myLists->expand(rowOf(*open.myLists, "List number 1"));
+        const auto t0 = std::chrono::steady_clock::now();
+        frames = 0;
+        while (lists.active()->isAnimating || open.myLists->listView.lock()->scale < 1) {
+            p.clock.advance(FrameTicker::kFrameMs);
+            p.step();
+            if (++frames > 60) break;
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count() / frames);
+    }
+    state.counters["frames"] = frames;
+}
+BENCHMARK(openAnimationFrame)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+double residentMB() {
+    malloc_trim(0);
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+void residentMemory(benchmark::State& state) {
+    double empty = 0, full = 0;
+    for (auto _ : state) {
+        {
+            bench::ScratchDir dir;
+            bench::BenchApp b(dir.str());
+            b.startAndSettle();
+            empty = residentMB();
+        }
+        {
+            bench::ScratchDir dir;
+            {
+                Database db;
+                db.init(dir.str());
+                db.setText("lists", "{\"value\":" + nodesToJsonText(bench::makeTree(1000, 100)) + "}");
+            }
+            bench::BenchApp b(dir.str());
+            b.startAndSettle();
+            full = residentMB();
+        }
+    }
+    state.counters["emptyMB"] = empty;
+    state.counters["fullMB"] = full;
+    state.counters["aboveEmptyMB"] = full - empty;
+}
+BENCHMARK(residentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
