@@ -119,7 +119,9 @@ TEST(Startup, SettingsTreeDependsOnTheDevice) {
         const ListNode& settings = *h.app->root->children()[1];
         EXPECT_EQ(settings.childCount(), c.children) << c.model;
         EXPECT_EQ(settings.text, "Settings");
-        if (c.children == 4) EXPECT_EQ((*settings.data)[3]->text, "Ask to close");
+        if (c.children == 4) {
+            EXPECT_EQ((*settings.data)[3]->text, "Ask to close");
+        }
     }
 }
 

@@ -1,0 +1,214 @@
+#include "platform/host/HostOptions.hpp"
+
+#include <functional>
+#include <map>
+
+#include "platform/host/ParseNumber.hpp"
+
+namespace quillet {
+
+namespace {
+
+constexpr int kMinScreen = 16, kMaxScreen = 8192;
+
+bool parseScreen(std::string_view text, DeviceChoice& device) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return false;
+    const auto w = parseInteger<int>(text.substr(0, x));
+    const auto h = parseInteger<int>(text.substr(x + 1));
+    if (!w || !h || *w < kMinScreen || *h < kMinScreen || *w > kMaxScreen || *h > kMaxScreen) return false;
+    device.screenWidth = *w;
+    device.screenHeight = *h;
+    return true;
+}
+
+std::string deviceNames() {
+    std::string out;
+    for (const auto& p : devicePresets()) out += (out.empty() ? "" : ", ") + std::string(p.name);
+    return out;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    HostOptions& o = cl.options;
+    using Setter = std::function<std::string(const std::string&)>;  // gives an error, or nothing
+    const std::map<std::string, Setter, std::less<>> valued{
+        {"--device",
+         [&](const std::string& v) -> std::string {
+             if (!findDevicePreset(v)) return "unknown device \"" + v + "\" (one of " + deviceNames() + ")";
+             o.device.device = v;
+             return {};
+         }},
+        {"--screen",
+         [&](const std::string& v) -> std::string {
+             return parseScreen(v, o.device) ? "" : "--screen wants WIDTHxHEIGHT in pixels, e.g. 640x1136";
+         }},
+        {"--model",
+         [&](const std::string& v) {
+             o.device.model = v;
+             return std::string();
+         }},
+        {"--platform",
+         [&](const std::string& v) {
+             o.device.platformName = v;
+             return std::string();
+         }},
+        {"--locale",
+         [&](const std::string& v) -> std::string {
+             const auto loc = parseLocale(v);
+             if (!loc) return "--locale wants a language and country such as en_GB or pt_BR";
+             o.device.language = loc->language;
+             o.device.country = loc->country;
+             return {};
+         }},
+        {"--scale",
+         [&](const std::string& v) -> std::string {
+             const auto s = parseDouble(v);
+             if (!s || *s < 0.1 || *s > 8) return "--scale wants a zoom factor between 0.1 and 8";
+             o.scale = *s;
+             return {};
+         }},
+        {"--datadir",
+         [&](const std::string& v) {
+             o.dataDir = v;
+             return std::string();
+         }},
+        {"--assets",
+         [&](const std::string& v) {
+             o.assetDir = v;
+             return std::string();
+         }},
+        {"--seed",
+         [&](const std::string& v) -> std::string {
+             const auto s = parseInteger<std::uint64_t>(v);
+             if (!s) return "--seed wants a whole number";
+             o.seed = *s;
+             return {};
+         }},
+        {"--flow",
+         [&](const std::string& v) {
+             o.flowFile = v;
+             return std::string();
+         }},
+        {"--out",
+         [&](const std::string& v) {
+             o.outDir = v;
+             return std::string();
+         }},
+    };
+    bool outGiven = false;
+    auto fail = [&](std::string message) {
+        cl.error = std::move(message);
+        return cl;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string flag = args[i];
+        std::optional<std::string> value;
+        if (const auto eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = flag.substr(eq + 1);
+            flag.resize(eq);
+        }
+        if (flag == "--help" || flag == "-h") {
+            o.help = true;
+            continue;
+        }
+        if (flag == "--headless" || flag == "--simulator") {
+            if (value) return fail(flag + " takes no value");
+            if (flag == "--headless")
+                o.headless = true;
+            else
+                o.device.isSimulator = true;
+            continue;
+        }
+        const auto it = valued.find(flag);
+        if (it == valued.end()) return fail("unknown option \"" + args[i] + "\"");
+        if (!value) {
+            if (i + 1 >= args.size()) return fail(flag + " needs a value");
+            value = args[++i];
+        }
+        if (flag == "--out") outGiven = true;
+        if (auto err = it->second(*value); !err.empty()) return fail(err);
+    }
+    if (o.help) return cl;
+    if (o.headless && o.flowFile.empty())
+        cl.error = "--headless needs --flow FILE";
+    else if (!o.headless && !o.flowFile.empty())
+        cl.error = "--flow runs only with --headless";
+    else if (!o.headless && outGiven)
+        cl.error = "--out applies only with --headless";
+    return cl;
+}
+
+std::string helpText() {
+    std::string devices;
+    for (const auto& p : devicePresets()) {
+        std::string line = "    " + std::string(p.name);
+        line.resize(14, ' ');
+        line += std::to_string(p.screenWidth) + "x" + std::to_string(p.screenHeight) + ", \"" +
+                std::string(p.model) + "\", " +
+                (p.platformName.empty() ? std::string("this machine's platform")
+                                        : "\"" + std::string(p.platformName) + "\"");
+        devices += line + "\n";
+    }
+    return R"(Usage: quillet [OPTIONS]
+       quillet --headless --flow FILE [--out DIR] [OPTIONS]
+
+Quillet, the gesture-driven list keeper, in a phone-shaped window.
+
+Device:
+  --device NAME      the device to pretend to be (default desktop):
+)" + devices +
+           R"(  --screen WxH       screen size in pixels, e.g. 640x1136
+  --model TEXT       device model string, e.g. "Kindle Fire"
+  --platform TEXT    platform name, e.g. "iPhone OS" or "Android"
+  --locale ll_CC     language and country, e.g. de_AT (default: the desktop's, else en_GB)
+  --simulator        report that the program runs in the desktop simulator
+
+Running:
+  --scale F          window zoom; the screen stays the device's (default: fit the display)
+  --datadir PATH     documents folder holding database.db, created when missing
+                     (default: Quillet's preferences folder; headless: DIR/data)
+  --seed N           seed of the random numbers (default 1)
+  --assets DIR       folder with images/, sounds/ and fonts/ (default: the build's assets)
+  --headless         no window and virtual time; needs --flow
+  --flow FILE        the flow script to run headless
+  --out DIR          where shots and dumps go (default: the current folder)
+  -h, --help         this text
+
+Desktop controls:
+  left button drag               one finger
+  Ctrl + drag, or right drag     two fingers a quarter screen apart, mirrored about the
+                                 point pressed: dragging down spreads them, up pinches
+  Ctrl + wheel                   pinch about the pointer (up spreads, down closes)
+  touch screen                   real fingers
+  Escape                         back key
+  Menu or F10                    menu key
+  Ctrl+F                         search key
+  minimise / restore window      suspend / resume the application
+  close window, Ctrl+C           exit the application (it saves first)
+
+Flow scripts (one command per line, # starts a comment, positions in screen pixels):
+  before start:
+    device NAME | screen W H | model "TEXT" | platform "TEXT" | locale ll_CC
+    datadir PATH (relative to the out folder) | seed N
+  start                          build the device and run the start-up
+  wait MS | frames N             advance virtual time (a frame is 1000/60 ms)
+  down ID X Y | move ID X Y | up ID X Y
+                                 raw touches of finger ID
+  tap X Y                        finger 1 down, up 50 ms later
+  drag X1 Y1 X2 Y2 MS            finger 1, one move every frame
+  hold X Y MS                    finger 1 pressed still for MS
+  pinch CX CY D0 D1 MS           fingers 1 (above) and 2 (below) on the vertical through CX,
+                                 centred on CY, their distance going from D0 to D1
+  key back|menu|search           a hardware key
+  suspend | resume | exit        application events; after exit only shot and dump
+  shot NAME.png                  screenshot into the out folder
+  dump NAME.json                 state for checks: the application's lists and settings,
+                                 visible texts, sounds and addresses since the last dump
+The headless clock starts at 2024-01-01 12:00:00 UTC; the locale defaults to en_GB.
+)";
+}
+
+}  // namespace quillet

@@ -1,0 +1,205 @@
+#include "platform/host/headless/FlowRunner.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "platform/host/headless/FlowScript.hpp"
+#include "platform/host/headless/HeadlessHost.hpp"
+
+namespace quillet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// 2024-01-01 12:00:00 UTC: a fixed start moment makes dated records repeat from run to run.
+constexpr std::int64_t kHeadlessEpoch = 1704110400;
+constexpr std::int64_t kFinger = 1, kSecondFinger = 2;
+
+int framesFor(double ms) {
+    return static_cast<int>(std::ceil(ms * 60.0 / 1000.0 - 1e-9));
+}
+
+class FlowRun {
+  public:
+    FlowRun(const HostOptions& options, const AppFactory& makeApp, std::ostream& err)
+        : options_(options), makeApp_(makeApp), err_(err) {}
+
+    int run() {
+        std::ifstream in(options_.flowFile, std::ios::binary);
+        if (!in) {
+            err_ << options_.flowFile << ": cannot read the flow\n";
+            return 1;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        FlowParse parsed = parseFlowScript(text.str());
+        if (parsed.error) return fail(parsed.error->line, parsed.error->message);
+
+        std::error_code ec;
+        out_ = options_.outDir;
+        fs::create_directories(out_, ec);
+        if (ec || !fs::is_directory(out_)) return fail(0, "cannot create the out folder " + out_.string());
+        for (const FlowCommand& c : parsed.script.commands)
+            if (!execute(c, parsed.script.setup)) return 1;
+        return 0;
+    }
+
+  private:
+    int fail(int line, const std::string& message) {
+        err_ << options_.flowFile;
+        if (line > 0) err_ << ':' << line;
+        err_ << ": " << message << '\n';
+        return 1;
+    }
+
+    bool startHost(const FlowSetup& setup, int line) {
+        DeviceChoice choice = options_.device;
+        choice.overrideWith(setup.device);
+        DesktopFacts facts;  // the platform is the machine's own, the locale fixed for repeatable runs
+        facts.platformName = SDL_GetPlatform();
+        PlatformConfig config;
+        config.device = *makeDeviceInfo(choice, facts);
+        fs::path data = setup.dataDir      ? out_ / *setup.dataDir
+                        : options_.dataDir ? fs::path(*options_.dataDir)
+                                           : out_ / "data";
+        std::error_code ec;
+        fs::create_directories(data, ec);
+        if (ec || !fs::is_directory(data)) {
+            fail(line, "cannot create the documents folder " + data.string());
+            return false;
+        }
+        config.device.documentsDir = data.string();
+        if (options_.assetDir) config.assetDir = *options_.assetDir;
+        config.audio = Audio::Output::Silent;
+        config.seed = setup.seed.value_or(options_.seed.value_or(1));
+        config.startEpoch = kHeadlessEpoch;
+        host_ = std::make_unique<HeadlessHost>(config, makeApp_);
+        host_->start();
+        return true;
+    }
+
+    bool execute(const FlowCommand& c, const FlowSetup& setup) {
+        using Kind = FlowCommand::Kind;
+        if (c.kind == Kind::Start) return startHost(setup, c.line);
+        const bool records = c.kind == Kind::Shot || c.kind == Kind::Dump;
+        if (host_->ended() && !records) {
+            fail(c.line, "the application has ended; only shot and dump may follow");
+            return false;
+        }
+        HeadlessHost& h = *host_;
+        const auto& a = c.args;
+        switch (c.kind) {
+            case Kind::Start:
+                break;
+            case Kind::Wait:
+                h.advanceTime(a[0]);
+                break;
+            case Kind::Frames:
+                h.advanceFrames(static_cast<std::int64_t>(a[0]));
+                break;
+            case Kind::Down:
+                h.touch(TouchPhase::Began, c.finger, a[0], a[1]);
+                break;
+            case Kind::Move:
+                h.touch(TouchPhase::Moved, c.finger, a[0], a[1]);
+                break;
+            case Kind::Up:
+                h.touch(TouchPhase::Ended, c.finger, a[0], a[1]);
+                break;
+            case Kind::Tap:
+                h.touch(TouchPhase::Began, kFinger, a[0], a[1]);
+                h.advanceTime(50);
+                h.touch(TouchPhase::Ended, kFinger, a[0], a[1]);
+                break;
+            case Kind::Drag:
+                drag(a[0], a[1], a[2], a[3], a[4]);
+                break;
+            case Kind::Hold:
+                h.touch(TouchPhase::Began, kFinger, a[0], a[1]);
+                h.advanceTime(a[2]);
+                h.touch(TouchPhase::Ended, kFinger, a[0], a[1]);
+                break;
+            case Kind::Pinch:
+                pinch(a[0], a[1], a[2], a[3], a[4]);
+                break;
+            case Kind::Key:
+                h.key(c.text);
+                break;
+            case Kind::Suspend:
+                h.applicationEvent("applicationSuspend");
+                break;
+            case Kind::Resume:
+                h.applicationEvent("applicationResume");
+                break;
+            case Kind::Exit:
+                h.applicationEvent("applicationExit");
+                break;
+            case Kind::Shot:
+                if (!h.shot((out_ / c.text).string())) {
+                    fail(c.line, "cannot write " + (out_ / c.text).string());
+                    return false;
+                }
+                break;
+            case Kind::Dump: {
+                std::ofstream f(out_ / c.text, std::ios::binary);
+                f << h.dump().dump(2) << '\n';
+                if (!f) {
+                    fail(c.line, "cannot write " + (out_ / c.text).string());
+                    return false;
+                }
+                break;
+            }
+        }
+        return true;
+    }
+
+    void drag(double x1, double y1, double x2, double y2, double ms) {
+        HeadlessHost& h = *host_;
+        const int n = std::max(1, framesFor(ms));
+        h.touch(TouchPhase::Began, kFinger, x1, y1);
+        for (int i = 1; i <= n; ++i) {
+            h.frame();
+            const double t = static_cast<double>(i) / n;
+            h.touch(TouchPhase::Moved, kFinger, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+        }
+        h.touch(TouchPhase::Ended, kFinger, x2, y2);
+    }
+
+    void pinch(double cx, double cy, double d0, double d1, double ms) {
+        HeadlessHost& h = *host_;
+        const int n = std::max(1, framesFor(ms));
+        h.touch(TouchPhase::Began, kFinger, cx, cy - d0 / 2);
+        h.frame();
+        h.touch(TouchPhase::Began, kSecondFinger, cx, cy + d0 / 2);
+        double d = d0;
+        for (int i = 1; i <= n; ++i) {
+            h.frame();
+            d = d0 + (d1 - d0) * static_cast<double>(i) / n;
+            h.touch(TouchPhase::Moved, kFinger, cx, cy - d / 2);
+            h.touch(TouchPhase::Moved, kSecondFinger, cx, cy + d / 2);
+        }
+        h.touch(TouchPhase::Ended, kFinger, cx, cy - d / 2);
+        h.touch(TouchPhase::Ended, kSecondFinger, cx, cy + d / 2);
+    }
+
+    const HostOptions& options_;
+    const AppFactory& makeApp_;
+    std::ostream& err_;
+    fs::path out_;
+    std::unique_ptr<HeadlessHost> host_;
+};
+
+}  // namespace
+
+int runFlowFile(const HostOptions& options, const AppFactory& makeApp, std::ostream& err) {
+    return FlowRun(options, makeApp, err).run();
+}
+
+}  // namespace quillet

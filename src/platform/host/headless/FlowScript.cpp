@@ -1,0 +1,324 @@
+#include "platform/host/headless/FlowScript.hpp"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
+#include "platform/host/ParseNumber.hpp"
+
+namespace quillet {
+
+namespace {
+
+using Kind = FlowCommand::Kind;
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+enum class Phase { Setup, Start, Run, Record };
+
+struct Syntax {
+    std::string_view name;
+    Phase phase;
+    // One letter per argument: n any number, d a duration or distance (0 or more), c a frame
+    // count, f a finger id, i a screen size, u a seed, t a text.
+    std::string_view args;
+    std::string_view usage;
+    Kind kind = Kind::Start;  // for commands after start
+};
+
+constexpr std::array kSyntax{
+    Syntax{"device", Phase::Setup, "t", "NAME"},
+    Syntax{"screen", Phase::Setup, "ii", "W H"},
+    Syntax{"model", Phase::Setup, "t", "\"TEXT\""},
+    Syntax{"platform", Phase::Setup, "t", "\"TEXT\""},
+    Syntax{"locale", Phase::Setup, "t", "ll_CC"},
+    Syntax{"datadir", Phase::Setup, "t", "PATH"},
+    Syntax{"seed", Phase::Setup, "u", "N"},
+    Syntax{"start", Phase::Start, "", "", Kind::Start},
+    Syntax{"wait", Phase::Run, "d", "MS", Kind::Wait},
+    Syntax{"frames", Phase::Run, "c", "N", Kind::Frames},
+    Syntax{"down", Phase::Run, "fnn", "ID X Y", Kind::Down},
+    Syntax{"move", Phase::Run, "fnn", "ID X Y", Kind::Move},
+    Syntax{"up", Phase::Run, "fnn", "ID X Y", Kind::Up},
+    Syntax{"tap", Phase::Run, "nn", "X Y", Kind::Tap},
+    Syntax{"drag", Phase::Run, "nnnnd", "X1 Y1 X2 Y2 MS", Kind::Drag},
+    Syntax{"hold", Phase::Run, "nnd", "X Y MS", Kind::Hold},
+    Syntax{"pinch", Phase::Run, "nnddd", "CX CY D0 D1 MS", Kind::Pinch},
+    Syntax{"key", Phase::Run, "t", "back|menu|search", Kind::Key},
+    Syntax{"suspend", Phase::Run, "", "", Kind::Suspend},
+    Syntax{"resume", Phase::Run, "", "", Kind::Resume},
+    Syntax{"exit", Phase::Run, "", "", Kind::Exit},
+    Syntax{"shot", Phase::Record, "t", "NAME.png", Kind::Shot},
+    Syntax{"dump", Phase::Record, "t", "NAME.json", Kind::Dump},
+};
+
+constexpr int kMinScreen = 16, kMaxScreen = 8192;
+
+// Splits a line into words and "quoted texts" (with \" and \\ inside); '#' outside quotes ends it.
+std::optional<std::vector<Token>> tokenize(std::string_view line, std::string& error) {
+    std::vector<Token> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            Token t{"", true};
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                const char q = line[i++];
+                if (q == '"') {
+                    closed = true;
+                    break;
+                }
+                if (q == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\'))
+                    t.text += line[i++];
+                else
+                    t.text += q;
+            }
+            if (!closed) {
+                error = "a quoted text is not closed";
+                return std::nullopt;
+            }
+            out.push_back(std::move(t));
+        } else {
+            const std::size_t end = line.find_first_of(" \t\r#\"", i);
+            const std::size_t stop = end == std::string_view::npos ? line.size() : end;
+            out.push_back({std::string(line.substr(i, stop - i)), false});
+            i = stop;
+        }
+    }
+    return out;
+}
+
+bool validFileName(std::string_view name, std::string_view suffix) {
+    if (name.size() <= suffix.size() || !name.ends_with(suffix) || name.front() == '.') return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-' || c == '.';
+    });
+}
+
+class Parser {
+  public:
+    FlowParse run(std::string_view text) {
+        int line = 0;
+        std::size_t pos = 0;
+        while (pos <= text.size() && !result_.error) {
+            const std::size_t nl = text.find('\n', pos);
+            const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+            ++line;
+            parseLine(text.substr(pos, end - pos), line);
+            if (nl == std::string_view::npos) break;
+            pos = nl + 1;
+        }
+        return std::move(result_);
+    }
+
+  private:
+    void fail(int line, std::string message) {
+        if (!result_.error) result_.error = FlowError{line, std::move(message)};
+    }
+
+    void parseLine(std::string_view text, int line) {
+        std::string tokError;
+        auto tokens = tokenize(text, tokError);
+        if (!tokens) return fail(line, tokError);
+        if (tokens->empty()) return;
+        const Token& head = tokens->front();
+        const auto syntax = std::find_if(kSyntax.begin(), kSyntax.end(), [&](const Syntax& s) {
+            return !head.quoted && s.name == head.text;
+        });
+        if (syntax == kSyntax.end()) return fail(line, "unknown command \"" + head.text + "\"");
+        const Syntax& s = *syntax;
+        const std::string want = std::string(s.name) +
+                                 (s.usage.empty() ? " takes no arguments" : " wants " + std::string(s.usage));
+        if (tokens->size() - 1 != s.args.size()) return fail(line, want);
+        if (!checkPhase(s, line)) return;
+
+        FlowCommand cmd;
+        cmd.kind = s.kind;
+        cmd.line = line;
+        std::uint64_t seed = 0;
+        int screen[2] = {0, 0};
+        int screenIndex = 0;
+        for (std::size_t a = 0; a < s.args.size(); ++a) {
+            const Token& t = (*tokens)[a + 1];
+            const char kind = s.args[a];
+            if (kind == 't') {
+                cmd.text = t.text;
+                continue;
+            }
+            const auto bad = [&](std::string_view what) {
+                fail(line, "\"" + t.text + "\" is not " + std::string(what) + " (" + want + ")");
+            };
+            if (t.quoted) return bad("a number");
+            switch (kind) {
+                case 'n':
+                case 'd': {
+                    const auto v = parseDouble(t.text);
+                    if (!v) return bad("a number");
+                    if (kind == 'd' && *v < 0) return bad("a number of 0 or more");
+                    cmd.args.push_back(*v);
+                    break;
+                }
+                case 'c': {
+                    const auto v = parseInteger<std::int64_t>(t.text);
+                    if (!v || *v < 0) return bad("a whole number of 0 or more");
+                    cmd.args.push_back(static_cast<double>(*v));
+                    break;
+                }
+                case 'f': {
+                    const auto v = parseInteger<std::int64_t>(t.text);
+                    if (!v || *v < 0) return bad("a finger number (a whole number of 0 or more)");
+                    cmd.finger = *v;
+                    break;
+                }
+                case 'i': {
+                    const auto v = parseInteger<int>(t.text);
+                    if (!v || *v < kMinScreen || *v > kMaxScreen)
+                        return bad("a screen size (" + std::to_string(kMinScreen) + " to " +
+                                   std::to_string(kMaxScreen) + " pixels)");
+                    screen[screenIndex++] = *v;
+                    break;
+                }
+                case 'u': {
+                    const auto v = parseInteger<std::uint64_t>(t.text);
+                    if (!v) return bad("a whole number");
+                    seed = *v;
+                    break;
+                }
+            }
+        }
+        if (s.phase == Phase::Setup) return applySetup(s.name, cmd.text, screen, seed, line);
+        if (!checkCommand(cmd)) return;
+        if (cmd.kind == Kind::Start) started_ = true;
+        if (cmd.kind == Kind::Exit) exitLine_ = line;
+        result_.script.commands.push_back(std::move(cmd));
+    }
+
+    bool checkPhase(const Syntax& s, int line) {
+        const std::string name(s.name);
+        if (s.phase == Phase::Setup && started_) {
+            fail(line, name + " must come before start");
+            return false;
+        }
+        if (s.phase == Phase::Start && started_) {
+            fail(line, "start given a second time (first on line " + std::to_string(startLine_) + ")");
+            return false;
+        }
+        if ((s.phase == Phase::Run || s.phase == Phase::Record) && !started_) {
+            fail(line, name + " needs the application started: put start before it");
+            return false;
+        }
+        if (s.phase == Phase::Run && exitLine_) {
+            fail(line, name + " after exit (line " + std::to_string(exitLine_) +
+                           "): only shot and dump may follow");
+            return false;
+        }
+        if (s.phase == Phase::Start) startLine_ = line;
+        return true;
+    }
+
+    void applySetup(std::string_view name, const std::string& text, const int* screen, std::uint64_t seed,
+                    int line) {
+        FlowSetup& setup = result_.script.setup;
+        if (name == "device") {
+            if (!findDevicePreset(text)) {
+                std::string names;
+                for (const auto& p : devicePresets())
+                    names += (names.empty() ? "" : ", ") + std::string(p.name);
+                return fail(line, "unknown device \"" + text + "\" (one of " + names + ")");
+            }
+            setup.device.device = text;
+        } else if (name == "screen") {
+            setup.device.screenWidth = screen[0];
+            setup.device.screenHeight = screen[1];
+        } else if (name == "model") {
+            setup.device.model = text;
+        } else if (name == "platform") {
+            setup.device.platformName = text;
+        } else if (name == "locale") {
+            const auto loc = parseLocale(text);
+            if (!loc) return fail(line, "\"" + text + "\" is not a locale such as en_GB or pt_BR");
+            setup.device.language = loc->language;
+            setup.device.country = loc->country;
+        } else if (name == "datadir") {
+            if (text.empty()) return fail(line, "datadir wants a folder");
+            setup.dataDir = text;
+        } else if (name == "seed") {
+            setup.seed = seed;
+        }
+    }
+
+    bool checkFinger(std::int64_t id, bool wantDown, int line) {
+        const bool down = down_.count(id) != 0;
+        if (down == wantDown) return true;
+        fail(line, "finger " + std::to_string(id) + (down ? " is already down" : " is not down"));
+        return false;
+    }
+
+    bool checkCommand(const FlowCommand& c) {
+        switch (c.kind) {
+            case Kind::Down:
+                if (!checkFinger(c.finger, false, c.line)) return false;
+                down_.insert(c.finger);
+                return true;
+            case Kind::Move:
+                return checkFinger(c.finger, true, c.line);
+            case Kind::Up:
+                if (!checkFinger(c.finger, true, c.line)) return false;
+                down_.erase(c.finger);
+                return true;
+            case Kind::Tap:
+            case Kind::Drag:
+            case Kind::Hold:
+                return checkFinger(1, false, c.line);
+            case Kind::Pinch:
+                return checkFinger(1, false, c.line) && checkFinger(2, false, c.line);
+            case Kind::Key:
+                if (c.text == "back" || c.text == "menu" || c.text == "search") return true;
+                fail(c.line, "unknown key \"" + c.text + "\" (back, menu or search)");
+                return false;
+            case Kind::Shot:
+            case Kind::Dump: {
+                const bool shot = c.kind == Kind::Shot;
+                if (!validFileName(c.text, shot ? ".png" : ".json")) {
+                    fail(c.line, std::string(shot ? "shot" : "dump") + " wants a file name ending in " +
+                                     (shot ? ".png" : ".json") + " (letters, digits, '-', '_', '.')");
+                    return false;
+                }
+                const auto [it, fresh] = files_.emplace(c.text, c.line);
+                if (!fresh) {
+                    fail(c.line, c.text + " is already written on line " + std::to_string(it->second));
+                    return false;
+                }
+                return true;
+            }
+            default:
+                return true;
+        }
+    }
+
+    FlowParse result_;
+    bool started_ = false;
+    int startLine_ = 0;
+    int exitLine_ = 0;
+    std::set<std::int64_t> down_;
+    std::map<std::string, int> files_;
+};
+
+}  // namespace
+
+FlowParse parseFlowScript(std::string_view text) {
+    return Parser().run(text);
+}
+
+}  // namespace quillet

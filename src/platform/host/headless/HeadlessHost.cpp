@@ -1,0 +1,152 @@
+#include "platform/host/headless/HeadlessHost.hpp"
+
+#include <cmath>
+#include <ctime>
+
+#include "platform/render/SoftwareCanvas.hpp"
+
+namespace quillet {
+
+namespace {
+
+double rounded(double v) {
+    return std::round(v * 1000.0) / 1000.0;
+}
+
+LocalDateTime utcTime(std::int64_t epochSeconds) {
+    const std::time_t t = static_cast<std::time_t>(epochSeconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+// Front to back: a group's front child is its last one.
+void collectTexts(const DisplayObject& obj, double parentAlpha, double w, double h, Json& out) {
+    if (!obj.isVisible) return;
+    const double alpha = parentAlpha * obj.alpha;
+    if (alpha <= 0) return;
+    if (obj.kind() == DisplayObject::Kind::Group) {
+        const auto& children = static_cast<const Group&>(obj).children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) collectTexts(**it, alpha, w, h, out);
+        return;
+    }
+    if (obj.kind() != DisplayObject::Kind::Text) return;
+    const auto& text = static_cast<const TextObject&>(obj);
+    if (text.text().empty()) return;
+    const Bounds b = text.contentBounds();
+    if (b.xMax <= 0 || b.yMax <= 0 || b.xMin >= w || b.yMin >= h) return;
+    out.push_back({{"text", text.text()},
+                   {"x", rounded(b.xMin)},
+                   {"y", rounded(b.yMin)},
+                   {"width", rounded(b.width())},
+                   {"height", rounded(b.height())},
+                   {"opacity", rounded(text.worldAlpha())},
+                   {"size", rounded(text.size())}});
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(const PlatformConfig& config, const AppFactory& makeApp)
+    : platform_(std::make_unique<Platform>(config)) {
+    platform_->clock.setLocalTimeConverter(utcTime);
+    app_ = makeApp(*platform_);
+}
+
+HeadlessHost::~HeadlessHost() {
+    canvas_.reset();
+    app_.reset();
+}
+
+void HeadlessHost::start() {
+    app_->start();
+    platform_->system.dispatchSystemEvent("applicationStart");
+    platform_->system.deliverPending();
+    noteExitRequest();
+}
+
+void HeadlessHost::frame() {
+    if (ended_) return;
+    ++frames_;
+    // From the frame count rather than by adding, so that 3600 frames are exactly 60000 ms.
+    platform_->clock.setNow(static_cast<double>(frames_) * 1000.0 / 60.0);
+    platform_->step();
+    platform_->system.deliverPending();
+    noteExitRequest();
+}
+
+void HeadlessHost::advanceFrames(std::int64_t n) {
+    for (std::int64_t i = 0; i < n && !ended_; ++i) frame();
+}
+
+void HeadlessHost::advanceTime(double ms) {
+    const double target = platform_->clock.now() + ms;
+    // A tolerance keeps 50 ms at three frames despite 1000/60 not being exact.
+    while (!ended_ && platform_->clock.now() < target - 1e-6) frame();
+}
+
+void HeadlessHost::touch(TouchPhase phase, std::int64_t id, double x, double y) {
+    if (ended_) return;
+    platform_->input.dispatchTouch({phase, x, y, id, platform_->clock.now()});
+    noteExitRequest();
+}
+
+bool HeadlessHost::key(const std::string& name) {
+    if (ended_) return false;
+    const bool handled = platform_->input.dispatchKey({name, true});
+    noteExitRequest();
+    return handled;
+}
+
+void HeadlessHost::applicationEvent(const std::string& type) {
+    if (ended_) return;
+    platform_->system.dispatchSystemEvent(type);
+    if (type == "applicationExit") ended_ = true;
+    noteExitRequest();
+}
+
+void HeadlessHost::noteExitRequest() {
+    if (platform_->system.exitRequested()) ended_ = true;
+}
+
+Json HeadlessHost::dump() {
+    Json out = Json::object();
+    app_->writeDump(out);
+
+    const Display& display = platform_->display;
+    Json texts = Json::array();
+    collectTexts(*display.stage(), 1.0, display.contentWidth(), display.contentHeight(), texts);
+    out["texts"] = std::move(texts);
+
+    Json sounds = Json::array();
+    for (const auto& r : platform_->audio.recordsSince(soundsDumped_))
+        sounds.push_back({{"name", r.name}, {"pitch", rounded(r.pitch)}, {"time", rounded(r.time)}});
+    soundsDumped_ = platform_->audio.records().size();
+    out["sounds"] = std::move(sounds);
+
+    const auto& opened = platform_->system.openedAddresses();
+    Json addresses = Json::array();
+    for (std::size_t i = addressesDumped_; i < opened.size(); ++i) addresses.push_back(opened[i]);
+    addressesDumped_ = opened.size();
+    out["addresses"] = std::move(addresses);
+
+    const DeviceInfo& info = platform_->system.info();
+    out["time"] = rounded(platform_->clock.now());
+    out["frame"] = frames_;
+    out["screen"] = {{"width", display.contentWidth()}, {"height", display.contentHeight()}};
+    out["device"] = {{"model", info.model},
+                     {"platform", info.platformName},
+                     {"language", info.language},
+                     {"country", info.country},
+                     {"isSimulator", info.isSimulator}};
+    out["ended"] = ended_;
+    return out;
+}
+
+bool HeadlessHost::shot(const std::string& path) {
+    const Display& display = platform_->display;
+    if (!canvas_) canvas_ = std::make_unique<SoftwareCanvas>(display.contentWidth(), display.contentHeight());
+    canvas_->render(*display.stage(), {0, 0, 0, 255});
+    return canvas_->savePng(path);
+}
+
+}  // namespace quillet

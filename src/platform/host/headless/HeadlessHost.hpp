@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Platform.hpp"
+#include "platform/host/HostedApp.hpp"
+
+namespace quillet {
+
+class SoftwareCanvas;
+
+// Runs the application without a window on virtual time: every frame advances the clock by
+// exactly 1000/60 ms, steps the platform and delivers held application events. Local time is
+// UTC, so that runs repeat exactly.
+class HeadlessHost {
+  public:
+    HeadlessHost(const PlatformConfig& config, const AppFactory& makeApp);
+    ~HeadlessHost();
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    Platform& platform() { return *platform_; }
+    HostedApp& app() { return *app_; }
+
+    // Runs the start-up and raises "applicationStart", held until the application listens.
+    void start();
+    void frame();
+    void advanceFrames(std::int64_t n);
+    // Whole frames until at least `ms` of virtual time have passed.
+    void advanceTime(double ms);
+    std::uint64_t frameCount() const { return frames_; }
+
+    void touch(TouchPhase phase, std::int64_t id, double x, double y);
+    bool key(const std::string& name);
+    // "applicationSuspend", "applicationResume" or "applicationExit"; exit ends the application.
+    void applicationEvent(const std::string& type);
+
+    // After "applicationExit", or once the application asked to end.
+    bool ended() const { return ended_; }
+
+    // The state for checks; sounds and addresses are those since the previous dump.
+    Json dump();
+    // Draws the current frame (always with the same canvas) and writes it as PNG.
+    bool shot(const std::string& path);
+
+  private:
+    void noteExitRequest();
+
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<HostedApp> app_;
+    std::unique_ptr<SoftwareCanvas> canvas_;
+    std::uint64_t frames_ = 0;
+    std::size_t soundsDumped_ = 0;
+    std::size_t addressesDumped_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace quillet

@@ -1,0 +1,297 @@
+#include "platform/host/sdl/SdlHost.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "platform/Platform.hpp"
+#include "platform/host/sdl/HardwareKeys.hpp"
+#include "platform/input/DesktopTouchMapper.hpp"
+#include "platform/render/Renderer.hpp"
+
+namespace quillet {
+
+namespace fs = std::filesystem;
+
+static_assert(DesktopTouchMapper::kMouseFromTouch == SDL_TOUCH_MOUSEID);
+static_assert(DesktopTouchMapper::kTouchFromMouse == SDL_MOUSE_TOUCHID);
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+struct SdlSession {
+    SdlSession() : ok(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {}
+    ~SdlSession() { SDL_Quit(); }
+    bool ok;
+};
+
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+
+int noDisplay(std::ostream& err, const char* what, const char* why) {
+    err << "quillet: cannot open a window (" << what << ": " << why << ").\n"
+        << "Quillet needs a display; `quillet --headless --flow FILE` runs it without one.\n";
+    return 1;
+}
+
+// Without a display SDL falls back to its invisible "offscreen" driver; a window nobody can see
+// counts only when that driver was asked for.
+bool realDisplay() {
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver != "offscreen" && driver != "dummy") return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && std::string(asked).find(driver) != std::string::npos;
+}
+
+double fitScale(int w, int h) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return 1;
+    return std::min({1.0, 0.9 * usable.w / w, 0.9 * usable.h / h});
+}
+
+DesktopTouchMapper::Button buttonOf(Uint8 b) {
+    if (b == SDL_BUTTON_LEFT) return DesktopTouchMapper::Button::Left;
+    if (b == SDL_BUTTON_RIGHT) return DesktopTouchMapper::Button::Right;
+    return DesktopTouchMapper::Button::Other;
+}
+
+bool ctrlHeld() {
+    return (SDL_GetModState() & KMOD_CTRL) != 0;
+}
+
+class WindowLoop {
+  public:
+    WindowLoop(Platform& platform, HostedApp& app, SDL_Renderer* sdl, Uint64 startTicks)
+        : platform_(platform),
+          app_(app),
+          sdl_(sdl),
+          renderer_(sdl),
+          mapper_(platform.system.info().screenWidth, platform.system.info().screenHeight),
+          startTicks_(startTicks) {
+        touches_.reserve(16);
+    }
+
+    void run() {
+        app_.start();
+        platform_.system.dispatchSystemEvent("applicationStart");
+        double nextFrame = static_cast<double>(SDL_GetTicks64());
+        while (running_) {
+            SDL_Event e;
+            while (running_ && SDL_PollEvent(&e)) handle(e);
+            if (!running_ || platform_.system.exitRequested()) break;
+            platform_.clock.setNow(now());
+            mapper_.frame(platform_.clock.now(), touches_);
+            deliverTouches();
+            platform_.step();
+            platform_.system.deliverPending();
+            if (platform_.system.exitRequested()) break;
+            if (!suspended_) {
+                renderer_.render(*platform_.display.stage(), {0, 0, 0, 255});
+                SDL_RenderPresent(sdl_);
+            }
+            // vsync may run faster than 60 Hz, or not at all: keep the tick at 60 per second.
+            nextFrame += kFrameMs;
+            const double t = static_cast<double>(SDL_GetTicks64());
+            if (t < nextFrame)
+                SDL_Delay(static_cast<Uint32>(nextFrame - t));
+            else if (t > nextFrame + 10 * kFrameMs)
+                nextFrame = t;
+        }
+    }
+
+  private:
+    double now() const { return static_cast<double>(SDL_GetTicks64() - startTicks_); }
+
+    void deliverTouches() {
+        for (const TouchEvent& t : touches_) platform_.input.dispatchTouch(t);
+        touches_.clear();
+    }
+
+    void lifecycle(bool suspend) {
+        if (suspend == suspended_) return;
+        suspended_ = suspend;
+        if (suspend) {
+            mapper_.liftAll(now(), touches_);
+            deliverTouches();
+        }
+        platform_.system.dispatchSystemEvent(suspend ? "applicationSuspend" : "applicationResume");
+    }
+
+    void exit() {
+        platform_.system.dispatchSystemEvent("applicationExit");
+        running_ = false;
+    }
+
+    void handle(const SDL_Event& e) {
+        const double t = now();
+        switch (e.type) {
+            case SDL_QUIT:  // the window closed, or SIGINT / SIGTERM through SDL's own handlers
+            case SDL_APP_TERMINATING:
+                exit();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                lifecycle(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                lifecycle(false);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        lifecycle(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        lifecycle(false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        mapper_.liftAll(t, touches_);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                mapper_.buttonDown(e.button.which, buttonOf(e.button.button), e.button.x, e.button.y,
+                                   ctrlHeld(), t, touches_);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                mapper_.buttonUp(e.button.which, buttonOf(e.button.button), e.button.x, e.button.y, t,
+                                 touches_);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                    pointerX_ = e.motion.x;
+                    pointerY_ = e.motion.y;
+                }
+                mapper_.pointerMoved(e.motion.which, e.motion.x, e.motion.y, t, touches_);
+                break;
+            case SDL_MOUSEWHEEL: {
+                float notches = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                mapper_.wheel(e.wheel.which, notches, pointerX_, pointerY_, ctrlHeld(), t, touches_);
+                break;
+            }
+            case SDL_FINGERDOWN:
+                mapper_.fingerDown(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t,
+                                   touches_);
+                break;
+            case SDL_FINGERMOTION:
+                mapper_.fingerMoved(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t,
+                                    touches_);
+                break;
+            case SDL_FINGERUP:
+                mapper_.fingerUp(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t,
+                                 touches_);
+                break;
+            case SDL_KEYDOWN: {
+                if (e.key.repeat) break;
+                const std::string_view name =
+                    hardwareKeyName(e.key.keysym.sym, (e.key.keysym.mod & KMOD_CTRL) != 0);
+                if (!name.empty()) platform_.input.dispatchKey({std::string(name), true});
+                break;
+            }
+            default:
+                break;
+        }
+        deliverTouches();
+    }
+
+    Platform& platform_;
+    HostedApp& app_;
+    SDL_Renderer* sdl_;
+    Renderer renderer_;
+    DesktopTouchMapper mapper_;
+    Uint64 startTicks_;
+    std::vector<TouchEvent> touches_;
+    double pointerX_ = 0, pointerY_ = 0;
+    bool running_ = true;
+    bool suspended_ = false;
+};
+
+}  // namespace
+
+DesktopFacts desktopFacts() {
+    DesktopFacts facts;
+    facts.platformName = SDL_GetPlatform();
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        for (const SDL_Locale* l = locales; l->language; ++l) {
+            std::string text = l->language;
+            if (l->country) text += std::string("_") + l->country;
+            if (const auto loc = parseLocale(text)) {
+                facts.language = loc->language;
+                facts.country = loc->country;
+                break;
+            }
+        }
+        SDL_free(locales);
+    }
+    return facts;
+}
+
+int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::ostream& err) {
+    SdlSession sdl;
+    if (!sdl.ok) return noDisplay(err, "video", SDL_GetError());
+    if (!realDisplay()) return noDisplay(err, "video", "no display found");
+
+    PlatformConfig config;
+    config.device = *makeDeviceInfo(options.device, desktopFacts());
+    fs::path data;
+    if (options.dataDir) {
+        data = *options.dataDir;
+    } else if (char* pref = SDL_GetPrefPath("", "Quillet")) {
+        data = pref;
+        SDL_free(pref);
+    } else {
+        err << "quillet: no preferences folder (" << SDL_GetError() << "); give one with --datadir PATH\n";
+        return 1;
+    }
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    if (ec || !fs::is_directory(data)) {
+        err << "quillet: cannot create the documents folder " << data.string() << "\n";
+        return 1;
+    }
+    config.device.documentsDir = data.string();
+    if (options.assetDir) config.assetDir = *options.assetDir;
+    config.seed = options.seed.value_or(1);
+
+    const int w = config.device.screenWidth, h = config.device.screenHeight;
+    const double scale = options.scale > 0 ? options.scale : fitScale(w, h);
+    const std::string title = "Quillet — " + config.device.model;
+    std::unique_ptr<SDL_Window, WindowDeleter> window(
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))),
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window) return noDisplay(err, "window", SDL_GetError());
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
+        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer) return noDisplay(err, "renderer", SDL_GetError());
+    SDL_RenderSetLogicalSize(renderer.get(), w, h);
+
+    const Uint64 startTicks = SDL_GetTicks64();
+    Platform platform(config);
+    platform.system.setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
+    std::unique_ptr<HostedApp> app = makeApp(platform);
+    {
+        WindowLoop loop(platform, *app, renderer.get(), startTicks);
+        loop.run();
+    }
+    app.reset();
+    return 0;
+}
+
+}  // namespace quillet

@@ -1,0 +1,164 @@
+#include "platform/host/headless/FlowScript.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quillet {
+namespace {
+
+using Kind = FlowCommand::Kind;
+
+TEST(FlowScript, SetupLinesDescribeTheDevice) {
+    const FlowParse p = parseFlowScript(
+        "# a comment\n"
+        "\n"
+        "device kindle   # trailing comment\n"
+        "screen 320 480\n"
+        "model \"Kindle \\\"Fire\\\" HD\"\n"
+        "platform Android\n"
+        "locale pt_br\n"
+        "datadir \"my data\"\n"
+        "seed 18446744073709551615\n"
+        "start\n");
+    ASSERT_FALSE(p.error) << p.error->message;
+    const FlowSetup& s = p.script.setup;
+    EXPECT_EQ(s.device.device, "kindle");
+    EXPECT_EQ(s.device.screenWidth, 320);
+    EXPECT_EQ(s.device.screenHeight, 480);
+    EXPECT_EQ(s.device.model, "Kindle \"Fire\" HD");
+    EXPECT_EQ(s.device.platformName, "Android");
+    EXPECT_EQ(s.device.language, "pt");
+    EXPECT_EQ(s.device.country, "BR");
+    EXPECT_EQ(s.dataDir, "my data");
+    EXPECT_EQ(s.seed, 18446744073709551615ull);
+    ASSERT_EQ(p.script.commands.size(), 1u);
+    EXPECT_EQ(p.script.commands[0].kind, Kind::Start);
+    EXPECT_EQ(p.script.commands[0].line, 10);
+}
+
+TEST(FlowScript, EveryRunCommandKeepsItsArguments) {
+    const FlowParse p = parseFlowScript(
+        "start\n"
+        "wait 250.5\n"
+        "frames 3\n"
+        "down 7 10 -20.5\n"
+        "move 7 11 21\n"
+        "up 7 12 22\n"
+        "tap 100 200\n"
+        "drag 1 2 3 4 500\n"
+        "hold 5 6 700\n"
+        "pinch 270 480 300 60 400\n"
+        "key search\n"
+        "suspend\n"
+        "resume\n"
+        "shot a.png\n"
+        "dump b.json\n"
+        "exit\n"
+        "shot after-exit.png\n"
+        "dump after_exit.json\n");
+    ASSERT_FALSE(p.error) << p.error->line << ": " << p.error->message;
+    struct Want {
+        Kind kind;
+        std::vector<double> args;
+        std::int64_t finger;
+        std::string text;
+    };
+    const std::vector<Want> want{
+        {Kind::Start, {}, 0, ""},
+        {Kind::Wait, {250.5}, 0, ""},
+        {Kind::Frames, {3}, 0, ""},
+        {Kind::Down, {10, -20.5}, 7, ""},
+        {Kind::Move, {11, 21}, 7, ""},
+        {Kind::Up, {12, 22}, 7, ""},
+        {Kind::Tap, {100, 200}, 0, ""},
+        {Kind::Drag, {1, 2, 3, 4, 500}, 0, ""},
+        {Kind::Hold, {5, 6, 700}, 0, ""},
+        {Kind::Pinch, {270, 480, 300, 60, 400}, 0, ""},
+        {Kind::Key, {}, 0, "search"},
+        {Kind::Suspend, {}, 0, ""},
+        {Kind::Resume, {}, 0, ""},
+        {Kind::Shot, {}, 0, "a.png"},
+        {Kind::Dump, {}, 0, "b.json"},
+        {Kind::Exit, {}, 0, ""},
+        {Kind::Shot, {}, 0, "after-exit.png"},
+        {Kind::Dump, {}, 0, "after_exit.json"},
+    };
+    ASSERT_EQ(p.script.commands.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const FlowCommand& c = p.script.commands[i];
+        SCOPED_TRACE("line " + std::to_string(i + 1));
+        EXPECT_EQ(c.line, static_cast<int>(i + 1));
+        EXPECT_EQ(c.kind, want[i].kind);
+        EXPECT_EQ(c.args, want[i].args);
+        EXPECT_EQ(c.finger, want[i].finger);
+        EXPECT_EQ(c.text, want[i].text);
+    }
+}
+
+TEST(FlowScript, WindowsLineEndsAndNoFinalNewlineAreFine) {
+    const FlowParse p = parseFlowScript("start\r\nwait 10\r\nkey back");
+    ASSERT_FALSE(p.error);
+    ASSERT_EQ(p.script.commands.size(), 3u);
+    EXPECT_EQ(p.script.commands[2].text, "back");
+    EXPECT_EQ(p.script.commands[2].line, 3);
+}
+
+struct Malformed {
+    const char* what;
+    const char* script;
+    int line;
+    const char* message;  // a part of the message
+};
+
+class FlowScriptErrors : public testing::TestWithParam<Malformed> {};
+
+TEST_P(FlowScriptErrors, NameTheLineAndTheFault) {
+    const Malformed& m = GetParam();
+    const FlowParse p = parseFlowScript(m.script);
+    ASSERT_TRUE(p.error) << m.what;
+    EXPECT_EQ(p.error->line, m.line) << m.what << ": " << p.error->message;
+    EXPECT_NE(p.error->message.find(m.message), std::string::npos) << m.what << ": " << p.error->message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FlowScriptErrors,
+    testing::Values(
+        Malformed{"unknown command", "start\n\nwiat 100\n", 3, "unknown command \"wiat\""},
+        Malformed{"too few arguments", "start\ntap 10\n", 2, "tap wants X Y"},
+        Malformed{"too many arguments", "start\nsuspend now\n", 2, "suspend takes no arguments"},
+        Malformed{"not a number", "start\ndrag 1 2 3 four 100\n", 2, "\"four\" is not a number"},
+        Malformed{"trailing junk", "start\nwait 10ms\n", 2, "\"10ms\" is not a number"},
+        Malformed{"quoted number", "start\ntap \"1\" 2\n", 2, "is not a number"},
+        Malformed{"negative wait", "start\nwait -5\n", 2, "0 or more"},
+        Malformed{"fractional frames", "start\nframes 1.5\n", 2, "whole number"},
+        Malformed{"screen too small", "screen 0 100\nstart\n", 1, "screen size"},
+        Malformed{"unknown device", "device toaster\nstart\n", 1, "unknown device \"toaster\""},
+        Malformed{"bad locale", "locale english\nstart\n", 1, "not a locale"},
+        Malformed{"bad seed", "seed -1\nstart\n", 1, "whole number"},
+        Malformed{"unclosed quote", "model \"iPhone\nstart\n", 1, "not closed"},
+        Malformed{"setup after start", "start\ndevice ipad\n", 2, "device must come before start"},
+        Malformed{"run before start", "# nothing yet\ntap 1 2\nstart\n", 2, "put start before it"},
+        Malformed{"dump before start", "dump a.json\n", 1, "put start before it"},
+        Malformed{"second start", "start\nwait 1\nstart\n", 3, "first on line 1"},
+        Malformed{"touch after exit", "start\nexit\ndump a.json\ntap 1 2\n", 4, "after exit (line 2)"},
+        Malformed{"unknown key", "start\nkey home\n", 2, "unknown key \"home\""},
+        Malformed{"move of a finger not down", "start\nmove 3 1 1\n", 2, "finger 3 is not down"},
+        Malformed{"up twice", "start\ndown 3 1 1\nup 3 1 1\nup 3 1 1\n", 4, "finger 3 is not down"},
+        Malformed{"down twice", "start\ndown 3 1 1\ndown 3 2 2\n", 3, "finger 3 is already down"},
+        Malformed{"tap while finger 1 is down", "start\ndown 1 5 5\ntap 1 2\n", 3,
+                  "finger 1 is already down"},
+        Malformed{"pinch while finger 2 is down", "start\ndown 2 5 5\npinch 1 2 3 4 5\n", 3, "finger 2"},
+        Malformed{"negative finger", "start\ndown -1 5 5\n", 2, "finger number"},
+        Malformed{"shot without .png", "start\nshot picture.jpg\n", 2, "ending in .png"},
+        Malformed{"dump into another folder", "start\ndump ../x.json\n", 2, "ending in .json"},
+        Malformed{"same dump twice", "start\ndump a.json\nwait 1\ndump a.json\n", 4,
+                  "already written on line 2"},
+        Malformed{"first fault wins", "start\nbogus\nalso bogus\n", 2, "bogus"}),
+    [](const testing::TestParamInfo<Malformed>& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+}  // namespace
+}  // namespace quillet

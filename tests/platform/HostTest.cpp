@@ -1,0 +1,615 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Platform.hpp"
+#include "platform/host/HostOptions.hpp"
+#include "platform/host/headless/FlowRunner.hpp"
+#include "platform/host/headless/HeadlessHost.hpp"
+#include "platform/host/sdl/SdlHost.hpp"
+#include "platform/system/DevicePresets.hpp"
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- command line and devices ----
+
+CommandLine parse(std::vector<std::string> args) {
+    return parseCommandLine(args);
+}
+
+TEST(CommandLine, DefaultsToTheDesktopWindow) {
+    const auto cl = parse({});
+    ASSERT_EQ(cl.error, "");
+    EXPECT_FALSE(cl.options.headless);
+    EXPECT_FALSE(cl.options.device.device);
+    EXPECT_FALSE(cl.options.dataDir);
+    EXPECT_EQ(cl.options.scale, 0);
+}
+
+TEST(CommandLine, TakesEveryFlagInBothForms) {
+    const auto cl = parse(
+        {"--device", "tablet",      "--screen=300x400", "--model", "Kindle Fire HD",   "--platform=Android",
+         "--locale", "de-at",       "--scale",          "0.5",     "--datadir=/tmp/q", "--seed",
+         "42",       "--simulator", "--assets",         "/a",      "--headless",       "--flow",
+         "f.flow",   "--out=o"});
+    ASSERT_EQ(cl.error, "");
+    const HostOptions& o = cl.options;
+    EXPECT_EQ(o.device.device, "tablet");
+    EXPECT_EQ(o.device.screenWidth, 300);
+    EXPECT_EQ(o.device.screenHeight, 400);
+    EXPECT_EQ(o.device.model, "Kindle Fire HD");
+    EXPECT_EQ(o.device.platformName, "Android");
+    EXPECT_EQ(o.device.language, "de");
+    EXPECT_EQ(o.device.country, "AT");
+    EXPECT_EQ(o.device.isSimulator, true);
+    EXPECT_EQ(o.scale, 0.5);
+    EXPECT_EQ(o.dataDir, "/tmp/q");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.assetDir, "/a");
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.flowFile, "f.flow");
+    EXPECT_EQ(o.outDir, "o");
+}
+
+TEST(CommandLine, RefusesWhatItCannotUse) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--frobnicate"}, "unknown option"},
+        {{"--device"}, "needs a value"},
+        {{"--device", "toaster"}, "unknown device"},
+        {{"--screen", "640"}, "WIDTHxHEIGHT"},
+        {{"--screen", "0x100"}, "WIDTHxHEIGHT"},
+        {{"--locale", "english"}, "--locale"},
+        {{"--scale", "0"}, "--scale"},
+        {{"--seed", "many"}, "--seed"},
+        {{"--simulator=yes"}, "takes no value"},
+        {{"--headless"}, "needs --flow"},
+        {{"--flow", "x.flow"}, "only with --headless"},
+        {{"--out", "o"}, "only with --headless"},
+    };
+    for (const auto& [args, message] : cases) {
+        const auto cl = parse(args);
+        EXPECT_NE(cl.error.find(message), std::string::npos) << args[0] << ": \"" << cl.error << "\"";
+    }
+}
+
+TEST(CommandLine, HelpNamesEveryFlagControlAndFlowCommand) {
+    EXPECT_TRUE(parse({"--device", "ipad", "--help"}).options.help);
+    const std::string help = helpText();
+    for (const char* word : {"--device",
+                             "--screen",
+                             "--model",
+                             "--platform",
+                             "--locale",
+                             "--scale",
+                             "--datadir",
+                             "--seed",
+                             "--simulator",
+                             "--assets",
+                             "--headless",
+                             "--flow",
+                             "--out",
+                             "--help",
+                             "iphone",
+                             "ipad",
+                             "android",
+                             "tablet",
+                             "kindle",
+                             "Ctrl + wheel",
+                             "right drag",
+                             "Escape",
+                             "F10",
+                             "Ctrl+F",
+                             "wait MS",
+                             "frames N",
+                             "down ID X Y",
+                             "tap X Y",
+                             "drag X1 Y1 X2 Y2 MS",
+                             "hold X Y MS",
+                             "pinch CX CY D0 D1 MS",
+                             "key back|menu|search",
+                             "suspend | resume | exit",
+                             "shot NAME.png",
+                             "dump NAME.json",
+                             "datadir PATH",
+                             "seed N",
+                             "locale ll_CC"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST(DevicePresets, EachPresetIsADevice) {
+    struct Want {
+        const char* name;
+        int w, h;
+        const char* model;
+        const char* platform;
+    };
+    const Want wants[] = {
+        {"desktop", 540, 960, "Desktop", "Plan 9"},  {"iphone", 640, 1136, "iPhone", "iPhone OS"},
+        {"ipad", 1536, 2048, "iPad", "iPhone OS"},   {"android", 720, 1280, "Nexus 4", "Android"},
+        {"tablet", 800, 1280, "Nexus 7", "Android"}, {"kindle", 600, 1024, "Kindle Fire", "Android"},
+    };
+    const DesktopFacts desktop{"Plan 9", "fr", "CA"};
+    for (const auto& w : wants) {
+        DeviceChoice choice;
+        choice.device = w.name;
+        const auto info = makeDeviceInfo(choice, desktop);
+        ASSERT_TRUE(info) << w.name;
+        EXPECT_EQ(info->screenWidth, w.w) << w.name;
+        EXPECT_EQ(info->screenHeight, w.h) << w.name;
+        EXPECT_EQ(info->model, w.model);
+        EXPECT_EQ(info->platformName, w.platform) << w.name;
+        EXPECT_EQ(info->language, "fr");
+        EXPECT_EQ(info->country, "CA");
+        EXPECT_FALSE(info->isSimulator);
+    }
+    EXPECT_EQ(makeDeviceInfo({}, desktop)->model, "Desktop");
+    DeviceChoice bad;
+    bad.device = "toaster";
+    EXPECT_FALSE(makeDeviceInfo(bad, desktop));
+}
+
+TEST(DevicePresets, LaterChoicesOverrideFieldByField) {
+    DeviceChoice flags;
+    flags.device = "iphone";
+    flags.model = "iPhone 5";
+    flags.isSimulator = true;
+    DeviceChoice flow;
+    flow.device = "kindle";
+    flow.screenWidth = 100;
+    flow.screenHeight = 200;
+    flow.language = "nl";
+    flow.country = "BE";
+    flags.overrideWith(flow);
+    const auto info = makeDeviceInfo(flags, DesktopFacts{});
+    EXPECT_EQ(info->screenWidth, 100);
+    EXPECT_EQ(info->screenHeight, 200);
+    EXPECT_EQ(info->model, "iPhone 5");        // the flag still names the model
+    EXPECT_EQ(info->platformName, "Android");  // the kindle's
+    EXPECT_EQ(info->language, "nl");
+    EXPECT_EQ(info->country, "BE");
+    EXPECT_TRUE(info->isSimulator);
+}
+
+TEST(DevicePresets, Locales) {
+    const std::pair<const char*, std::optional<std::pair<std::string, std::string>>> cases[] = {
+        {"en_GB", {{"en", "GB"}}},
+        {"pt-br", {{"pt", "BR"}}},
+        {"de", {{"de", ""}}},
+        {"FIL_PH", {{"fil", "PH"}}},
+        {"es_419", {{"es", "419"}}},
+        {"e", {}},
+        {"english", {}},
+        {"en_", {}},
+        {"en_G1", {}},
+        {"", {}},
+        {"C", {}},
+        {"en_GB.UTF-8", {}},
+    };
+    for (const auto& [text, want] : cases) {
+        const auto loc = parseLocale(text);
+        ASSERT_EQ(loc.has_value(), want.has_value()) << text;
+        if (loc) {
+            EXPECT_EQ(std::make_pair(loc->language, loc->country), *want) << text;
+        }
+    }
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DesktopFacts, LocaleFromTheEnvironmentElseEnglishBritain) {
+    struct Case {
+        const char *lang, *language;
+        std::string wantLanguage, wantCountry;
+    };
+    const Case cases[] = {
+        {"pt_BR.UTF-8", nullptr, "pt", "BR"},
+        {nullptr, "nl_BE:fr", "nl", "BE"},
+        {"de", nullptr, "de", ""},
+        {nullptr, nullptr, "en", "GB"},
+        {"C", nullptr, "en", "GB"},
+        {"C.UTF-8", nullptr, "en", "GB"},
+    };
+    const ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr);
+    for (const auto& c : cases) {
+        const ScopedEnv lang("LANG", c.lang), language("LANGUAGE", c.language);
+        const DesktopFacts facts = desktopFacts();
+        EXPECT_EQ(facts.language, c.wantLanguage)
+            << (c.lang ? c.lang : "-") << " " << (c.language ? c.language : "-");
+        EXPECT_EQ(facts.country, c.wantCountry) << (c.lang ? c.lang : "-");
+        EXPECT_FALSE(facts.platformName.empty());
+    }
+}
+
+// ---- headless host ----
+
+// An application that records what reaches it, and starts listening for application events
+// only after `listenAfter` frames, as the real one does once its main content has loaded.
+class RecordingApp : public HostedApp {
+  public:
+    RecordingApp(Platform& p, int listenAfter) : p_(p), listenAfter_(listenAfter) {}
+
+    void start() override {
+        p_.input.addTouchListener(
+            [this](const TouchEvent& e) {
+                std::ostringstream s;
+                s << toString(e.phase) << ' ' << e.id << ' ' << e.x << ' ' << e.y << " @" << e.time;
+                log.push_back(s.str());
+            },
+            life_);
+        p_.input.addKeyListener(
+            [this](const KeyEvent& e) {
+                log.push_back("key " + e.keyName + " @" + std::to_string(p_.clock.now()));
+                if (e.keyName == "back" && quitOnBack) p_.system.requestExit();
+                return true;
+            },
+            life_);
+        p_.frames.add(
+            [this] {
+                if (++frames_ == listenAfter_)
+                    p_.system.addSystemEventListener([this](const std::string& e) { onSystemEvent(e); },
+                                                     life_);
+            },
+            life_);
+    }
+
+    void writeDump(Json& out) override {
+        out["lists"] = Json::array({"groceries"});
+        out["log"] = log;
+    }
+
+    void onSystemEvent(const std::string& e) {
+        std::ostringstream s;
+        s << e << " @" << p_.clock.now();
+        log.push_back(s.str());
+    }
+
+    std::vector<std::string> log;
+    bool quitOnBack = false;
+
+  private:
+    Platform& p_;
+    int listenAfter_;
+    int frames_ = 0;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+PlatformConfig testConfig() {
+    PlatformConfig c;
+    c.audio = Audio::Output::Silent;
+    c.startEpoch = 1704110400;
+    return c;
+}
+
+class Headless : public testing::Test {
+  protected:
+    RecordingApp* app = nullptr;
+    int listenAfter = 1;
+    PlatformConfig config = testConfig();
+    std::unique_ptr<HeadlessHost> host;
+
+    void make() {
+        host = std::make_unique<HeadlessHost>(config, [this](Platform& p) {
+            auto a = std::make_unique<RecordingApp>(p, listenAfter);
+            app = a.get();
+            return a;
+        });
+        host->start();
+    }
+};
+
+TEST_F(Headless, SixtySecondsOfFramesAreExactlySixtyThousandMilliseconds) {
+    make();
+    host->advanceFrames(3600);
+    EXPECT_EQ(host->platform().clock.now(), 60000.0);
+    EXPECT_EQ(host->frameCount(), 3600u);
+    EXPECT_EQ(host->platform().frames.frameCount(), 3600u);
+}
+
+TEST_F(Headless, WaitingRoundsUpToWholeFrames) {
+    make();
+    const std::pair<double, std::uint64_t> cases[] = {{0, 0},    {50, 3},    {1, 1},
+                                                      {16.7, 2}, {1000, 60}, {0.5, 1}};
+    for (const auto& [ms, frames] : cases) {
+        const auto before = host->frameCount();
+        host->advanceTime(ms);
+        EXPECT_EQ(host->frameCount() - before, frames) << ms << " ms";
+    }
+}
+
+TEST_F(Headless, LocalTimeIsUtcFromTheStartMoment) {
+    make();
+    host->advanceFrames(60 * 65);
+    const LocalDateTime t = host->platform().clock.localTime();
+    EXPECT_EQ(t.year, 2024);
+    EXPECT_EQ(t.month, 1);
+    EXPECT_EQ(t.day, 1);
+    EXPECT_EQ(t.hour, 12);
+    EXPECT_EQ(t.minute, 1);
+    EXPECT_EQ(t.second, 5);
+}
+
+TEST_F(Headless, ApplicationStartWaitsForTheFirstListener) {
+    listenAfter = 30;
+    make();
+    host->advanceFrames(29);
+    EXPECT_TRUE(app->log.empty());
+    host->frame();
+    ASSERT_EQ(app->log.size(), 1u);
+    EXPECT_EQ(app->log[0], "applicationStart @500");
+    host->advanceFrames(100);
+    host->applicationEvent("applicationSuspend");
+    host->applicationEvent("applicationResume");
+    const std::vector<std::string> want{"applicationStart @500", "applicationSuspend @2166.67",
+                                        "applicationResume @2166.67"};
+    EXPECT_EQ(app->log, want);
+}
+
+TEST_F(Headless, ExitEndsTheApplication) {
+    make();
+    host->frame();
+    host->applicationEvent("applicationExit");
+    EXPECT_TRUE(host->ended());
+    host->advanceFrames(10);
+    host->key("back");
+    EXPECT_EQ(host->frameCount(), 1u);
+    EXPECT_EQ(app->log.back(), "applicationExit @16.6667");
+}
+
+TEST_F(Headless, TheApplicationsQuitEndsTheRunWithoutAnEvent) {
+    make();
+    app->quitOnBack = true;
+    host->frame();
+    host->key("back");
+    EXPECT_TRUE(host->ended());
+    EXPECT_EQ(app->log.back(), "key back @16.666667");
+}
+
+TEST_F(Headless, DumpListsVisibleTextsFrontToBack) {
+    make();
+    Display& d = host->platform().display;
+    const GroupPtr stage = d.stage();
+    const GroupPtr back = d.newGroup(stage);
+    auto rear = d.newText(back, "rear", "HelveticaNeueLTCom-Bd", 20);
+    rear->anchorX = rear->anchorY = 0;
+    rear->x = 10;
+    rear->y = 20;
+    const GroupPtr faded = d.newGroup(stage);
+    faded->alpha = 0.5;
+    faded->x = 100;
+    auto half = d.newText(faded, "half", "HelveticaNeueLTCom-Bd", 30);
+    half->anchorX = half->anchorY = 0;
+    half->alpha = 0.5;
+    d.newRect(stage, 50, 50);
+    auto hidden = d.newText(stage, "hidden", "HelveticaNeueLTCom-Bd", 20);
+    hidden->isVisible = false;
+    auto clear = d.newText(stage, "transparent", "HelveticaNeueLTCom-Bd", 20);
+    clear->alpha = 0;
+    auto away = d.newText(stage, "off screen", "HelveticaNeueLTCom-Bd", 20);
+    away->x = -5000;
+    const GroupPtr hiddenGroup = d.newGroup(stage);
+    hiddenGroup->isVisible = false;
+    d.newText(hiddenGroup, "in a hidden group", "HelveticaNeueLTCom-Bd", 20);
+    auto front = d.newText(stage, "front", "HelveticaNeueLTCom-Bd", 20);
+    front->anchorX = front->anchorY = 0;
+    front->y = 955;  // only its top edge is on screen, which counts
+
+    const Json dump = host->dump();
+    ASSERT_EQ(dump["texts"].size(), 3u) << dump["texts"].dump();
+    EXPECT_EQ(dump["texts"][0]["text"], "front");
+    EXPECT_EQ(dump["texts"][0]["y"], 955);
+    EXPECT_EQ(dump["texts"][1]["text"], "half");
+    EXPECT_EQ(dump["texts"][1]["x"], 100);
+    EXPECT_EQ(dump["texts"][1]["opacity"], 0.25);
+    EXPECT_EQ(dump["texts"][1]["size"], 30);
+    EXPECT_EQ(dump["texts"][2]["text"], "rear");
+    EXPECT_EQ(dump["texts"][2]["x"], 10);
+    EXPECT_EQ(dump["texts"][2]["y"], 20);
+    EXPECT_EQ(dump["texts"][2]["opacity"], 1);
+    for (const char* key : {"width", "height"}) EXPECT_TRUE(dump["texts"][2][key].is_number());
+    EXPECT_EQ(dump["lists"], Json::array({"groceries"}));  // the application's part
+}
+
+// A tenth of a second of silence, 16-bit mono.
+void writeWav(const fs::path& path) {
+    const std::uint32_t rate = 44100, samples = 4410, bytes = samples * 2;
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f << "RIFF";
+    u32(36 + bytes);
+    f << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    f << "data";
+    u32(bytes);
+    const std::vector<char> silence(bytes, 0);
+    f.write(silence.data(), bytes);
+}
+
+TEST_F(Headless, DumpHoldsSoundsAndAddressesSinceThePreviousOne) {
+    const fs::path assets = fs::path(testing::TempDir()) / "quillet-host-assets";
+    fs::create_directories(assets / "sounds");
+    writeWav(assets / "sounds" / "click.wav");
+    make();
+    Platform& p = host->platform();
+    host->frame();
+    p.audio.setPitch(p.audio.play(p.audio.load((assets / "sounds" / "click.wav").string()), "click"), 3.5);
+    p.system.showMessageComposer("milk & eggs");
+    Json first = host->dump();
+    ASSERT_EQ(first["sounds"].size(), 1u);
+    EXPECT_EQ(first["sounds"][0]["name"], "click");
+    EXPECT_EQ(first["sounds"][0]["pitch"], 3.5);
+    EXPECT_EQ(first["sounds"][0]["time"], 16.667);
+    EXPECT_EQ(first["addresses"], Json::array({"sms:?body=milk%20%26%20eggs"}));
+    EXPECT_EQ(first["time"], 16.667);
+    EXPECT_EQ(first["frame"], 1);
+    EXPECT_EQ(first["screen"]["width"], 540);
+    EXPECT_EQ(first["screen"]["height"], 960);
+
+    p.system.openURL("market://details?id=x");
+    const Json second = host->dump();
+    EXPECT_TRUE(second["sounds"].empty());
+    EXPECT_EQ(second["addresses"], Json::array({"market://details?id=x"}));
+}
+
+// ---- flows run in-process ----
+
+class FlowRun : public testing::Test {
+  protected:
+    fs::path dir;
+    HostOptions options;
+    std::ostringstream err;
+    std::vector<std::vector<std::string>> logs;  // each application's log at its end
+
+    void SetUp() override {
+        dir = fs::path(testing::TempDir()) /
+              ("quillet-flow-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        options.headless = true;
+        options.outDir = (dir / "out").string();
+    }
+
+    int run(const std::string& flow) {
+        options.flowFile = (dir / "test.flow").string();
+        std::ofstream(options.flowFile) << flow;
+        return runFlowFile(
+            options,
+            [](Platform& p) {
+                auto a = std::make_unique<RecordingApp>(p, 1);
+                a->quitOnBack = true;
+                return a;
+            },
+            err);
+    }
+
+    Json dump(const std::string& name) {
+        std::ifstream in(dir / "out" / name);
+        std::stringstream s;
+        s << in.rdbuf();
+        auto j = parseJson(s.str());
+        return j ? *j : Json();
+    }
+};
+
+std::vector<std::string> logOf(const Json& dump) {
+    return dump["log"].get<std::vector<std::string>>();
+}
+
+TEST_F(FlowRun, TapHoldAndDragAreTimedTouches) {
+    ASSERT_EQ(run("start\nwait 100\ntap 10 20\nhold 5 6 100\ndrag 0 0 30 60 50\ndump d.json\n"), 0)
+        << err.str();
+    const std::vector<std::string> want{
+        "applicationStart @16.6667", "began 1 10 20 @100", "ended 1 10 20 @150",     "began 1 5 6 @150",
+        "ended 1 5 6 @250",          "began 1 0 0 @250",   "moved 1 10 20 @266.667", "moved 1 20 40 @283.333",
+        "moved 1 30 60 @300",        "ended 1 30 60 @300",
+    };
+    EXPECT_EQ(logOf(dump("d.json")), want);
+}
+
+TEST_F(FlowRun, PinchLandsTheSecondFingerAFrameLater) {
+    ASSERT_EQ(run("start\npinch 100 500 200 100 50\ndump d.json\n"), 0) << err.str();
+    const std::vector<std::string> want{
+        "began 1 100 400 @0",           "began 2 100 600 @16.6667", "moved 1 100 416.667 @33.3333",
+        "moved 2 100 583.333 @33.3333", "moved 1 100 433.333 @50",  "moved 2 100 566.667 @50",
+        "moved 1 100 450 @66.6667",     "moved 2 100 550 @66.6667", "ended 1 100 450 @66.6667",
+        "ended 2 100 550 @66.6667",
+    };
+    auto log = logOf(dump("d.json"));
+    std::erase_if(log, [](const std::string& s) { return s.rfind("application", 0) == 0; });
+    EXPECT_EQ(log, want);
+}
+
+TEST_F(FlowRun, RawTouchesKeysAndApplicationEvents) {
+    ASSERT_EQ(run("start\ndown 4 1 2\nframes 2\nmove 4 3 4\nup 4 3 4\nkey menu\nsuspend\nresume\nexit\n"
+                  "dump d.json\n"),
+              0)
+        << err.str();
+    const Json d = dump("d.json");
+    // "applicationStart" reaches the application during the first frame, after the first touch.
+    const std::vector<std::string> want{
+        "began 4 1 2 @0",
+        "applicationStart @16.6667",
+        "moved 4 3 4 @33.3333",
+        "ended 4 3 4 @33.3333",
+        "key menu @33.333333",
+        "applicationSuspend @33.3333",
+        "applicationResume @33.3333",
+        "applicationExit @33.3333",
+    };
+    EXPECT_EQ(logOf(d), want);
+    EXPECT_EQ(d["ended"], true);
+}
+
+TEST_F(FlowRun, SetupLinesOverrideTheFlags) {
+    options.device.device = "iphone";
+    options.device.model = "iPhone 5";
+    ASSERT_EQ(run("device kindle\nlocale nl_BE\nstart\ndump d.json\n"), 0) << err.str();
+    const Json d = dump("d.json");
+    EXPECT_EQ(d["screen"]["width"], 600);
+    EXPECT_EQ(d["screen"]["height"], 1024);
+    EXPECT_EQ(d["device"]["model"], "iPhone 5");
+    EXPECT_EQ(d["device"]["platform"], "Android");
+    EXPECT_EQ(d["device"]["language"], "nl");
+    EXPECT_EQ(d["device"]["country"], "BE");
+    EXPECT_TRUE(fs::is_directory(dir / "out" / "data"));  // the default documents folder
+}
+
+TEST_F(FlowRun, DataDirOfAFlowLiesInTheOutFolder) {
+    ASSERT_EQ(run("datadir store\nstart\n"), 0) << err.str();
+    EXPECT_TRUE(fs::is_directory(dir / "out" / "store"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "data"));
+}
+
+TEST_F(FlowRun, MalformedLineStopsTheRunBeforeAnythingRuns) {
+    EXPECT_EQ(run("start\ndump early.json\nwait 10\ntap 1\n"), 1);
+    EXPECT_EQ(err.str(), options.flowFile + ":4: tap wants X Y\n");
+    EXPECT_FALSE(fs::exists(dir / "out" / "early.json"));
+}
+
+TEST_F(FlowRun, CommandsAfterTheApplicationQuitAreErrors) {
+    EXPECT_EQ(run("start\nwait 20\nkey back\ndump after.json\nwait 10\n"), 1);
+    EXPECT_EQ(err.str(), options.flowFile + ":5: the application has ended; only shot and dump may follow\n");
+    EXPECT_EQ(dump("after.json")["ended"], true);
+}
+
+TEST_F(FlowRun, MissingFlowFile) {
+    options.flowFile = (dir / "absent.flow").string();
+    EXPECT_EQ(runFlowFile(
+                  options, [](Platform& p) { return std::make_unique<RecordingApp>(p, 1); }, err),
+              1);
+    EXPECT_NE(err.str().find("absent.flow: cannot read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillet
