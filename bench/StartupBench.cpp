@@ -35,10 +35,6 @@ void startUp(benchmark::State& state) {
             ++frames;
         }
     }
-    state.PauseTiming();
-    app.reset();
-    platform.reset();
-    state.ResumeTiming();
     state.counters["frames"] = frames;
 }
 BENCHMARK(startUp)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -41,9 +41,8 @@ void loadLists(benchmark::State& state) {
     db.setText("lists", listsText(tree()));
     std::size_t nodes = 0;
     for (auto _ : state) {
-        const Json stored = db.getData("lists");
-        auto lists = nodesFromJson(stored["value"]);
-        nodes = lists.size();
+        auto lists = readStoredLists(*db.getText("lists"));
+        nodes = lists ? lists->size() : 0;
         benchmark::DoNotOptimize(lists);
     }
     state.counters["lists"] = static_cast<double>(nodes);

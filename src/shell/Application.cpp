@@ -75,9 +75,9 @@ void Application::loadMainContent() {
     platform.input.setMultitouchEnabled(true);
 
     std::vector<ListNodePtr> stored;
-    const Json storedLists = database.getData("lists");
-    if (storedLists.is_object() && storedLists.contains("value")) stored = nodesFromJson(storedLists["value"]);
-    else stored = defaultLists();
+    const auto text = database.getText("lists");
+    auto read = text ? readStoredLists(*text) : std::nullopt;
+    stored = read ? std::move(*read) : defaultLists();
 
     Utils::sortAlpha(keyboards.layouts(), [](KeyboardLayout& l) -> std::string& { return l.name; },
                      [](KeyboardLayout& l) -> std::string& { return l.sortIndex; });

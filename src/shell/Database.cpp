@@ -142,20 +142,23 @@ bool Database::setAll(const std::vector<std::pair<std::string, std::string>>& ke
     return false;
 }
 
-Json Database::getData(const std::string& key) {
-    Json result = Json::object();
-    if (!db_) return result;
+std::optional<std::string> Database::getText(const std::string& key) {
+    if (!db_) return std::nullopt;
     Bound b(select_, key);
-    std::optional<Json> last;
-    bool any = false;
+    std::optional<std::string> last;
     while (sqlite3_step(select_) == SQLITE_ROW) {
-        any = true;
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
         const int n = sqlite3_column_bytes(select_, 0);
-        last = p ? parseJson(std::string_view(p, static_cast<std::size_t>(n))) : std::nullopt;
+        last = p ? std::string(p, static_cast<std::size_t>(n)) : std::string();
     }
-    if (any && last) result = std::move(*last);
-    return result;
+    return last;
+}
+
+Json Database::getData(const std::string& key) {
+    const auto text = getText(key);
+    if (!text) return Json::object();
+    auto value = parseJson(*text);
+    return value ? std::move(*value) : Json::object();
 }
 
 void Database::close() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     bool setAll(const std::vector<std::pair<std::string, std::string>>& keyTexts);
     // The last row's value for the key; an empty record when absent or undecodable.
     Json getData(const std::string& key);
+    // The last row's JSON text for the key, undecoded; nothing when absent.
+    std::optional<std::string> getText(const std::string& key);
     bool exist(const std::string& key);
     void close();
 

@@ -70,57 +70,70 @@ std::optional<NumberEntry> numberEntry(const Json& v) {
     return e;
 }
 
+ListNodePtr readNode(const Json& v, int depth);
+
+// Reads one stored field into the node; a field read twice keeps only its last value.
+void applyField(ListNode& node, const std::string& key, const Json& f, int depth) {
+    if (!isStoredField(key)) {
+        node.unknown[key] = f;
+    } else if (key == "text") {
+        node.text = text(f);
+    } else if (key == "type") {
+        node.type = text(f);
+    } else if (key == "name") {
+        node.name = text(f);
+    } else if (key == "date") {
+        node.date.reset();
+        if (f.is_string()) node.date = f.get<std::string>();
+        else if (auto n = wholeNumber(f)) node.date = std::to_string(*n);
+    } else if (key == "data") {
+        node.data.reset();
+        if (node.unknown.is_object()) node.unknown.erase(key);
+        if (!f.is_array()) return;
+        if (depth >= kMaxNodeDepth) {
+            node.unknown[key] = f;  // too deep to show; kept as it was
+            return;
+        }
+        auto& children = node.children();
+        children.reserve(f.size());
+        for (const Json& c : f)
+            if (c.is_object()) children.push_back(readNode(c, depth + 1));
+    } else if (key == "completed") {
+        node.completed.reset();
+        if (f.is_boolean()) node.completed = f.get<bool>() ? 1 : 0;
+        else if (auto d = finiteNumber(f); d && *d >= 0 && *d < 1e15)
+            node.completed = static_cast<std::int64_t>(*d);
+    } else if (key == "color") {
+        node.color.reset();
+        if (auto n = wholeNumber(f); n && *n >= 1 && *n <= 11) node.color = static_cast<int>(*n);
+    } else if (key == "id") {
+        node.id.reset();
+        if (f.is_string()) node.id = NodeId{f.get<std::string>()};
+        else if (auto n = wholeNumber(f)) node.id = NodeId{*n};
+    } else if (key == "completedDate") {
+        node.completedDate = finiteNumber(f);
+    } else if (key == "scroll") {
+        node.scroll.reset();
+        if (auto d = finiteNumber(f)) node.scroll = std::max(0.0, *d);
+    } else if (key == "timer") {
+        node.timer.reset();
+        if (auto d = finiteNumber(f); d && *d >= 0) node.timer = *d;
+    } else if (key == "hasNumbers") {
+        node.hasNumbers.reset();
+        if (f.is_boolean()) node.hasNumbers = f.get<bool>();
+    } else if (key == "numbers") {
+        node.numbers.reset();
+        if (!f.is_array()) return;
+        auto& list = node.numbers.emplace();
+        for (const Json& e : f)
+            if (auto n = numberEntry(e); n && list.size() < 2) list.push_back(std::move(*n));
+    }
+}
+
 ListNodePtr readNode(const Json& v, int depth) {
     auto node = std::make_shared<ListNode>();
     if (!v.is_object()) return node;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        const std::string& key = it.key();
-        const Json& f = it.value();
-        if (!isStoredField(key)) {
-            node->unknown[key] = f;
-        } else if (key == "text") {
-            node->text = text(f);
-        } else if (key == "type") {
-            node->type = text(f);
-        } else if (key == "name") {
-            node->name = text(f);
-        } else if (key == "date") {
-            if (f.is_string()) node->date = f.get<std::string>();
-            else if (auto n = wholeNumber(f)) node->date = std::to_string(*n);
-        } else if (key == "data") {
-            if (!f.is_array()) continue;
-            if (depth >= kMaxNodeDepth) {
-                node->unknown[key] = f;  // too deep to show; kept as it was
-                continue;
-            }
-            auto& children = node->children();
-            children.reserve(f.size());
-            for (const Json& c : f)
-                if (c.is_object()) children.push_back(readNode(c, depth + 1));
-        } else if (key == "completed") {
-            if (f.is_boolean()) node->completed = f.get<bool>() ? 1 : 0;
-            else if (auto d = finiteNumber(f); d && *d >= 0 && *d < 1e15)
-                node->completed = static_cast<std::int64_t>(*d);
-        } else if (key == "color") {
-            if (auto n = wholeNumber(f); n && *n >= 1 && *n <= 11) node->color = static_cast<int>(*n);
-        } else if (key == "id") {
-            if (f.is_string()) node->id = NodeId{f.get<std::string>()};
-            else if (auto n = wholeNumber(f)) node->id = NodeId{*n};
-        } else if (key == "completedDate") {
-            node->completedDate = finiteNumber(f);
-        } else if (key == "scroll") {
-            if (auto d = finiteNumber(f)) node->scroll = std::max(0.0, *d);
-        } else if (key == "timer") {
-            if (auto d = finiteNumber(f); d && *d >= 0) node->timer = *d;
-        } else if (key == "hasNumbers") {
-            if (f.is_boolean()) node->hasNumbers = f.get<bool>();
-        } else if (key == "numbers") {
-            if (!f.is_array()) continue;
-            auto& list = node->numbers.emplace();
-            for (const Json& e : f)
-                if (auto n = numberEntry(e); n && list.size() < 2) list.push_back(std::move(*n));
-        }
-    }
+    for (auto it = v.begin(); it != v.end(); ++it) applyField(*node, it.key(), it.value(), depth);
     return node;
 }
 
@@ -258,7 +271,284 @@ private:
     bool first_ = true;
 };
 
+// --- reading the lists' own shape straight from text -------------------------------------------
+
+// Builds nodes straight from the stored text, without a document in between. Values of the shapes
+// the tree itself writes are read here; anything else (another type, an unknown field) is handed
+// to the general reader as the text of that one value, so both readers agree on every text. Text
+// that is not JSON makes it give up, and the caller reads the whole text the general way.
+class FastReader {
+public:
+    explicit FastReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    // The lists of the top-level record's "value"; nothing when the record has none.
+    bool readTopLevel(std::optional<std::vector<ListNodePtr>>& out) {
+        out.reset();
+        if (!expect('{')) return false;
+        ws();
+        if (peek('}')) return finish();
+        for (;;) {
+            std::string key;
+            if (!string(key) || !expect(':')) return false;
+            ws();
+            if (key == "value") {
+                std::vector<ListNodePtr> lists;
+                if (p_ < end_ && *p_ == '[') {
+                    if (!nodeArray(lists, 1)) return false;
+                } else {
+                    std::optional<Json> v;
+                    if (!generic(v)) return false;
+                    lists = nodesFromJson(*v);
+                }
+                out = std::move(lists);
+            } else {
+                std::optional<Json> ignored;
+                if (!generic(ignored)) return false;
+            }
+            ws();
+            if (peek(',')) continue;
+            if (peek('}')) return finish();
+            return false;
+        }
+    }
+
+private:
+    void ws() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    // Takes the character when it comes next.
+    bool peek(char c) {
+        if (p_ < end_ && *p_ == c) {
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+    bool expect(char c) {
+        ws();
+        return peek(c);
+    }
+    bool finish() {
+        ws();
+        return p_ == end_;
+    }
+
+    static int hex(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+    bool hex4(unsigned& out) {
+        if (end_ - p_ < 4) return false;
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int h = hex(p_[i]);
+            if (h < 0) return false;
+            out = out * 16 + static_cast<unsigned>(h);
+        }
+        p_ += 4;
+        return true;
+    }
+    static void appendUtf8(std::string& s, unsigned cp) {
+        if (cp < 0x80) {
+            s.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            s.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+
+    // A JSON string at the cursor (after white space), decoded.
+    bool string(std::string& out) {
+        if (!expect('"')) return false;
+        out.clear();
+        for (;;) {
+            const char* run = p_;
+            while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+            out.append(run, p_);
+            if (p_ >= end_ || static_cast<unsigned char>(*p_) < 0x20) return false;
+            if (*p_++ == '"') return true;
+            if (p_ >= end_) return false;
+            switch (*p_++) {
+                case '"': out.push_back('"'); break;
+                case '\\': out.push_back('\\'); break;
+                case '/': out.push_back('/'); break;
+                case 'b': out.push_back('\b'); break;
+                case 'f': out.push_back('\f'); break;
+                case 'n': out.push_back('\n'); break;
+                case 'r': out.push_back('\r'); break;
+                case 't': out.push_back('\t'); break;
+                case 'u': {
+                    unsigned cp;
+                    if (!hex4(cp)) return false;
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        unsigned low;
+                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                        p_ += 2;
+                        if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                        return false;
+                    }
+                    appendUtf8(out, cp);
+                    break;
+                }
+                default: return false;
+            }
+        }
+    }
+
+    // A plain whole number (no fraction or exponent, at most 15 digits) at the cursor.
+    bool integer(std::int64_t& out) {
+        const char* q = p_;
+        const bool negative = q < end_ && *q == '-';
+        if (negative) ++q;
+        const char* digits = q;
+        while (q < end_ && *q >= '0' && *q <= '9') ++q;
+        const auto n = q - digits;
+        if (n == 0 || n > 15 || (n > 1 && *digits == '0')) return false;
+        if (q < end_ && (*q == '.' || *q == 'e' || *q == 'E')) return false;
+        std::int64_t v = 0;
+        for (const char* d = digits; d < q; ++d) v = v * 10 + (*d - '0');
+        out = negative ? -v : v;
+        p_ = q;
+        return true;
+    }
+
+    // The text of one value of any kind, read by the general reader.
+    bool generic(std::optional<Json>& out) {
+        ws();
+        const char* start = p_;
+        if (p_ < end_ && (*p_ == '[' || *p_ == '{')) {
+            int depth = 0;
+            bool inString = false;
+            for (; p_ < end_; ++p_) {
+                const char c = *p_;
+                if (inString) {
+                    if (c == '\\') ++p_;
+                    else if (c == '"') inString = false;
+                } else if (c == '"') {
+                    inString = true;
+                } else if (c == '[' || c == '{') {
+                    ++depth;
+                } else if ((c == ']' || c == '}') && --depth == 0) {
+                    ++p_;
+                    break;
+                }
+            }
+        } else if (p_ < end_ && *p_ == '"') {
+            for (++p_; p_ < end_; ++p_) {
+                if (*p_ == '\\') ++p_;
+                else if (*p_ == '"') break;
+            }
+            ++p_;
+        } else {
+            while (p_ < end_ && *p_ != ',' && *p_ != ']' && *p_ != '}' && *p_ != ' ' && *p_ != '\n' &&
+                   *p_ != '\r' && *p_ != '\t')
+                ++p_;
+        }
+        if (p_ > end_ || p_ == start) return false;
+        out = parseJson(std::string_view(start, static_cast<std::size_t>(p_ - start)));
+        return out.has_value();
+    }
+
+    bool nodeArray(std::vector<ListNodePtr>& out, int depth) {
+        if (!expect('[')) return false;
+        ws();
+        if (peek(']')) return true;
+        for (;;) {
+            ws();
+            if (p_ < end_ && *p_ == '{') {
+                auto n = std::make_shared<ListNode>();
+                if (!node(*n, depth)) return false;
+                out.push_back(std::move(n));
+            } else {
+                std::optional<Json> skipped;  // not a record: no node
+                if (!generic(skipped)) return false;
+            }
+            ws();
+            if (peek(',')) continue;
+            return peek(']');
+        }
+    }
+
+    bool node(ListNode& n, int depth) {
+        if (!expect('{')) return false;
+        ws();
+        if (peek('}')) return true;
+        std::string key, value;
+        for (;;) {
+            if (!string(key) || !expect(':')) return false;
+            ws();
+            const bool quoted = p_ < end_ && *p_ == '"';
+            std::int64_t whole = 0;
+            bool handled = true;
+            if (quoted && (key == "text" || key == "type" || key == "name" || key == "date" || key == "id")) {
+                if (!string(value)) return false;
+                if (key == "text") n.text = value;
+                else if (key == "type") n.type = value;
+                else if (key == "name") n.name = value;
+                else if (key == "date") n.date = value;
+                else n.id = NodeId{value};
+            } else if (key == "data" && depth < kMaxNodeDepth && p_ < end_ && *p_ == '[') {
+                n.data.reset();
+                if (n.unknown.is_object()) n.unknown.erase(key);
+                if (!nodeArray(n.children(), depth + 1)) return false;
+            } else if ((key == "color" || key == "completed" || key == "id") && integer(whole)) {
+                if (key == "id") {
+                    n.id = NodeId{whole};
+                } else if (key == "color") {
+                    n.color.reset();
+                    if (whole >= 1 && whole <= 11) n.color = static_cast<int>(whole);
+                } else {
+                    n.completed.reset();
+                    if (whole >= 0) n.completed = whole;
+                }
+            } else {
+                handled = false;
+            }
+            if (!handled) {
+                std::optional<Json> v;
+                if (!generic(v)) return false;
+                applyField(n, key, *v, depth);
+            }
+            ws();
+            if (peek(',')) continue;
+            return peek('}');
+        }
+    }
+
+    const char* p_;
+    const char* end_;
+};
+
 }  // namespace
+
+std::optional<std::vector<ListNodePtr>> readStoredLists(std::string_view text, bool* readDirectly) {
+    if (readDirectly) *readDirectly = false;
+    // Text needing repair, or nested beyond what the general reader keeps, is read its way.
+    if (isValidUtf8(text) && nestingDepth(text) <= kMaxJsonDepth) {
+        FastReader reader(text);
+        std::optional<std::vector<ListNodePtr>> lists;
+        if (reader.readTopLevel(lists)) {
+            if (readDirectly) *readDirectly = true;
+            return lists;
+        }
+    }
+    auto parsed = parseJson(text);
+    if (!parsed || !parsed->is_object() || !parsed->contains("value")) return std::nullopt;
+    return nodesFromJson((*parsed)["value"]);
+}
 
 ListNodePtr nodeFromJson(const Json& value) { return readNode(value, 0); }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/json/Json.hpp"
@@ -12,6 +14,12 @@ namespace quillet {
 // lists nested deeper than the tree can show are kept aside unread and written back as they were.
 ListNodePtr nodeFromJson(const Json& value);
 std::vector<ListNodePtr> nodesFromJson(const Json& array);
+
+// The user's lists from the stored text of "lists" ({"value": [...]}): the same nodes as
+// nodesFromJson of the parsed value, read without building a document for the whole text.
+// Nothing when the text is not JSON or its record has no "value". `readDirectly` tells whether
+// the text was read without the general reader's document (false for text that needed repair).
+std::optional<std::vector<ListNodePtr>> readStoredLists(std::string_view text, bool* readDirectly = nullptr);
 
 // JSON text of one node or of an array of nodes, holding exactly the stored fields.
 std::string nodeToJsonText(const ListNode& node);

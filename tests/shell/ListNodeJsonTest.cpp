@@ -175,3 +175,76 @@ TEST(ListNodeJson, DuplicateIsADeepCopyWithTheSameId) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// The stored lists read straight from text must be exactly what the general reader makes.
+void expectSameAsGeneralReader(const std::string& text, bool direct) {
+    SCOPED_TRACE(text.substr(0, 200));
+    bool readDirectly = false;
+    const auto fast = readStoredLists(text, &readDirectly);
+    EXPECT_EQ(readDirectly, direct);
+    const auto parsed = parseJson(text);
+    const bool hasValue = parsed && parsed->is_object() && parsed->contains("value");
+    ASSERT_EQ(fast.has_value(), hasValue);
+    if (hasValue) {
+        EXPECT_EQ(nodesToJsonText(*fast), nodesToJsonText(nodesFromJson((*parsed)["value"])));
+    }
+}
+
+TEST(StoredLists, ReadStraightFromTextAgreesWithTheGeneralReader) {
+    const std::pair<const char*, bool> texts[] = {
+        {R"({"value":[]})", true},
+        {R"({"value":[{"text":"Todos","type":"group","color":1,"id":3,"completed":1,"data":[{"text":"A","completed":1,"id":"check"}]}]})", true},
+        {R"({"value":[{"text":"x\"y\\z\n\u00e9\ud83e\uddc0","color":0,"completed":-2,"id":-5}]})", true},
+        {R"({"value":[{"color":"3","completed":true,"id":1.5,"date":20261223,"scroll":-4,"timer":600,"hasNumbers":true}]})", true},
+        {R"({"value":[{"numbers":[{"value":"7","x":1.5}],"completedDate":0.001,"extra":{"a":[1,{"b":null}]}}]})", true},
+        {R"({"value":[{"data":{"not":"an array"}},{"data":[1,"two",{"text":"kept"},[]]},7,"x",null]})", true},
+        {R"({"value":[{"text":"dup","text":"last wins","data":[{"text":"a"}],"data":[{"text":"b"}]}]})", true},
+        {R"({"other":1})", true},
+        {R"({"value":{"text":"not a list"}})", true},
+        {R"({"value":[{"id":123456789012345678901}]})", true},
+        {R"({"value":[{"color":007}]})", false},
+        {R"({"value":[{"text":"tru"}], "x": tru})", false},
+        {R"( { "value" : [ { "text" : "spaced" , "color" : 2 } ] } )", true},
+        {R"([1,2])", false},
+        {R"({"value":[{"text":"a"}]} trailing)", false},
+        {"{\"value\":[{\"text\":\"bad \xFF byte\"}]}", false},
+        {"", false},
+    };
+    for (const auto& [t, direct] : texts) expectSameAsGeneralReader(t, direct);
+
+    // Lists deeper than the tree shows; then deeper than any stored value is kept.
+    for (const auto& [levels, direct] : {std::pair{100, true}, std::pair{300, false}}) {
+        std::string deep = R"({"value":[)";
+        for (int i = 0; i < levels; ++i) deep += R"({"text":"x","data":[)";
+        for (int i = 0; i < levels; ++i) deep += "]}";
+        expectSameAsGeneralReader(deep + "]}", direct);
+    }
+}
+
+TEST(StoredLists, ATreeWrittenAndReadStaysEqual) {
+    std::vector<ListNodePtr> lists;
+    for (int l = 0; l < 20; ++l) {
+        auto list = makeNode("List " + std::to_string(l) + " \"quoted\" ü");
+        list->type = "group";
+        list->color = 1 + l % 11;
+        list->scroll = l * 13.25;
+        for (int i = 0; i < 30; ++i) {
+            auto item = makeItem("Item " + std::to_string(i) + (i % 7 ? "" : " tab\there"), NodeId{std::int64_t{l * 100 + i}});
+            item->completed = i % 2;
+            if (i % 5 == 0) item->completedDate = 1.0 / (i + 3);
+            list->children().push_back(item);
+        }
+        lists.push_back(list);
+    }
+    const std::string text = "{\"value\":" + nodesToJsonText(lists) + "}";
+    const auto back = readStoredLists(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(nodesToJsonText(*back), nodesToJsonText(lists));
+    expectSameAsGeneralReader(text, true);
+}
+
+}  // namespace
+}  // namespace quillet

@@ -4,9 +4,6 @@ namespace quillet {
 
 namespace {
 
-// Deeper values are dropped when read, so that writing them back never recurses without bound.
-constexpr int kMaxDepth = 256;
-
 // Length of the well-formed UTF-8 sequence at `i`, or 0.
 std::size_t sequenceLength(std::string_view s, std::size_t i) {
     const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -32,7 +29,9 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
     return n;
 }
 
-int maxNesting(std::string_view text) {
+}  // namespace
+
+int nestingDepth(std::string_view text) {
     int depth = 0, deepest = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -50,8 +49,6 @@ int maxNesting(std::string_view text) {
     }
     return deepest;
 }
-
-}  // namespace
 
 bool isValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
@@ -85,11 +82,11 @@ std::optional<Json> parseJson(std::string_view text) {
         text = repaired;
     }
     Json value;
-    if (maxNesting(text) <= kMaxDepth) {
+    if (nestingDepth(text) <= kMaxJsonDepth) {
         value = Json::parse(text.begin(), text.end(), nullptr, false);
     } else {
         Json::parser_callback_t keepShallow = [](int depth, Json::parse_event_t, Json&) {
-            return depth <= kMaxDepth;
+            return depth <= kMaxJsonDepth;
         };
         value = Json::parse(text.begin(), text.end(), keepShallow, false);
     }

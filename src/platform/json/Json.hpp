@@ -11,6 +11,12 @@ namespace quillet {
 // Objects keep their keys in the order read or written, so stored records round-trip unchanged.
 using Json = nlohmann::ordered_json;
 
+// Values nested deeper than this are dropped when read, so writing them back never recurses
+// without bound.
+inline constexpr int kMaxJsonDepth = 256;
+// How deeply the arrays and records of a JSON text nest (strings are skipped).
+int nestingDepth(std::string_view text);
+
 // Parses JSON text. Invalid UTF-8 inside the text is repaired (each bad byte becomes U+FFFD)
 // rather than failing the whole value. Gives nothing for text that is not JSON.
 std::optional<Json> parseJson(std::string_view text);
