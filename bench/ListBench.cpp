@@ -66,6 +66,7 @@ void flingFrame(benchmark::State& state) {
         p.step();
     }
     state.counters["items"] = static_cast<double>(v._buttons.size());
+    state.counters["views"] = static_cast<double>(open.b.app->lists->_views.size());
 }
 BENCHMARK(flingFrame)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
