@@ -33,10 +33,9 @@ ListViewButtonGraphics::ListViewButtonGraphics(ListBrowser& browser, const ListN
     background = band({});
     overlay = band({});
     const double textSize = std::round(S / ListBrowser::fontSize);
-    textShadow = d.newText(nullptr, "", browser.font, textSize);
-    textShadow->setTextColor(kTextShadow);
-    insert(textShadow);
     text = d.newText(nullptr, "", browser.font, textSize);
+    text->shadowColor = kTextShadow;
+    text->shadowOffset = std::max(1.0, std::round(S / 70));
     insert(text);
     information = d.newText(nullptr, "", browser.font, std::round(S / ListBrowser::fontSize / 1.6));
     insert(information);
@@ -125,11 +124,6 @@ void ListViewButtonGraphics::setText(const std::string& value) {
     text->anchorX = text->anchorY = 0;
     const double h = TextHelper::getBoundsFromText(*text, device).height;
     TextHelper::positionText(*text, S / 4, S / 2 - h / 2, device);
-    textShadow->setText(text->text());
-    textShadow->anchorX = textShadow->anchorY = 0;
-    textShadow->xScale = textShadow->yScale = text->xScale;
-    textShadow->x = text->x + std::max(1.0, std::round(S / 70));
-    textShadow->y = text->y + std::max(1.0, std::round(S / 70));
 }
 
 void ListViewButtonGraphics::update() {
@@ -150,7 +144,7 @@ void ListViewButtonGraphics::update() {
             double textAlpha = 1;
             if (type == "checkbox") textAlpha = 1 - 0.5 * c;
             else if (type == "group") textAlpha = _completed == static_cast<double>(data->childCount()) ? 0.5 : 1;
-            text->alpha = textShadow->alpha = textAlpha;
+            text->alpha = textAlpha;
             drawnCompleted_ = _completed;
         }
         if (_isAnimating) {

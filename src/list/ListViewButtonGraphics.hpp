@@ -38,7 +38,7 @@ public:
     bool popped = false;       // used by the gap row of a pinch insert
 
     RectShapePtr flash, background, overlay, shade, lowerLine, upperLine;
-    TextObjectPtr text, textShadow, information;
+    TextObjectPtr text, information;
     ImageObjectPtr emptyCheck, filledCheck;
 
 private:

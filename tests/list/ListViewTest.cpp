@@ -57,9 +57,11 @@ TEST_F(ListView_, WindowFollowsTheFirstSlotFormula) {
             EXPECT_DOUBLE_EQ(r->y, (r->position - 1) * s - c.scroll);
         }
         // Rows that left the window gave their graphics back.
-        for (const auto& e : v._buttons)
-            if (e.row && std::find(c.window.begin(), c.window.end(), e.row->position) == c.window.end())
+        for (const auto& e : v._buttons) {
+            if (e.row && std::find(c.window.begin(), c.window.end(), e.row->position) == c.window.end()) {
                 EXPECT_FALSE(e.row->_showGraphics) << e.row->position;
+            }
+        }
     }
 }
 

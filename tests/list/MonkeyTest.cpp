@@ -37,10 +37,11 @@ public:
                 if (e.row) {
                     ASSERT_EQ(e.row->position, static_cast<int>(i) + 1);
                     ASSERT_EQ(e.row->_data, e.node);
-                    if (e.row->_showGraphics)
+                    if (e.row->_showGraphics) {
                         ASSERT_NE(std::find(view->_activeButtons.begin(), view->_activeButtons.end(), e.row),
                                   view->_activeButtons.end())
                             << "row " << i + 1 << " holds graphics outside the window";
+                    }
                 }
             }
         }

@@ -2,20 +2,14 @@
 
 #include <SDL.h>
 
-#include <atomic>
+#include <cstdint>
 
 namespace quillet {
 
-namespace {
-std::uint64_t nextImageId() {
-    // Ids only need to be unique; they carry no state between application contexts.
-    static std::atomic<std::uint64_t> counter{1};
-    return counter++;
-}
-}  // namespace
-
+// The address names the picture while it lives; a texture cache that outlives it tells a reused
+// address apart by holding the picture weakly.
 ImageData::ImageData(std::string path, SDL_Surface* surface)
-    : path_(std::move(path)), surface_(surface), id_(nextImageId()) {
+    : path_(std::move(path)), surface_(surface), id_(reinterpret_cast<std::uintptr_t>(this)) {
     if (surface_) {
         width_ = surface_->w;
         height_ = surface_->h;

@@ -20,7 +20,7 @@ public:
     SDL_Surface* surface() const { return surface_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    // Unique for the run; renderers key their textures by it.
+    // Unique among the pictures alive; renderers key their textures by it.
     std::uint64_t id() const { return id_; }
 
 private:

@@ -26,6 +26,9 @@ public:
 
     Color color{255, 255, 255, 255};
     void setTextColor(Color c) { color = c; }
+    // A copy of the glyphs drawn behind them, shifted right and down by `shadowOffset` pixels.
+    Color shadowColor{0, 0, 0, 0};
+    double shadowOffset = 0;
 
 private:
     void measure();

@@ -12,15 +12,17 @@ class Group;
 
 struct RenderStats {
     std::uint64_t frames = 0;
-    std::uint64_t drawCalls = 0;         // in the last frame
-    std::uint64_t texturesCreated = 0;   // since start; a steady frame adds none
+    std::uint64_t drawCalls = 0;        // in the last frame
+    std::uint64_t texturesCreated = 0;  // since start; a steady frame adds none
+    std::uint64_t texturesLive = 0;     // held now; textures not drawn for a while are let go
+    std::uint64_t textureBytes = 0;
 };
 
 // Draws a display tree back to front with an SDL renderer: transforms compose down the tree,
 // opacity multiplies, hidden subtrees are skipped. Textures for text, images, gradients and
 // round shapes are made once and cached; a steady frame allocates nothing.
 class Renderer {
-public:
+  public:
     explicit Renderer(SDL_Renderer* sdl);  // not owned; must outlive this renderer
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -29,10 +31,12 @@ public:
     // Clears to `background` and draws `root` in screen pixels of the device. Does not present.
     void render(const Group& root, Color background);
     const RenderStats& stats() const;
+    // Forgets every texture, as after SDL_RENDER_DEVICE_RESET; each is made again when next drawn.
+    void releaseTextures();
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,26 +1,249 @@
-// Scaffolding until the shaping engine lands: fixed-advance metrics, no rasters.
 #include "platform/text/TextEngine.hpp"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <functional>
+
+#include "platform/text/FaceChain.hpp"
+#include "platform/text/LruCache.hpp"
+#include "platform/text/TextItemizer.hpp"
+#include "platform/text/Unicode.hpp"
 
 namespace quillet {
 
-struct TextEngine::Impl {};
+namespace {
+
+constexpr int kMaxPixelSize = 2048;
+constexpr std::size_t kMaxLayouts = 4096;
+constexpr std::size_t kMaxLayoutBytes = 4u << 20;
+constexpr std::size_t kMaxRasters = 1024;
+constexpr std::size_t kMaxRasterBytes = 32u << 20;
+constexpr std::uint32_t kClearWhite = 0x00FFFFFFu;  // transparent white: filtering then never darkens edges
+
+// Glyphs that sit inside the line box and have a flat top, to find where a face put its baseline.
+constexpr char32_t kBaselineProbes[] = {U'-', U'.', U'l', U'I', U'Ꭰ', U'ㄱ'};
+
+struct TextKey {
+    std::string text;
+    int size;
+};
+struct TextKeyView {
+    std::string_view text;
+    int size;
+};
+struct TextKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const TextKeyView& k) const {
+        return std::hash<std::string_view>{}(k.text) ^
+               (static_cast<std::size_t>(k.size) * 0x9E3779B97F4A7C15ull);
+    }
+    std::size_t operator()(const TextKey& k) const { return (*this)(TextKeyView{k.text, k.size}); }
+};
+struct TextKeyEqual {
+    using is_transparent = void;
+    static TextKeyView view(const TextKey& k) { return {k.text, k.size}; }
+    static TextKeyView view(const TextKeyView& k) { return k; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        const TextKeyView x = view(a), y = view(b);
+        return x.size == y.size && x.text == y.text;
+    }
+};
+
+struct MeasuredRun {
+    TextRun run;
+    int width = 0;
+    int surfaceHeight = 0;  // exceeds faceHeight when glyphs reach outside the face's line box
+    int faceHeight = 0;
+    int faceAscent = 0;
+};
+
+struct LineLayout {
+    std::vector<MeasuredRun> runs;  // visual order
+    int width = 0;
+    int height = 0;
+    int ascent = 0;
+};
+
+int pixelSize(double size) {
+    if (!std::isfinite(size)) return 1;
+    return static_cast<int>(std::clamp(std::round(size), 1.0, static_cast<double>(kMaxPixelSize)));
+}
+
+void prepare(TTF_Font* font, const TextRun& run) {
+    TTF_SetFontDirection(font, run.rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(font, scriptTag(run.script));
+}
+
+// SDL_ttf returns ARGB8888 today; anything else is converted so the loops below can read alpha.
+SDL_Surface* asArgb(SDL_Surface* s) {
+    if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return converted;
+}
+
+std::uint8_t alphaAt(const SDL_Surface* s, int x, int y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+    return static_cast<std::uint8_t>(row[x] >> 24);
+}
+
+// Lays the run's coverage over the line: source columns [0, width) at (x, y).
+void composite(const SDL_Surface* src, SDL_Surface* dst, int x, int y, int width) {
+    const int cols = std::min({src->w, width, dst->w - x});
+    for (int row = 0; row < src->h; ++row) {
+        const int dy = y + row;
+        if (dy < 0 || dy >= dst->h) continue;
+        auto* out =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) + dy * dst->pitch);
+        for (int col = std::max(0, -x); col < cols; ++col) {
+            const std::uint32_t a = alphaAt(src, col, row);
+            if (a == 0) continue;
+            const std::uint32_t below = out[x + col] >> 24;
+            const std::uint32_t over = a + (below * (255 - a) + 127) / 255;
+            out[x + col] = (over << 24) | kClearWhite;
+        }
+    }
+}
+
+}  // namespace
 
 TextRaster::TextRaster(SDL_Surface* surface, std::uint64_t id) : surface_(surface), id_(id) {}
 TextRaster::~TextRaster() {
     if (surface_) SDL_FreeSurface(surface_);
 }
-int TextRaster::width() const { return surface_ ? surface_->w : 0; }
-int TextRaster::height() const { return surface_ ? surface_->h : 0; }
-
-TextEngine::TextEngine(std::string) : impl_(std::make_unique<Impl>()) {}
-TextEngine::~TextEngine() = default;
-bool TextEngine::ready() const { return false; }
-TextMetrics TextEngine::measure(std::string_view text, double size) {
-    return {0.5 * size * static_cast<double>(text.size()), 1.2 * size};
+int TextRaster::width() const {
+    return surface_ ? surface_->w : 0;
 }
-TextRasterPtr TextEngine::rasterize(std::string_view, double) { return nullptr; }
-std::uint64_t TextEngine::rasterizations() const { return 0; }
+int TextRaster::height() const {
+    return surface_ ? surface_->h : 0;
+}
+
+struct TextEngine::Impl {
+    explicit Impl(const std::string& fontDir) : faces(fontDir) {}
+
+    std::shared_ptr<const LineLayout> layout(std::string_view text, int size);
+    TextRasterPtr raster(std::string_view text, int size);
+    int baselineOffset(TTF_Font* font, const MeasuredRun& m);
+
+    FaceChain faces;
+    LruCache<TextKey, std::shared_ptr<const LineLayout>, TextKeyHash, TextKeyEqual> layouts{kMaxLayouts,
+                                                                                            kMaxLayoutBytes};
+    LruCache<TextKey, TextRasterPtr, TextKeyHash, TextKeyEqual> rasters{kMaxRasters, kMaxRasterBytes};
+    std::uint64_t rasterCount = 0;
+    std::uint64_t nextRasterId = 1;
+};
+
+std::shared_ptr<const LineLayout> TextEngine::Impl::layout(std::string_view text, int size) {
+    if (auto* hit = layouts.find(TextKeyView{text, size})) return *hit;
+    auto out = std::make_shared<LineLayout>();
+    if (TTF_Font* primary = faces.font(0, size)) {
+        out->height = TTF_FontHeight(primary);
+        out->ascent = TTF_FontAscent(primary);
+    }
+    std::size_t cost = sizeof(LineLayout) + text.size();
+    for (TextRun& run : itemizeLine(decodeUtf8Lenient(text), faces)) {
+        MeasuredRun m{std::move(run)};
+        if (TTF_Font* font = faces.font(m.run.face, size)) {
+            prepare(font, m.run);
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(font, m.run.utf8.c_str(), &w, &h) == 0) {
+                m.width = w;
+                m.surfaceHeight = h;
+            }
+            m.faceHeight = TTF_FontHeight(font);
+            m.faceAscent = TTF_FontAscent(font);
+        }
+        out->width += m.width;
+        cost += sizeof(MeasuredRun) + m.run.utf8.size();
+        out->runs.push_back(std::move(m));
+    }
+    layouts.insert(TextKey{std::string(text), size}, out, cost);
+    return out;
+}
+
+// Where, below the top of a run's own surface, SDL_ttf put the face's line box: zero unless a
+// glyph reached above it. SDL_ttf does not say, so the run is drawn once more followed by a
+// probe glyph of known height, whose top row gives it away.
+int TextEngine::Impl::baselineOffset(TTF_Font* font, const MeasuredRun& m) {
+    const int fallback = std::max(0, m.surfaceHeight - m.faceHeight);
+    for (char32_t probe : kBaselineProbes) {
+        if (!TTF_GlyphIsProvided32(font, probe)) continue;
+        int minx = 0, maxx = 0, miny = 0, top = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, probe, &minx, &maxx, &miny, &top, &advance) != 0) continue;
+        std::string probeUtf8;
+        appendUtf8(probeUtf8, probe);
+        // Right-to-left, the logically first character shows at the right end.
+        const std::string probed = m.run.rtl ? probeUtf8 + m.run.utf8 : m.run.utf8 + probeUtf8;
+        SDL_Surface* s = asArgb(TTF_RenderUTF8_Blended(font, probed.c_str(), SDL_Color{255, 255, 255, 255}));
+        if (!s) return fallback;
+        int found = -1;
+        for (int row = 0; row < s->h && found < 0; ++row)
+            for (int col = m.width; col < s->w; ++col)
+                if (alphaAt(s, col, row) != 0) {
+                    found = row;
+                    break;
+                }
+        SDL_FreeSurface(s);
+        if (found < 0) return fallback;
+        return std::max(0, found - (m.faceAscent - top));
+    }
+    return fallback;
+}
+
+TextRasterPtr TextEngine::Impl::raster(std::string_view text, int size) {
+    if (auto* hit = rasters.find(TextKeyView{text, size})) return *hit;
+    const auto line = layout(text, size);
+    if (line->width <= 0 || line->height <= 0) return nullptr;
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, line->width, line->height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    SDL_FillRect(out, nullptr, kClearWhite);
+    int x = 0;
+    for (const MeasuredRun& m : line->runs) {
+        TTF_Font* font = m.width > 0 ? faces.font(m.run.face, size) : nullptr;
+        if (font) {
+            prepare(font, m.run);
+            if (SDL_Surface* s =
+                    asArgb(TTF_RenderUTF8_Blended(font, m.run.utf8.c_str(), SDL_Color{255, 255, 255, 255}))) {
+                const int offset = m.surfaceHeight == m.faceHeight ? 0 : baselineOffset(font, m);
+                // Every run's baseline on the primary face's baseline.
+                composite(s, out, x, line->ascent - m.faceAscent - offset, m.width);
+                SDL_FreeSurface(s);
+            }
+        }
+        x += m.width;
+    }
+    ++rasterCount;
+    auto raster = std::make_shared<const TextRaster>(out, nextRasterId++);
+    rasters.insert(TextKey{std::string(text), size}, raster,
+                   static_cast<std::size_t>(line->width) * static_cast<std::size_t>(line->height) * 4);
+    return raster;
+}
+
+TextEngine::TextEngine(std::string fontDir) : impl_(std::make_unique<Impl>(fontDir)) {}
+TextEngine::~TextEngine() = default;
+
+bool TextEngine::ready() const {
+    return impl_->faces.size() > 0;
+}
+
+TextMetrics TextEngine::measure(std::string_view text, double size) {
+    if (!ready()) return {};
+    const auto line = impl_->layout(text, pixelSize(size));
+    return {static_cast<double>(line->width), static_cast<double>(line->height)};
+}
+
+TextRasterPtr TextEngine::rasterize(std::string_view text, double size) {
+    if (!ready() || text.empty()) return nullptr;
+    return impl_->raster(text, pixelSize(size));
+}
+
+std::uint64_t TextEngine::rasterizations() const {
+    return impl_->rasterCount;
+}
 
 }  // namespace quillet

@@ -15,7 +15,7 @@ struct TextMetrics {
 
 // One line of text rasterised in white with antialiased alpha; drawn tinted by the text colour.
 class TextRaster {
-public:
+  public:
     TextRaster(SDL_Surface* surface, std::uint64_t id);  // takes ownership
     ~TextRaster();
     TextRaster(const TextRaster&) = delete;
@@ -25,7 +25,7 @@ public:
     int width() const;
     int height() const;
 
-private:
+  private:
     SDL_Surface* surface_;
     std::uint64_t id_;
 };
@@ -36,7 +36,7 @@ using TextRasterPtr = std::shared_ptr<const TextRaster>;
 // fallback per run of characters, shaped with direction and script set per run and ordered
 // by the bidirectional algorithm. Results are cached by (text, pixel size).
 class TextEngine {
-public:
+  public:
     // `fontDir` holds the face files of the chain.
     explicit TextEngine(std::string fontDir);
     ~TextEngine();
@@ -49,6 +49,7 @@ public:
     // The font name is accepted for any value: the application has one font.
     TextMetrics measure(std::string_view text, double size);
     // Same layout as `measure`; the size of the raster equals the measured size (rounded up).
+    // Nothing (nullptr) for a text without width.
     TextRasterPtr rasterize(std::string_view text, double size);
 
     // How many rasters have been made since start; steady frames must not add any.
@@ -56,7 +57,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

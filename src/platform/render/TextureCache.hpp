@@ -1,0 +1,85 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace quillet {
+
+enum class TextureKind : std::uint8_t { Image, Text, Gradient, Shape, Parallelogram, Resized };
+
+// What a texture shows: an image or text raster by id, or the parameters of a baked shape.
+struct TextureKey {
+    TextureKind kind = TextureKind::Image;
+    std::uint32_t a = 0, b = 0, c = 0;
+    std::uint64_t d = 0, e = 0;
+    bool operator==(const TextureKey&) const = default;
+};
+
+struct TextureKeyHash {
+    std::size_t operator()(const TextureKey& k) const;
+};
+
+struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+};
+
+// The renderer's textures, made once and dropped when not drawn for a while (or when the
+// picture they were made from is gone), so memory follows what is on screen.
+class TextureCache {
+  public:
+    TextureCache(SDL_Renderer* sdl, std::uint32_t format);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // nullptr when absent. With an owner, an entry made for another owner (a reused id) is absent.
+    const CachedTexture* find(const TextureKey& key);
+    template <class T>
+    const CachedTexture* find(const TextureKey& key, const std::shared_ptr<T>& owner) {
+        auto it = entries_.find(key);
+        if (it == entries_.end()) return nullptr;
+        const auto& o = it->second.owner;
+        if (o.owner_before(owner) || owner.owner_before(o)) return nullptr;
+        return touch(it->second);
+    }
+    // Uploads `pixels` (not taken) under `key`, replacing what was there.
+    const CachedTexture* insert(const TextureKey& key, SDL_Surface* pixels,
+                                std::weak_ptr<const void> owner = {});
+
+    // Starts a frame: every so often, textures unused for a while are destroyed.
+    void beginFrame();
+    void clear();
+
+    std::uint64_t created() const { return created_; }
+    std::size_t size() const { return entries_.size(); }
+    std::size_t bytes() const { return bytes_; }
+
+  private:
+    struct Entry {
+        CachedTexture tex;
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
+        bool owned = false;
+        std::weak_ptr<const void> owner;
+    };
+    const CachedTexture* touch(Entry& e) {
+        e.lastUsed = frame_;
+        return &e.tex;
+    }
+    void evict(bool overBudgetOnly);
+
+    SDL_Renderer* sdl_;
+    std::uint32_t format_;
+    std::unordered_map<TextureKey, Entry, TextureKeyHash> entries_;
+    std::uint64_t frame_ = 0;
+    std::uint64_t created_ = 0;
+    std::size_t bytes_ = 0;
+};
+
+}  // namespace quillet
