@@ -451,6 +451,12 @@ void ListView::onAnimate() {
     if (auto child = listView.lock()) child->onAnimate();
 }
 
+std::function<void()> ListView::foldLayoutStep() {
+    return [weak = weak_from_this()] {
+        if (auto v = weak.lock()) v->onAnimate();
+    };
+}
+
 void ListView::maximize() {
     TimeWarp& tw = browser_.app.timeWarp;
     browser_.activeView = weak_from_this();
@@ -469,9 +475,7 @@ void ListView::maximize() {
     tw.removeTweens(*this);
     std::weak_ptr<ListView> weak = weak_from_this();
     TweenSettings unfold{.time = ListBrowser::_animationTime, .transition = ListBrowser::listEasing};
-    unfold.onUpdate = [weak] {
-        if (auto v = weak.lock()) v->onAnimate();
-    };
+    unfold.onUpdate = foldLayoutStep();
     unfold.onComplete = [weak] {
         if (auto v = weak.lock()) v->finishUnfold();
     };
@@ -508,9 +512,7 @@ void ListView::expand(const std::shared_ptr<ListViewButton>& row) {
     tw.removeTweens(*this);
     std::weak_ptr<ListView> weak = weak_from_this();
     TweenSettings slide{.time = ListBrowser::_animationTime, .transition = ListBrowser::listEasing};
-    slide.onUpdate = [weak] {
-        if (auto v = weak.lock()) v->onAnimate();
-    };
+    slide.onUpdate = foldLayoutStep();
     slide.onComplete = [weak] {
         if (auto v = weak.lock()) v->finishOpen();
     };
@@ -543,9 +545,7 @@ std::vector<TweenPtr> ListView::contract() {
     tw.removeTweens(*this);
     std::weak_ptr<ListView> weak = weak_from_this();
     TweenSettings back{.time = ListBrowser::_animationTime, .transition = ListBrowser::listEasing};
-    back.onUpdate = [weak] {
-        if (auto v = weak.lock()) v->onAnimate();
-    };
+    back.onUpdate = foldLayoutStep();
     back.onComplete = [weak] {
         if (auto v = weak.lock()) v->finishClose();
     };
@@ -572,9 +572,7 @@ std::vector<TweenPtr> ListView::minimize() {
                                TweenSettings{.time = ListBrowser::_animationTime / 4, .transition = ListBrowser::listEasing}));
     std::weak_ptr<ListView> weak = weak_from_this();
     TweenSettings fold{.time = ListBrowser::_animationTime, .transition = ListBrowser::listEasing};
-    fold.onUpdate = [weak] {
-        if (auto v = weak.lock()) v->onAnimate();
-    };
+    fold.onUpdate = foldLayoutStep();
     fold.onComplete = [weak] {
         auto v = weak.lock();
         if (!v) return;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -113,6 +114,8 @@ public:
     void flingTick();
 
 private:
+    // The fold layout as a tween step; it does nothing once the view is gone.
+    std::function<void()> foldLayoutStep();
     void placeFunctionRow();
     void applyDragScroll(double fingerY);
     void touchBegan(const GestureEvent& e);

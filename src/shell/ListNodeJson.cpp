@@ -1,5 +1,7 @@
 #include "shell/ListNodeJson.hpp"
 
+#include "platform/text/Unicode.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -350,24 +352,6 @@ private:
         p_ += 4;
         return true;
     }
-    static void appendUtf8(std::string& s, unsigned cp) {
-        if (cp < 0x80) {
-            s.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            s.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-
     // A JSON string at the cursor (after white space), decoded.
     bool string(std::string& out) {
         if (!expect('"')) return false;
@@ -400,7 +384,8 @@ private:
                     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                         return false;
                     }
-                    appendUtf8(out, cp);
+                    if (cp == 0) out.push_back('\0');  // a NUL in a text is kept as it was written
+                    else appendUtf8(out, cp);
                     break;
                 }
                 default: return false;
