@@ -1,0 +1,179 @@
+#include "ListTestSupport.hpp"
+#include "list/NumberScan.hpp"
+#include "utils/Utf8.hpp"
+
+namespace quillet::testing {
+namespace {
+
+TEST(NumberScan, FindsAtMostTwoRunsOfDigits) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> numbers, prefixes;
+    };
+    const Case cases[] = {
+        {"", {}, {}},
+        {"Eggs", {}, {}},
+        {"12 eggs", {"12"}, {""}},
+        {"Buy 2 x 12 eggs 3", {"2", "12"}, {"Buy ", "Buy 2 x "}},
+        {"x12y345z6", {"12", "345"}, {"x", "x12y"}},
+        {"one point five 1.5", {"1", "5"}, {"one point five ", "one point five 1."}},
+        {"-3 degrees", {"3"}, {"-"}},
+        {"Ölçü 7", {"7"}, {"Ölçü "}},
+        {"end9", {"9"}, {"end"}},
+    };
+    Utf8 utf8;
+    for (const Case& c : cases) {
+        const FoundNumbers f = searchForNumber(utf8, c.text);
+        EXPECT_EQ(f.numbers, c.numbers) << c.text;
+        EXPECT_EQ(f.prefixes, c.prefixes) << c.text;
+    }
+}
+
+using Row = ListFixture;
+
+TEST_F(Row, NumberRecordsSitWhereTheNumbersAreDrawn) {
+    auto list = openNewList(2);
+    auto row1 = row("Item 1");
+    ASSERT_TRUE(row1);
+    row1->_data->text = "Buy 2 x 12 eggs";
+    row1->updateData();
+    const auto& numbers = row1->_data->numbers.value();
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers[0].value, "2");
+    EXPECT_EQ(numbers[0].text1, "Buy ");
+    EXPECT_EQ(numbers[0].text2, " x 12 eggs");
+    EXPECT_EQ(numbers[1].text2, " eggs");
+    EXPECT_GT(numbers[0].x, S() / 4);
+    EXPECT_GT(numbers[1].x, numbers[0].x + numbers[0].width);
+    EXPECT_GT(numbers[0].width, 0);
+    EXPECT_TRUE(list->hasNumbers.value_or(false));
+
+    row1->_data->text = "No digits";
+    row1->updateData();
+    EXPECT_TRUE(row1->_data->numbers->empty());
+    EXPECT_FALSE(list->hasNumbers.value_or(true));
+}
+
+TEST_F(Row, ListsUnderMyListsAreNotScannedForNumbers) {
+    tapRow("My lists");
+    auto todos = row("Todos");
+    ASSERT_TRUE(todos);
+    todos->_data->text = "Todos 2026";
+    todos->updateData();
+    EXPECT_FALSE(todos->_data->numbers.has_value());
+}
+
+TEST_F(Row, FlipPlaysItsSoundAtAPitchFromItsDelay) {
+    openNewList(3);
+    struct Case {
+        double delay, pitch;
+    };
+    for (const Case c : {Case{0, 1}, Case{240, 1.48}}) {
+        auto r = row("Item 2");
+        ASSERT_TRUE(r);
+        const double y0 = r->y;
+        auto old = std::make_shared<ListNode>(*r->_data);
+        old->text = "Old text";
+        int halfWays = 0, completions = 0;
+        const std::size_t from = h.soundCount();
+        r->flip(c.delay, FakeRecord{old, false}, [&] { ++completions; }, [&](ListViewButton&) { ++halfWays; });
+        EXPECT_EQ(r->_graphics->text->text(), "Old text");
+        h.waitMs(c.delay + 200);
+        const auto sounds = h.soundsSince(from);
+        ASSERT_EQ(sounds.size(), 1u);
+        EXPECT_EQ(sounds[0].name, "flip");
+        EXPECT_NEAR(sounds[0].pitch, c.pitch, 1e-9);
+        EXPECT_EQ(halfWays, 1);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(r->_graphics->text->text(), "Item 2");
+        EXPECT_NEAR(r->y, y0, 1e-9);
+        EXPECT_NEAR(r->scale, 1, 1e-9);
+    }
+}
+
+TEST_F(Row, GraphicsShowWhatTheNodeIs) {
+    auto list = makeNode("Mixed");
+    list->type = "group";
+    list->color = 4;
+    auto longItem = makeItem(std::string(40, 'W'));
+    auto timed = makeItem("Water the plants");
+    timed->timer = 600;
+    timed->id = NodeId{std::int64_t{77}};
+    auto plain = makeNode("A plain node");
+    auto emptyList = makeNode("Empty list");
+    emptyList->type = "group";
+    list->children() = {longItem, timed, plain, emptyList};
+    h.app->listData().push_back(list);
+    tapRow("My lists");
+    openListFromMyLists("Mixed");
+
+    auto g = [&](const ListNodePtr& n) {
+        for (const auto& r : active()._activeButtons)
+            if (r->_data == n) return r->_graphics;
+        return std::shared_ptr<ListViewButtonGraphics>();
+    };
+    // Forty characters show their first thirty, narrowed to three quarters of the screen.
+    EXPECT_EQ(h.app->utf8.len(g(longItem)->text->text()), 30);
+    EXPECT_NEAR(g(longItem)->text->width() * g(longItem)->text->xScale, 0.75 * lists().W, 1e-6);
+    EXPECT_TRUE(g(longItem)->emptyCheck->isVisible);
+    // An item with a reminder shows no check box.
+    EXPECT_FALSE(g(timed)->emptyCheck->isVisible);
+    EXPECT_FALSE(g(timed)->filledCheck->isVisible);
+    // A plain node: its text only.
+    EXPECT_FALSE(g(plain)->emptyCheck->isVisible);
+    EXPECT_FALSE(g(plain)->information->isVisible);
+    EXPECT_FALSE(g(plain)->overlay->isVisible);
+    // An empty list: 0/0, its text half-opaque.
+    EXPECT_EQ(g(emptyList)->information->text(), "0/0");
+    EXPECT_TRUE(g(emptyList)->information->isVisible);
+    EXPECT_EQ(g(emptyList)->text->alpha, 0.5);
+    // Items take their list's colour; a short text is not scaled.
+    EXPECT_EQ(timed->color, 4);
+    EXPECT_EQ(g(timed)->text->xScale, 1);
+}
+
+TEST_F(Row, TickingRedrawsTheBandAtTheEndOfTheTick) {
+    auto list = openNewList(2);
+    auto r = row("Item 1");
+    auto g = r->_graphics;
+    EXPECT_EQ(g->overlay->alpha, 1);
+    EXPECT_EQ(g->filledCheck->alpha, 0);
+    tapRow("Item 1", 100);  // the tick animates for 170 ms
+    EXPECT_EQ(g->overlay->alpha, 1);
+    h.waitMs(200);
+    EXPECT_EQ(g->overlay->alpha, 0);
+    EXPECT_EQ(g->filledCheck->alpha, 1);
+    EXPECT_EQ(g->text->alpha, 0.5);
+    EXPECT_EQ(list->completed, 1);
+}
+
+TEST_F(Row, GesturesHandOverWhereTheirActionsTakeOver) {
+    openNewList(12);
+    ListView& v = active();
+    int creates = 0, spreads = 0, swipes = 0, swipeEnds = 0;
+    lists().handOvers.animateThenCreate = [&](ListView&) { ++creates; };
+    lists().handOvers.pinchInsertStarted = [&](ListView&, const GestureEvent&) { ++spreads; };
+    lists().handOvers.beginRemove = [&](ListView&, double) { ++swipes; };
+    lists().handOvers.endRemove = [&](ListView&) { ++swipeEnds; };
+
+    // Pulled down from the top band and let go: the create takes over.
+    h.drag(320, 60, 320, 400, 300);
+    EXPECT_EQ(creates, 1);
+    h.waitMs(1600);
+    // Pulled down from lower down: nothing to create.
+    h.drag(320, 500, 320, 900, 300);
+    EXPECT_EQ(creates, 1);
+    h.waitMs(1600);
+    // Two fingers spreading.
+    h.pinch(320, 500, 100, 400, 200);
+    EXPECT_EQ(spreads, 1);
+    h.waitMs(300);
+    // A sideways swipe on a row.
+    h.drag(100, rowY("Item 3"), 400, rowY("Item 3"), 200);
+    EXPECT_GT(swipes, 0);
+    EXPECT_GE(swipeEnds, 1);  // the lift, and the recogniser's far-off end after it
+    EXPECT_FALSE(v.isMoving);
+}
+
+}  // namespace
+}  // namespace quillet::testing
