@@ -7,7 +7,7 @@ namespace assetgen {
 
 // A transparent ARGB picture drawn with cairo, written as PNG.
 class Canvas {
-  public:
+public:
     Canvas(int width, int height);
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -20,7 +20,7 @@ class Canvas {
 
     bool writePng(const std::string& path);
 
-  private:
+private:
     int width_, height_;
     cairo_surface_t* surface_;
     cairo_t* cr_;

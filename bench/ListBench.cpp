@@ -92,7 +92,12 @@ void openAnimationFrame(benchmark::State& state) {
     }
     state.counters["frames"] = frames;
 }
-BENCHMARK(openAnimationFrame)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(openAnimationFrame)
+    ->Arg(100)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20);
 
 double residentMB() {
     malloc_trim(0);

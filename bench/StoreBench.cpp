@@ -17,7 +17,9 @@ const std::vector<ListNodePtr>& tree() {
     return t;
 }
 
-std::string listsText(const std::vector<ListNodePtr>& lists) { return "{\"value\":" + nodesToJsonText(lists) + "}"; }
+std::string listsText(const std::vector<ListNodePtr>& lists) {
+    return "{\"value\":" + nodesToJsonText(lists) + "}";
+}
 
 // What a suspend does with the lists: the JSON text and the store's transaction.
 void saveLists(benchmark::State& state) {
@@ -55,7 +57,8 @@ void plainInsert(benchmark::State& state) {
     const std::string text = listsText(tree());
     sqlite3* db = nullptr;
     sqlite3_open((dir.str() + "/plain.db").c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE t (id INTEGER PRIMARY KEY, dataid VARCHAR, data VARCHAR)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE t (id INTEGER PRIMARY KEY, dataid VARCHAR, data VARCHAR)", nullptr,
+                 nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t (dataid, data) VALUES ('lists', ?)", -1, &insert, nullptr);
     for (auto _ : state) {

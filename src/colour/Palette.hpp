@@ -12,8 +12,9 @@ struct Palette {
     // An index outside 1–11 gives the neutral colour.
     static Color color(int index) {
         constexpr Color kColors[kCount] = {
-            {237, 74, 9},   {245, 146, 6},  {243, 196, 10},  {130, 217, 16},  {21, 169, 55},     {15, 207, 173},
-            {18, 147, 175}, {154, 117, 238}, {246, 154, 212}, {216, 42, 198}, {116.2, 145.6, 89.6},
+            {237, 74, 9},    {245, 146, 6},  {243, 196, 10},       {130, 217, 16},
+            {21, 169, 55},   {15, 207, 173}, {18, 147, 175},       {154, 117, 238},
+            {246, 154, 212}, {216, 42, 198}, {116.2, 145.6, 89.6},
         };
         if (index < 1 || index > kCount) index = kNeutral;
         return kColors[index - 1];

@@ -14,7 +14,7 @@ class Display;
 // Reusable display objects by kind, and the two content layers everything in the list area is
 // drawn into. Pooled objects live for the whole run and are only hidden and shown.
 class DisplayPool {
-  public:
+public:
     explicit DisplayPool(Display& display);
 
     // The first object of a kind becomes its fallback; later ones queue up to be handed out.
@@ -30,7 +30,7 @@ class DisplayPool {
     const GroupPtr _poolHolder;  // moved down by the tools bar
     const GroupPtr _pool;        // moved up to bring an edited row into view
 
-  private:
+private:
     struct Entry {
         DisplayObjectPtr displayObject;
         std::string id;

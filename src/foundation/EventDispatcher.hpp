@@ -23,7 +23,7 @@ struct Event {
 // Named listeners, the newest called first. A listener is known by its key (usually the
 // listening object's address) together with the event name.
 class EventDispatcher {
-  public:
+public:
     using Listener = std::function<void(const Event&)>;
 
     // Replaces an entry of the same name and key; once the owner is gone the listener is inert.
@@ -37,7 +37,7 @@ class EventDispatcher {
     bool hasEventListener(std::string_view name, const void* key) const;
     std::size_t listenerCount() const { return listeners_.size(); }
 
-  private:
+private:
     struct Entry {
         std::string name;
         const void* key;

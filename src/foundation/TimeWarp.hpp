@@ -30,7 +30,7 @@ struct TweenSettings {
 // One animation of named numeric properties. Fields are the tween's live state: callers that
 // scrub an animation read and set them directly.
 class Tween {
-  public:
+public:
     struct Property {
         std::string name;
         double* value;      // inside the target; written only while the target is locked
@@ -55,7 +55,7 @@ class Tween {
     std::shared_ptr<Tweenable> target() const { return target_.lock(); }
     const Property* property(std::string_view name) const;
 
-  private:
+private:
     friend class TimeWarp;
     // Fixed at creation, so that no callback can replace itself while it runs.
     std::function<void()> onStart_, onUpdate_, onMiddle_, onComplete_;
@@ -67,7 +67,7 @@ using TweenPtr = std::shared_ptr<Tween>;
 
 // The engine that moves every animation, once per frame tick.
 class TimeWarp {
-  public:
+public:
     using PropertyList = std::initializer_list<std::pair<std::string_view, double>>;
 
     explicit TimeWarp(const Clock& clock);
@@ -95,7 +95,7 @@ class TimeWarp {
     double lastTime() const { return lastTime_; }
     double deltaTime() const { return deltaTime_; }
 
-  private:
+private:
     enum class Call { Middle, Start, Update, Complete };
     struct Queued {
         TweenPtr tween;

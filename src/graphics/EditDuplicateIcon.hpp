@@ -16,7 +16,7 @@ class TimeWarp;
 // The icon that slides in at the left of a row swiped to the right: the edit image, morphing
 // into a pair of bars captioned "2 x" when the swipe turns into a duplicate.
 class EditDuplicateIcon {
-  public:
+public:
     // `size` is the row height S; `font` the row font.
     EditDuplicateIcon(Display& display, TimeWarp& timeWarp, SoundManager& sounds, double size,
                       const std::string& font);
@@ -33,7 +33,7 @@ class EditDuplicateIcon {
     RectShapePtr listItem1, listItem2;
     TextObjectPtr text;
 
-  private:
+private:
     void stopTweens();
     void toDuplicate();
     void toEdit();

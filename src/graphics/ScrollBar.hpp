@@ -14,7 +14,7 @@ class TimeWarp;
 // row is carried through it, and out when the list comes to rest. Runs from just below the
 // tools bar to the bottom of the screen.
 class ScrollBar {
-  public:
+public:
     // `toolsOffset` gives T, how far the tools bar pushes the content down.
     ScrollBar(Display& display, TimeWarp& timeWarp, const GroupPtr& parent, double screenWidth,
               double screenHeight, std::function<double()> toolsOffset);
@@ -32,7 +32,7 @@ class ScrollBar {
     GroupPtr group;
     RectShapePtr track, thumb;
 
-  private:
+private:
     void fadeTo(double alpha);
 
     TimeWarp& timeWarp_;

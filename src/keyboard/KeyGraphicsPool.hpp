@@ -21,7 +21,7 @@ struct KeyGraphics {
 
 // Key graphics are made once at start-up; typing borrows and returns them, never creates any.
 class KeyGraphicsPool {
-  public:
+public:
     static constexpr int kCount = 70;
 
     KeyGraphicsPool(Display& display, const std::string& font, double fontSize);
@@ -33,7 +33,7 @@ class KeyGraphicsPool {
 
     const GroupPtr _graphicsHolder;  // hidden; holds the free records
 
-  private:
+private:
     std::vector<std::shared_ptr<KeyGraphics>> _graphics;  // a stack: the front is the back here
 };
 

@@ -12,7 +12,7 @@ namespace quillet {
 // Lookups hand out pointers into the vector: valid until the next registration or sort, which is why
 // callers look up again instead of keeping them. Nothing found gives nullptr.
 class LayoutRegistry {
-  public:
+public:
     // Numbers the layout (layouts registered before it, plus one) and appends it; returns the number.
     int registerKeyboard(KeyboardLayout layout);
 
@@ -29,7 +29,7 @@ class LayoutRegistry {
     const std::vector<KeyboardLayout>& layouts() const { return _keyboards; }
     std::size_t size() const { return _keyboards.size(); }
 
-  private:
+private:
     std::vector<KeyboardLayout> _keyboards;
 };
 

@@ -57,7 +57,8 @@ ListBrowser::ListBrowser(Application& a)
     pool->insert(editDuplicateIcon->group);
 
     gesture = std::make_unique<TouchGesture>(app.platform.input, app.inputCapture, W, Hc);
-    scrollBar = std::make_unique<ScrollBar>(d, app.timeWarp, d.stage(), W, Hc, [this] { return toolsOffset(); });
+    scrollBar =
+        std::make_unique<ScrollBar>(d, app.timeWarp, d.stage(), W, Hc, [this] { return toolsOffset(); });
 
     app.platform.frames.add([this] { update(); }, alive_);
     updateColor();
@@ -74,7 +75,8 @@ std::shared_ptr<ListViewButtonGraphics> ListBrowser::makeRowGraphics(const ListN
     return std::make_shared<ListViewButtonGraphics>(*this, record);
 }
 
-std::shared_ptr<ListView> ListBrowser::createView(const ListNodePtr& node, const std::shared_ptr<ListViewButton>&) {
+std::shared_ptr<ListView> ListBrowser::createView(const ListNodePtr& node,
+                                                  const std::shared_ptr<ListViewButton>&) {
     auto view = std::make_shared<ListView>(*this, node);
     view->build();
     if (!instance) instance = view;
@@ -105,9 +107,13 @@ int ListBrowser::getActiveColor() const {
     return v && v->_data->color ? *v->_data->color : 1;
 }
 
-double ListBrowser::toolsOffset() const { return app.pool->_poolHolder->y; }
+double ListBrowser::toolsOffset() const {
+    return app.pool->_poolHolder->y;
+}
 
-double ListBrowser::editOffset() const { return app.pool->_pool->y; }
+double ListBrowser::editOffset() const {
+    return app.pool->_pool->y;
+}
 
 void ListBrowser::update() {
     // Views are only added or removed by animations and touches, never by a layout pass.

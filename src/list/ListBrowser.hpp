@@ -38,7 +38,8 @@ public:
     ListBrowser& operator=(const ListBrowser&) = delete;
 
     // Makes a view on the node and starts its unfold; the first view made is the root view.
-    std::shared_ptr<ListView> createView(const ListNodePtr& node, const std::shared_ptr<ListViewButton>& openingRow);
+    std::shared_ptr<ListView> createView(const ListNodePtr& node,
+                                         const std::shared_ptr<ListViewButton>& openingRow);
     std::shared_ptr<ListView> getInstance() const { return instance; }
     std::shared_ptr<ListView> active() const { return activeView.lock(); }
 
@@ -66,7 +67,7 @@ public:
     double size;            // S: row height
     double globalFontSize;  // S ÷ 3, rounded by each user
     std::string font;
-    double W, Hs, Hc;       // screen width, usable height, full height
+    double W, Hs, Hc;  // screen width, usable height, full height
     double brightness = 0.7;
     int _finishCounter = 0;
 

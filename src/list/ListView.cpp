@@ -53,9 +53,13 @@ double* ListView::tweenProperty(std::string_view name) {
     return nullptr;
 }
 
-bool ListView::showsAllLists() const { return _data->name && *_data->name == "lists"; }
+bool ListView::showsAllLists() const {
+    return _data->name && *_data->name == "lists";
+}
 
-bool ListView::isRoot() const { return browser_.instance.get() == this; }
+bool ListView::isRoot() const {
+    return browser_.instance.get() == this;
+}
 
 void ListView::renumber() {
     for (std::size_t i = 0; i < _buttons.size(); ++i)
@@ -70,7 +74,8 @@ void ListView::update() {
     if (!isAnimating) {
         auto& B = entries();
         const long n = static_cast<long>(B.size());
-        const long first = std::max(1L, 1 + static_cast<long>(std::floor(scroll * (n - R) / ((n - R) * S + 1))));
+        const long first =
+            std::max(1L, 1 + static_cast<long>(std::floor(scroll * (n - R) / ((n - R) * S + 1))));
         const long last = std::min(n, first + R);
 
         if (!isRepositioning) placeFunctionRow();
@@ -129,8 +134,10 @@ void ListView::update() {
 void ListView::placeFunctionRow() {
     ListViewButtonGraphics& f = *browser_.functionGraphics;
     const double S = browser_.size;
-    if (!_data->locked && clickedInsideTop) f.scale = 1;
-    else if (!isEditing) f.scale = 0;
+    if (!_data->locked && clickedInsideTop)
+        f.scale = 1;
+    else if (!isEditing)
+        f.scale = 0;
     if (!isEditing) f.y = std::min(-scroll - S, 0.0);
     f.update();
 }
@@ -165,9 +172,12 @@ void ListView::beginScroll() {
     timers.cancel(scrollTimer);
     isScrolling = true;
     std::weak_ptr<ListView> weak = weak_from_this();
-    scrollTimer = timers.after(kFlingStopMs, [weak] {
-        if (auto v = weak.lock()) v->endScroll();
-    }, alive_);
+    scrollTimer = timers.after(
+        kFlingStopMs,
+        [weak] {
+            if (auto v = weak.lock()) v->endScroll();
+        },
+        alive_);
 }
 
 void ListView::endScroll() {
@@ -207,10 +217,14 @@ void ListView::applyDragScroll(double fingerY) {
     eventY = fingerY;
     const double N = static_cast<double>(_buttons.size());
     const double M = (N - R + p) * S + T;
-    if (target < 0) scroll = -std::pow(-target, 0.9);
-    else if (N > R - p && target > M) scroll = M + E + std::pow(target - M, 0.9);
-    else if (N <= R - p && target > 0) scroll = std::pow(target, 0.9);
-    else scroll = target;
+    if (target < 0)
+        scroll = -std::pow(-target, 0.9);
+    else if (N > R - p && target > M)
+        scroll = M + E + std::pow(target - M, 0.9);
+    else if (N <= R - p && target > 0)
+        scroll = std::pow(target, 0.9);
+    else
+        scroll = target;
 }
 
 void ListView::toFront() {
@@ -237,8 +251,9 @@ void ListView::removeSelf() {
     }
     listView.reset();
     auto& views = browser_._views;
-    views.erase(std::remove_if(views.begin(), views.end(), [this](const ListViewPtr& v) { return v.get() == this; }),
-                views.end());
+    views.erase(
+        std::remove_if(views.begin(), views.end(), [this](const ListViewPtr& v) { return v.get() == this; }),
+        views.end());
 }
 
 // --- touches -----------------------------------------------------------------------------------
@@ -254,9 +269,15 @@ void ListView::eventTouch(const GestureEvent& e) {
     _repositionData = {e.x, e.y};
     if (!_active) return;
     switch (e.phase) {
-        case TouchPhase::Began: touchBegan(e); break;
-        case TouchPhase::Ended: touchEnded(e); break;
-        default: touchMoved(e); break;
+        case TouchPhase::Began:
+            touchBegan(e);
+            break;
+        case TouchPhase::Ended:
+            touchEnded(e);
+            break;
+        default:
+            touchMoved(e);
+            break;
     }
 }
 
@@ -300,9 +321,12 @@ void ListView::touchBegan(const GestureEvent& e) {
     dragTimer = 0;
     if (!_data->locked && !_filterButtons && !searchOpen && !isAnimating) {
         std::weak_ptr<ListView> weak = weak_from_this();
-        dragTimer = app.platform.timers.after(kHoldMs, [weak] {
-            if (auto v = weak.lock()) v->startReorder();
-        }, alive_);
+        dragTimer = app.platform.timers.after(
+            kHoldMs,
+            [weak] {
+                if (auto v = weak.lock()) v->startReorder();
+            },
+            alive_);
     }
 
     auto fake = std::make_shared<ListNode>();
@@ -437,7 +461,8 @@ void ListView::onAnimate() {
         for (std::size_t k = 0; k < n; ++k) {
             const double i = static_cast<double>(k + 1);
             const double nn = static_cast<double>(n);
-            rows[k]->scale = n > 1 ? std::clamp((scale - (1 - 1 / nn) * (nn - i) / (nn - 1)) * nn, 0.0, 1.0) : scale;
+            rows[k]->scale =
+                n > 1 ? std::clamp((scale - (1 - 1 / nn) * (nn - i) / (nn - 1)) * nn, 0.0, 1.0) : scale;
         }
     }
     if (!isCreatingNewByPinching) {
@@ -469,7 +494,8 @@ void ListView::maximize() {
         const auto& first = _activeButtons.front();
         const double s = first->startY;
         first->startY = 0;
-        tw.to(first, {{"startY", s}}, TweenSettings{.time = 140, .delay = 140, .transition = ListBrowser::listEasing});
+        tw.to(first, {{"startY", s}},
+              TweenSettings{.time = 140, .delay = 140, .transition = ListBrowser::listEasing});
     }
     for (const auto& row : _activeButtons) row->scale = 0;
     tw.removeTweens(*this);
@@ -502,7 +528,8 @@ void ListView::expand(const std::shared_ptr<ListViewButton>& row) {
     isAnimating = true;
     for (const auto& r : _activeButtons) {
         tw.removeTweens(*r);
-        tw.to(r, {{"alpha", 0}}, TweenSettings{.time = 0.9 * ListBrowser::_animationTime, .transition = Easing::InOutSine});
+        tw.to(r, {{"alpha", 0}},
+              TweenSettings{.time = 0.9 * ListBrowser::_animationTime, .transition = Easing::InOutSine});
     }
     _y = y;
     const double rowY = row->y;
@@ -568,8 +595,9 @@ std::vector<TweenPtr> ListView::minimize() {
     scale = 1;
     tw.removeTweens(*this);
     if (!_activeButtons.empty())
-        tweens.push_back(tw.to(_activeButtons.front(), {{"startY", 0}},
-                               TweenSettings{.time = ListBrowser::_animationTime / 4, .transition = ListBrowser::listEasing}));
+        tweens.push_back(tw.to(
+            _activeButtons.front(), {{"startY", 0}},
+            TweenSettings{.time = ListBrowser::_animationTime / 4, .transition = ListBrowser::listEasing}));
     std::weak_ptr<ListView> weak = weak_from_this();
     TweenSettings fold{.time = ListBrowser::_animationTime, .transition = ListBrowser::listEasing};
     fold.onUpdate = foldLayoutStep();

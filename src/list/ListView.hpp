@@ -84,13 +84,15 @@ public:
     double y = 0, _y = 0;
     double nullObject = 0;
 
-    std::weak_ptr<ListView> listView;          // the list opened from this view
-    std::shared_ptr<ListViewButton> _button;   // the row it was opened from
-    std::vector<TweenPtr> _tweens;             // the close a pinch is scrubbing
+    std::weak_ptr<ListView> listView;         // the list opened from this view
+    std::shared_ptr<ListViewButton> _button;  // the row it was opened from
+    std::vector<TweenPtr> _tweens;            // the close a pinch is scrubbing
 
     // Touch state.
     double startX = 0, startY = 0, startScroll = 0, lastY = 0;
-    struct Point { double x = 0, y = 0; };
+    struct Point {
+        double x = 0, y = 0;
+    };
     Point _repositionData;
 
     bool _active = false;

@@ -11,7 +11,8 @@
 
 namespace quillet {
 
-ListViewButton::ListViewButton(ListBrowser& browser, const ListNodePtr& node, const std::shared_ptr<ListView>& owner)
+ListViewButton::ListViewButton(ListBrowser& browser, const ListNodePtr& node,
+                               const std::shared_ptr<ListView>& owner)
     : parent(owner), _data(node ? node : std::make_shared<ListNode>()), browser_(browser) {
     Application& app = browser.app;
     ListNode& n = *_data;
@@ -123,7 +124,8 @@ std::vector<TweenPtr> ListViewButton::close() {
     auto view = owner();
     if (view) view->toFront();
     browser_.app.sounds.playSound("remove", {.pitch = 1.1});
-    const std::optional<int> target = view && view->_data->color ? view->_data->color : std::optional<int>(Palette::kNeutral);
+    const std::optional<int> target =
+        view && view->_data->color ? view->_data->color : std::optional<int>(Palette::kNeutral);
     std::vector<TweenPtr> tweens;
     if (_list) tweens = _list->minimize();
     tweens.insert(tweens.begin(), browser_.setColor(target));
@@ -164,7 +166,8 @@ void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::fun
         if (r && onHalfWay) onHalfWay(*r);
     };
     tw.to(self, {{"y", y0 + S / 2}}, std::move(down));
-    tw.to(self, {{"scale", 1}}, TweenSettings{.time = 80, .delay = 80 + delay, .transition = Easing::OutSine});
+    tw.to(self, {{"scale", 1}},
+          TweenSettings{.time = 80, .delay = 80 + delay, .transition = Easing::OutSine});
     tw.to(self, {{"y", y0}}, TweenSettings{.time = 80, .delay = 80 + delay, .transition = Easing::OutSine});
     TweenSettings drive{.time = 160 + delay};
     drive.onUpdate = [weak] {
@@ -205,7 +208,9 @@ void ListViewButton::endMouseOver() {
     if (_showGraphics) _graphics->endMouseOver();
 }
 
-bool ListViewButton::hasPatch() const { return false; }
+bool ListViewButton::hasPatch() const {
+    return false;
+}
 
 void ListViewButton::updateText() {
     if (_showGraphics) _graphics->setText(_data->text.value_or(""));

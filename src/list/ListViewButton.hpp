@@ -17,7 +17,7 @@ class ListViewButtonGraphics;
 
 // What a row shows during a flip before its half-way point.
 struct FakeRecord {
-    ListNodePtr node;   // the old content
+    ListNodePtr node;       // the old content
     bool hasAlpha = false;  // a record with an alpha field shows nothing
 };
 

@@ -142,8 +142,10 @@ void ListViewButtonGraphics::update() {
             overlay->alpha = 1 - c;
             filledCheck->alpha = c;
             double textAlpha = 1;
-            if (type == "checkbox") textAlpha = 1 - 0.5 * c;
-            else if (type == "group") textAlpha = _completed == static_cast<double>(data->childCount()) ? 0.5 : 1;
+            if (type == "checkbox")
+                textAlpha = 1 - 0.5 * c;
+            else if (type == "group")
+                textAlpha = _completed == static_cast<double>(data->childCount()) ? 0.5 : 1;
             text->alpha = textAlpha;
             drawnCompleted_ = _completed;
         }

@@ -31,11 +31,11 @@ public:
 
     ListNodePtr data;
     std::string type;
-    double scale = 1;          // fold, set by the row
-    double _completed = 0;     // completion passed by the row
+    double scale = 1;       // fold, set by the row
+    double _completed = 0;  // completion passed by the row
     double _mouseOverAlpha = 0;
     bool _isAnimating = false;
-    bool popped = false;       // used by the gap row of a pinch insert
+    bool popped = false;  // used by the gap row of a pinch insert
 
     RectShapePtr flash, background, overlay, shade, lowerLine, upperLine;
     TextObjectPtr text, information;

@@ -10,7 +10,9 @@
 namespace quillet {
 
 namespace {
-bool isDigit(const std::string& ch) { return ch.size() == 1 && ch[0] >= '0' && ch[0] <= '9'; }
+bool isDigit(const std::string& ch) {
+    return ch.size() == 1 && ch[0] >= '0' && ch[0] <= '9';
+}
 }  // namespace
 
 FoundNumbers searchForNumber(Utf8& utf8, const std::string& text) {

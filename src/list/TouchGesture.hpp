@@ -22,7 +22,7 @@ struct InputCapture;
 // "onPinchChanged" and "onPinchEnded". A second finger, every lift and every reset send an
 // "ended" outside the screen, so a swipe or scroll under way never runs on into a pinch.
 class TouchGesture {
-  public:
+public:
     using Handler = std::function<void(const GestureEvent&)>;
     struct Finger {
         std::int64_t id = 0;
@@ -54,7 +54,7 @@ class TouchGesture {
     double value() const { return value_; }
     double limit() const { return limit_; }
 
-  private:
+private:
     struct Entry {
         std::string name;
         const void* key;

@@ -35,7 +35,8 @@ public:
     }
 
     bool contains(Id id) const {
-        return std::any_of(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id && e.live; });
+        return std::any_of(entries_.begin(), entries_.end(),
+                           [id](const Entry& e) { return e.id == id && e.live; });
     }
 
     std::size_t size() const {

@@ -11,7 +11,8 @@ Platform::Platform(const PlatformConfig& config)
       display(config.device.screenWidth, config.device.screenHeight, text, config.assetDir),
       audio(config.audio, clock),
       config_(config) {
-    clock.setStartEpoch(config.startEpoch ? config.startEpoch : static_cast<std::int64_t>(std::time(nullptr)));
+    clock.setStartEpoch(config.startEpoch ? config.startEpoch
+                                          : static_cast<std::int64_t>(std::time(nullptr)));
 }
 
 Platform::~Platform() = default;

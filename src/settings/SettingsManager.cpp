@@ -18,7 +18,8 @@ std::optional<int> optionValue(const Json& v) {
 }  // namespace
 
 SettingsManager::Defaults SettingsManager::standardDefaults() {
-    return {{"keyboardVolume", 1}, {"mainVolume", 1}, {"statusBar", 0}, {"calculator", 1}, {"confirmExit", 1}};
+    return {
+        {"keyboardVolume", 1}, {"mainVolume", 1}, {"statusBar", 0}, {"calculator", 1}, {"confirmExit", 1}};
 }
 
 void SettingsManager::init(const Defaults& defaults) {
@@ -43,7 +44,9 @@ int SettingsManager::get(const std::string& field) const {
     return optionValue(*it).value_or(0);
 }
 
-void SettingsManager::set(const std::string& field, int value) { settings_[field] = value ? 1 : 0; }
+void SettingsManager::set(const std::string& field, int value) {
+    settings_[field] = value ? 1 : 0;
+}
 
 void SettingsManager::onChange(const ListNode& row) {
     if (!row.id) return;
@@ -52,8 +55,12 @@ void SettingsManager::onChange(const ListNode& row) {
     set(*field, row.completed.value_or(0) == 1 ? 1 : 0);
 }
 
-Json SettingsManager::storedValue() const { return Json{{"value", settings_}}; }
+Json SettingsManager::storedValue() const {
+    return Json{{"value", settings_}};
+}
 
-void SettingsManager::save() { db_.setData("settings", storedValue()); }
+void SettingsManager::save() {
+    db_.setData("settings", storedValue());
+}
 
 }  // namespace quillet

@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "foundation/DisplayPool.hpp"
+#include "graphics/ScrollBar.hpp"
 #include "intro/IntroClock.hpp"
 #include "keyboard/KeyGraphicsPool.hpp"
 #include "keyboard/KeyboardLayouts.hpp"
-#include "graphics/ScrollBar.hpp"
 #include "list/ListBrowser.hpp"
-#include "list/TouchGesture.hpp"
 #include "list/ListView.hpp"
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
+#include "list/TouchGesture.hpp"
 #include "platform/Platform.hpp"
 #include "shell/DefaultLists.hpp"
 #include "shell/ListNodeJson.hpp"
@@ -32,10 +32,7 @@ std::optional<std::int64_t> storedWhole(const Json& record) {
 }  // namespace
 
 Application::Application(Platform& p)
-    : platform(p),
-      timeWarp(p.clock),
-      monoTimer(p.clock),
-      sounds(p.audio, settings, p.random, p.assetDir()) {}
+    : platform(p), timeWarp(p.clock), monoTimer(p.clock), sounds(p.audio, settings, p.random, p.assetDir()) {}
 
 Application::~Application() = default;
 
@@ -79,12 +76,14 @@ void Application::loadMainContent() {
     auto read = text ? readStoredLists(*text) : std::nullopt;
     stored = read ? std::move(*read) : defaultLists();
 
-    Utils::sortAlpha(keyboards.layouts(), [](KeyboardLayout& l) -> std::string& { return l.name; },
-                     [](KeyboardLayout& l) -> std::string& { return l.sortIndex; });
+    Utils::sortAlpha(
+        keyboards.layouts(), [](KeyboardLayout& l) -> std::string& { return l.name; },
+        [](KeyboardLayout& l) -> std::string& { return l.sortIndex; });
     languageItems = buildLanguageItems(keyboards);
 
     const auto onSettings = [this](ListViewButton& row) { settings.onChange(*row._data); };
-    root = buildRootTree({std::move(stored), &settings, &languageItems, Utils::isIOS(device), onSettings, {}});
+    root =
+        buildRootTree({std::move(stored), &settings, &languageItems, Utils::isIOS(device), onSettings, {}});
 
     platform.system.addSystemEventListener([this](const std::string& type) { onSystemEvent(type); }, alive_);
     lists->setColor(pieChart.lastColor());
@@ -101,7 +100,8 @@ void Application::loadSounds() {
 void Application::loadGraphics() {
     const double s = lists->size;
     for (int i = 0; i < 26; ++i) pool->addDisplayObject(lists->makeRowGraphics(nullptr), "bg");
-    for (int i = 0; i < 4; ++i) pool->addDisplayObject(platform.display.newImage(nullptr, "images/caramel.png"), "caramel");
+    for (int i = 0; i < 4; ++i)
+        pool->addDisplayObject(platform.display.newImage(nullptr, "images/caramel.png"), "caramel");
     auto remove = platform.display.newImage(nullptr, "images/remove.png");
     remove->setSize(s, s);
     remove->xScale = remove->yScale = 0.7;
@@ -165,8 +165,10 @@ void Application::save() {
 }
 
 void Application::writeDump(Json& out) {
-    out["stage"] = stage_ == Stage::Idle ? "idle" : stage_ == Stage::Loading ? "loading"
-                   : stage_ == Stage::Running ? "running" : "ended";
+    out["stage"] = stage_ == Stage::Idle      ? "idle"
+                   : stage_ == Stage::Loading ? "loading"
+                   : stage_ == Stage::Running ? "running"
+                                              : "ended";
     if (!root) return;
     out["lists"] = nodesToJson(listData());
     out["settings"] = settings.settings();
@@ -183,6 +185,8 @@ void Application::writeDump(Json& out) {
     }
 }
 
-std::unique_ptr<HostedApp> makeApplication(Platform& platform) { return std::make_unique<Application>(platform); }
+std::unique_ptr<HostedApp> makeApplication(Platform& platform) {
+    return std::make_unique<Application>(platform);
+}
 
 }  // namespace quillet

@@ -41,7 +41,9 @@ std::string dateStamp() {
 
 }  // namespace
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 void Database::init(const std::string& documentsDir) {
     close();
@@ -59,7 +61,8 @@ void Database::init(const std::string& documentsDir) {
 }
 
 bool Database::openFile(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         close();
         return false;
     }
@@ -78,14 +81,16 @@ bool Database::readable() {
     }
     sqlite3_finalize(check);
     if (!ok) return false;
-    const char* create = "CREATE TABLE IF NOT EXISTS settings (id INTEGER PRIMARY KEY, dataid VARCHAR, data VARCHAR)";
+    const char* create =
+        "CREATE TABLE IF NOT EXISTS settings (id INTEGER PRIMARY KEY, dataid VARCHAR, data VARCHAR)";
     return sqlite3_exec(db_, create, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 void Database::moveAside(const std::string& path) {
     std::error_code ec;
     std::string target = path + ".unreadable-" + dateStamp();
-    for (int n = 2; fs::exists(target, ec); ++n) target = path + ".unreadable-" + dateStamp() + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(target, ec); ++n)
+        target = path + ".unreadable-" + dateStamp() + "-" + std::to_string(n);
     fs::rename(path, target, ec);
     if (ec) return;
     movedAside_ = target;
@@ -123,7 +128,9 @@ bool Database::write(const std::string& key, const std::string& text) {
     return sqlite3_step(s) == SQLITE_DONE;
 }
 
-void Database::setData(const std::string& key, const Json& value) { setText(key, toJsonText(value)); }
+void Database::setData(const std::string& key, const Json& value) {
+    setText(key, toJsonText(value));
+}
 
 void Database::setText(const std::string& key, const std::string& jsonText) {
     if (db_) write(key, jsonText);

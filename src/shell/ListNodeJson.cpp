@@ -13,9 +13,9 @@ namespace {
 // Lists hold items and the root holds lists; nothing deeper is ever shown.
 constexpr int kMaxNodeDepth = 32;
 
-constexpr const char* kStoredFields[] = {"text",          "type",   "data",    "completed", "color",
-                                         "id",            "name",   "date",    "completedDate",
-                                         "scroll",        "numbers", "hasNumbers", "timer"};
+constexpr const char* kStoredFields[] = {"text",    "type",       "data", "completed",     "color",
+                                         "id",      "name",       "date", "completedDate", "scroll",
+                                         "numbers", "hasNumbers", "timer"};
 
 bool isStoredField(const std::string& key) {
     for (const char* f : kStoredFields)
@@ -59,9 +59,12 @@ std::optional<NumberEntry> numberEntry(const Json& v) {
     };
     auto value = v.find("value");
     if (value == v.end()) return std::nullopt;
-    if (value->is_string()) e.value = value->get<std::string>();
-    else if (auto n = wholeNumber(*value); n && *n >= 0) e.value = std::to_string(*n);
-    else return std::nullopt;
+    if (value->is_string())
+        e.value = value->get<std::string>();
+    else if (auto n = wholeNumber(*value); n && *n >= 0)
+        e.value = std::to_string(*n);
+    else
+        return std::nullopt;
     str("text1", e.text1);
     str("text2", e.text2);
     num("x", e.x);
@@ -86,8 +89,10 @@ void applyField(ListNode& node, const std::string& key, const Json& f, int depth
         node.name = text(f);
     } else if (key == "date") {
         node.date.reset();
-        if (f.is_string()) node.date = f.get<std::string>();
-        else if (auto n = wholeNumber(f)) node.date = std::to_string(*n);
+        if (f.is_string())
+            node.date = f.get<std::string>();
+        else if (auto n = wholeNumber(f))
+            node.date = std::to_string(*n);
     } else if (key == "data") {
         node.data.reset();
         if (node.unknown.is_object()) node.unknown.erase(key);
@@ -102,7 +107,8 @@ void applyField(ListNode& node, const std::string& key, const Json& f, int depth
             if (c.is_object()) children.push_back(readNode(c, depth + 1));
     } else if (key == "completed") {
         node.completed.reset();
-        if (f.is_boolean()) node.completed = f.get<bool>() ? 1 : 0;
+        if (f.is_boolean())
+            node.completed = f.get<bool>() ? 1 : 0;
         else if (auto d = finiteNumber(f); d && *d >= 0 && *d < 1e15)
             node.completed = static_cast<std::int64_t>(*d);
     } else if (key == "color") {
@@ -110,8 +116,10 @@ void applyField(ListNode& node, const std::string& key, const Json& f, int depth
         if (auto n = wholeNumber(f); n && *n >= 1 && *n <= 11) node.color = static_cast<int>(*n);
     } else if (key == "id") {
         node.id.reset();
-        if (f.is_string()) node.id = NodeId{f.get<std::string>()};
-        else if (auto n = wholeNumber(f)) node.id = NodeId{*n};
+        if (f.is_string())
+            node.id = NodeId{f.get<std::string>()};
+        else if (auto n = wholeNumber(f))
+            node.id = NodeId{*n};
     } else if (key == "completedDate") {
         node.completedDate = finiteNumber(f);
     } else if (key == "scroll") {
@@ -154,13 +162,27 @@ public:
         out.push_back('"');
         for (unsigned char c : s) {
             switch (c) {
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                case '\b': out += "\\b"; break;
-                case '\f': out += "\\f"; break;
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                case '\b':
+                    out += "\\b";
+                    break;
+                case '\f':
+                    out += "\\f";
+                    break;
                 default:
                     if (c < 0x20) {
                         out += "\\u00";
@@ -207,8 +229,10 @@ public:
         if (n.name) key("name"), string(*n.name);
         if (n.id) {
             key("id");
-            if (auto* i = std::get_if<std::int64_t>(&*n.id)) integer(*i);
-            else string(std::get<std::string>(*n.id));
+            if (auto* i = std::get_if<std::int64_t>(&*n.id))
+                integer(*i);
+            else
+                string(std::get<std::string>(*n.id));
         }
         if (n.color) key("color"), integer(*n.color);
         if (n.completed) key("completed"), integer(*n.completed);
@@ -263,8 +287,10 @@ public:
         out.push_back('[');
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             if (i) out.push_back(',');
-            if (nodes[i]) node(*nodes[i]);
-            else out += "{}";
+            if (nodes[i])
+                node(*nodes[i]);
+            else
+                out += "{}";
         }
         out.push_back(']');
     }
@@ -364,14 +390,30 @@ private:
             if (*p_++ == '"') return true;
             if (p_ >= end_) return false;
             switch (*p_++) {
-                case '"': out.push_back('"'); break;
-                case '\\': out.push_back('\\'); break;
-                case '/': out.push_back('/'); break;
-                case 'b': out.push_back('\b'); break;
-                case 'f': out.push_back('\f'); break;
-                case 'n': out.push_back('\n'); break;
-                case 'r': out.push_back('\r'); break;
-                case 't': out.push_back('\t'); break;
+                case '"':
+                    out.push_back('"');
+                    break;
+                case '\\':
+                    out.push_back('\\');
+                    break;
+                case '/':
+                    out.push_back('/');
+                    break;
+                case 'b':
+                    out.push_back('\b');
+                    break;
+                case 'f':
+                    out.push_back('\f');
+                    break;
+                case 'n':
+                    out.push_back('\n');
+                    break;
+                case 'r':
+                    out.push_back('\r');
+                    break;
+                case 't':
+                    out.push_back('\t');
+                    break;
                 case 'u': {
                     unsigned cp;
                     if (!hex4(cp)) return false;
@@ -384,11 +426,14 @@ private:
                     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                         return false;
                     }
-                    if (cp == 0) out.push_back('\0');  // a NUL in a text is kept as it was written
-                    else appendUtf8(out, cp);
+                    if (cp == 0)
+                        out.push_back('\0');  // a NUL in a text is kept as it was written
+                    else
+                        appendUtf8(out, cp);
                     break;
                 }
-                default: return false;
+                default:
+                    return false;
             }
         }
     }
@@ -420,8 +465,10 @@ private:
             for (; p_ < end_; ++p_) {
                 const char c = *p_;
                 if (inString) {
-                    if (c == '\\') ++p_;
-                    else if (c == '"') inString = false;
+                    if (c == '\\')
+                        ++p_;
+                    else if (c == '"')
+                        inString = false;
                 } else if (c == '"') {
                     inString = true;
                 } else if (c == '[' || c == '{') {
@@ -433,8 +480,10 @@ private:
             }
         } else if (p_ < end_ && *p_ == '"') {
             for (++p_; p_ < end_; ++p_) {
-                if (*p_ == '\\') ++p_;
-                else if (*p_ == '"') break;
+                if (*p_ == '\\')
+                    ++p_;
+                else if (*p_ == '"')
+                    break;
             }
             ++p_;
         } else {
@@ -480,11 +529,16 @@ private:
             bool handled = true;
             if (quoted && (key == "text" || key == "type" || key == "name" || key == "date" || key == "id")) {
                 if (!string(value)) return false;
-                if (key == "text") n.text = value;
-                else if (key == "type") n.type = value;
-                else if (key == "name") n.name = value;
-                else if (key == "date") n.date = value;
-                else n.id = NodeId{value};
+                if (key == "text")
+                    n.text = value;
+                else if (key == "type")
+                    n.type = value;
+                else if (key == "name")
+                    n.name = value;
+                else if (key == "date")
+                    n.date = value;
+                else
+                    n.id = NodeId{value};
             } else if (key == "data" && depth < kMaxNodeDepth && p_ < end_ && *p_ == '[') {
                 n.data.reset();
                 if (n.unknown.is_object()) n.unknown.erase(key);
@@ -535,7 +589,9 @@ std::optional<std::vector<ListNodePtr>> readStoredLists(std::string_view text, b
     return nodesFromJson((*parsed)["value"]);
 }
 
-ListNodePtr nodeFromJson(const Json& value) { return readNode(value, 0); }
+ListNodePtr nodeFromJson(const Json& value) {
+    return readNode(value, 0);
+}
 
 std::vector<ListNodePtr> nodesFromJson(const Json& array) {
     std::vector<ListNodePtr> out;

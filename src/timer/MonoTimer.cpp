@@ -12,7 +12,8 @@ std::optional<NodeId> readId(const Json& v) {
     if (v.is_number_integer()) return NodeId{v.get<std::int64_t>()};
     if (v.is_number_float()) {
         const double d = v.get<double>();
-        if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9e15) return NodeId{static_cast<std::int64_t>(d)};
+        if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9e15)
+            return NodeId{static_cast<std::int64_t>(d)};
     }
     return std::nullopt;
 }
@@ -51,12 +52,15 @@ void MonoTimer::addTimer(const NodeId& id, double duration, ListNode& item) {
     item.timer = duration;
 }
 
-void MonoTimer::removeTimer(const NodeId& id) { _timers.erase(id); }
+void MonoTimer::removeTimer(const NodeId& id) {
+    _timers.erase(id);
+}
 
 Json MonoTimer::storedValue() const {
     Json out = Json::array();
     for (const auto& [id, r] : _timers)
-        out.push_back(Json{{"id", idJson(r.id)}, {"date", r.date}, {"finishDate", r.finishDate}, {"text", r.text}});
+        out.push_back(
+            Json{{"id", idJson(r.id)}, {"date", r.date}, {"finishDate", r.finishDate}, {"text", r.text}});
     return out;
 }
 

@@ -13,7 +13,7 @@ class Display;
 // A block of text lines wrapped at spaces to a width, laid out once when made.
 // Every line begins with a space; a word wider than the width stands alone and overflows.
 class MultilineText : public Group {
-  public:
+public:
     static std::shared_ptr<MultilineText> create(Display& display, std::string text, std::string font,
                                                  double size, double width);
 
@@ -29,7 +29,7 @@ class MultilineText : public Group {
     double lineSpacing() const { return lineSpacing_; }
     const std::vector<TextObjectPtr>& lines() const { return lines_; }
 
-  private:
+private:
     void layout(Display& display, const std::string& font, double size, double width);
 
     std::string text_;

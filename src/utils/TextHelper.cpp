@@ -32,10 +32,12 @@ Environment positionEnvironment(const DeviceInfo& device) {
 GlyphBox getBoundsFromText(const TextObject& text, Environment env) {
     const double size = text.size(), w = text.width(), h = text.height();
     switch (env) {
-        case Environment::Simulator: return {text.x, text.y, w, h * text.yScale};
+        case Environment::Simulator:
+            return {text.x, text.y, w, h * text.yScale};
         case Environment::AppleDevice:
             return {text.x, text.y + h / 2 - 0.65 * size, w * text.xScale, 0.82 * size * text.yScale};
-        case Environment::OtherDevice: break;
+        case Environment::OtherDevice:
+            break;
     }
     return {text.x, text.y - h / 2 + 0.8 * size, w * text.xScale, 0.88 * size * text.yScale};
 }
@@ -48,9 +50,15 @@ Position positionText(TextObject& text, double x, double y, Environment env, boo
     const double h = text.height();
     Position p;
     switch (env) {
-        case Environment::Simulator: p = {x, y + 0.1 * h}; break;
-        case Environment::AppleDevice: p = {rounded(x), rounded(y - h / 2 + 0.55 * h)}; break;
-        case Environment::OtherDevice: p = {rounded(x), rounded(y - 0.18 * h)}; break;
+        case Environment::Simulator:
+            p = {x, y + 0.1 * h};
+            break;
+        case Environment::AppleDevice:
+            p = {rounded(x), rounded(y - h / 2 + 0.55 * h)};
+            break;
+        case Environment::OtherDevice:
+            p = {rounded(x), rounded(y - 0.18 * h)};
+            break;
     }
     if (apply) {
         text.x = p.x;

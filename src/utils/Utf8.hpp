@@ -16,7 +16,7 @@ namespace quillet {
 // the text and every byte ends up in exactly one character.
 // len, sub, upper, lower and split remember their results in a bounded memo.
 class Utf8 {
-  public:
+public:
     using Pieces = std::shared_ptr<const std::vector<std::string>>;
 
     // Byte length of the character starting at byte position `pos` (from 1); 0 outside the text.
@@ -41,7 +41,7 @@ class Utf8 {
     static constexpr std::size_t kMemoLimit = 4096;
     std::size_t memoSize() const;
 
-  private:
+private:
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

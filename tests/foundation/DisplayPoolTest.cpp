@@ -10,7 +10,7 @@ namespace quillet {
 namespace {
 
 class DisplayPoolTest : public ::testing::Test {
-  protected:
+protected:
     // Adds n rectangles of a kind; the first of a kind becomes its fallback.
     std::vector<DisplayObjectPtr> add(const std::string& kind, int n) {
         std::vector<DisplayObjectPtr> made;

@@ -10,7 +10,7 @@ namespace quillet {
 namespace {
 
 class EventDispatcherTest : public ::testing::Test {
-  protected:
+protected:
     // Registers a listener under key `k` that logs its name.
     void listen(const std::string& event, int& k, const std::string& tag) {
         d.addEventListener(event, &k, [this, tag](const Event&) { calls.push_back(tag); });

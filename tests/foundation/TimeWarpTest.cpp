@@ -23,7 +23,7 @@ struct Record : Tweenable {
 };
 
 class TimeWarpTest : public ::testing::Test {
-  protected:
+protected:
     void tick(double ms, int times = 1) {
         for (int i = 0; i < times; ++i) {
             clock.advance(ms);

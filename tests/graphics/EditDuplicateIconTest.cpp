@@ -25,7 +25,7 @@ PlatformConfig silentConfig() {
 }
 
 class EditDuplicateIconTest : public ::testing::Test {
-  protected:
+protected:
     EditDuplicateIconTest() {
         warp.init(platform.frames);
         settings.set("mainVolume", 1);

@@ -14,7 +14,7 @@ constexpr double W = 640, Hc = 1136;
 constexpr double kThumb = Hc / 6;
 
 class ScrollBarTest : public ::testing::Test {
-  protected:
+protected:
     ScrollBarTest() { warp.init(frames); }
 
     void frame(int n = 1) {

@@ -65,7 +65,7 @@ std::vector<std::string> chars(const std::string& text) {
 }
 
 class LayoutRegistryTest : public ::testing::Test {
-  protected:
+protected:
     LayoutRegistry registry = makeLayoutRegistry();
 
     const KeyboardLayout& layout(int nr) {

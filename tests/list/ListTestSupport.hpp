@@ -26,7 +26,10 @@ struct ListFixture : ::testing::Test {
     TempDir dir;
     AppHarness h{dir.str(), phone()};
 
-    void SetUp() override { h.startAndSettle(); h.waitMs(400); }
+    void SetUp() override {
+        h.startAndSettle();
+        h.waitMs(400);
+    }
 
     ListBrowser& lists() { return *h.app->lists; }
     ListView& active() { return *lists().active(); }

@@ -148,7 +148,7 @@ TEST_F(ListView_, TapToleratesTwentyPixelsNotTwentyOne) {
         double dx, dy;
         bool ticks;
     };
-    const Case cases[] = {{0, 0, true}, {20, 0, true}, {0, 20, true}, {-20, 20, true},
+    const Case cases[] = {{0, 0, true},   {20, 0, true},  {0, 20, true},  {-20, 20, true},
                           {21, 0, false}, {0, 21, false}, {0, -21, false}};
     for (const Case& c : cases) {
         const auto before = (*list->data)[1]->completed.value_or(0);
@@ -252,7 +252,7 @@ TEST_F(ListView_, SecondFingerAndEveryLiftEndTheGesture) {
     ASSERT_TRUE(v.isMoving);
     const double scrollAtSecondFinger = v.scroll;
     h.down(2, 300, y + 400);
-    EXPECT_FALSE(v.isMoving);          // the cancel "ended" arrived
+    EXPECT_FALSE(v.isMoving);  // the cancel "ended" arrived
     h.move(1, 300, y + 140);
     EXPECT_EQ(v.scroll, scrollAtSecondFinger);  // no more single-finger touches
     h.up(2, 300, y + 400);
@@ -279,10 +279,12 @@ TEST_F(ListView_, FoldLayoutUnfoldsBottomRowFirst) {
         v.scale = c.sigma;
         v.onAnimate();
         for (std::size_t i = 0; i < 9; ++i)
-            EXPECT_NEAR(v._activeButtons[i]->scale, c.scales[i], 1e-9) << "sigma " << c.sigma << " row " << i + 1;
+            EXPECT_NEAR(v._activeButtons[i]->scale, c.scales[i], 1e-9)
+                << "sigma " << c.sigma << " row " << i + 1;
         // Rows stack on each other's folded heights.
         for (std::size_t i = 1; i < 9; ++i)
-            EXPECT_NEAR(v._activeButtons[i]->y, v._activeButtons[i - 1]->y + v._activeButtons[i - 1]->scale * S(), 1e-9);
+            EXPECT_NEAR(v._activeButtons[i]->y,
+                        v._activeButtons[i - 1]->y + v._activeButtons[i - 1]->scale * S(), 1e-9);
     }
     v.scale = 1;
     v.onAnimate();

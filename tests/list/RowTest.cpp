@@ -76,7 +76,8 @@ TEST_F(Row, FlipPlaysItsSoundAtAPitchFromItsDelay) {
         old->text = "Old text";
         int halfWays = 0, completions = 0;
         const std::size_t from = h.soundCount();
-        r->flip(c.delay, FakeRecord{old, false}, [&] { ++completions; }, [&](ListViewButton&) { ++halfWays; });
+        r->flip(
+            c.delay, FakeRecord{old, false}, [&] { ++completions; }, [&](ListViewButton&) { ++halfWays; });
         EXPECT_EQ(r->_graphics->text->text(), "Old text");
         h.waitMs(c.delay + 200);
         const auto sounds = h.soundsSince(from);

@@ -22,7 +22,7 @@ struct Logged {
 };
 
 class TouchGestureTest : public ::testing::Test {
-  protected:
+protected:
     TouchGestureTest() {
         for (const char* name : {"touch", "onPinchStarted", "onPinchChanged", "onPinchEnded"})
             gesture->addEventListener(name, this, [this, name](const GestureEvent& e) {
@@ -172,7 +172,7 @@ struct Step {
 };
 
 class TouchGestureSmoothing : public TouchGestureTest {
-  protected:
+protected:
     // Fingers on x = 320; each step moves one finger vertically and checks the value.
     void run(double y1, double y2, const std::vector<Step>& steps) {
         down(1, 320, y1);

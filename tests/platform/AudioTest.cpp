@@ -75,7 +75,7 @@ double magnitudeAt(const std::vector<float>& stereo, double frequency) {
 }
 
 class AudioTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::random_device random;
         dir_ = fs::temp_directory_path() / ("quillet-audio-" + std::to_string(random()));

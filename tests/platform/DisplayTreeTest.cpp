@@ -127,7 +127,7 @@ TEST(DisplayTreeTest, LineBoundsCoverItsWidthAlongItsDirection) {
 }
 
 class ChildOrderTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         for (const char* n : {"a", "b", "c", "d"}) {
             auto r = std::make_shared<RectShape>(1, 1);

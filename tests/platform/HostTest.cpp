@@ -201,7 +201,7 @@ TEST(DevicePresets, Locales) {
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = getenv(name)) old_ = old;
         if (value)
@@ -216,7 +216,7 @@ class ScopedEnv {
             unsetenv(name_);
     }
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -250,7 +250,7 @@ TEST(DesktopFacts, LocaleFromTheEnvironmentElseEnglishBritain) {
 // An application that records what reaches it, and starts listening for application events
 // only after `listenAfter` frames, as the real one does once its main content has loaded.
 class RecordingApp : public HostedApp {
-  public:
+public:
     RecordingApp(Platform& p, int listenAfter) : p_(p), listenAfter_(listenAfter) {}
 
     void start() override {
@@ -291,7 +291,7 @@ class RecordingApp : public HostedApp {
     std::vector<std::string> log;
     bool quitOnBack = false;
 
-  private:
+private:
     Platform& p_;
     int listenAfter_;
     int frames_ = 0;
@@ -306,7 +306,7 @@ PlatformConfig testConfig() {
 }
 
 class Headless : public testing::Test {
-  protected:
+protected:
     RecordingApp* app = nullptr;
     int listenAfter = 1;
     PlatformConfig config = testConfig();
@@ -485,7 +485,7 @@ TEST_F(Headless, DumpHoldsSoundsAndAddressesSinceThePreviousOne) {
 // ---- flows run in-process ----
 
 class FlowRun : public testing::Test {
-  protected:
+protected:
     fs::path dir;
     HostOptions options;
     std::ostringstream err;

@@ -33,7 +33,7 @@ std::vector<Touch> strip(std::vector<TouchEvent>& events) {
 }
 
 class Mapper : public testing::Test {
-  protected:
+protected:
     M mapper{540, 960};
     std::vector<TouchEvent> out;
 };

@@ -189,7 +189,7 @@ TEST(TextChainTest, MarksStayWithTheirBase) {
 }
 
 class TextEngineTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(engine.ready()) << "fonts missing from " << kFontDir; }
 
     static std::uint8_t alpha(const TextRaster& r, int x, int y) {

@@ -30,7 +30,8 @@ TEST(Database, FirstStartCreatesFileAndReadsEmptyRecords) {
     db.init(dir.str());
     ASSERT_TRUE(db.isOpen());
     EXPECT_TRUE(std::filesystem::exists(dir.file("database.db")));
-    for (const char* key : {"lists", "database_id", "settings", "timers", "last_color", "lang", "RateManager"}) {
+    for (const char* key :
+         {"lists", "database_id", "settings", "timers", "last_color", "lang", "RateManager"}) {
         EXPECT_EQ(db.getData(key), Json::object()) << key;
         EXPECT_FALSE(db.exist(key)) << key;
     }
@@ -49,7 +50,8 @@ TEST(Database, WritingTwiceLeavesOneRowWithTheSecondValue) {
 
 TEST(Database, AwkwardTextsRoundTripThroughBoundParameters) {
     const std::string texts[] = {
-        "it's", "say \"hi\"", "back\\slash", "'); DROP TABLE settings; --", "emoji 🧀🥚", "tab\tnew\nline", "Ölçü",
+        "it's",           "say \"hi\"",     "back\\slash", "'); DROP TABLE settings; --",
+        "emoji 🧀🥚", "tab\tnew\nline", "Ölçü",
     };
     TempDir dir;
     {

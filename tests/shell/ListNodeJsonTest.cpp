@@ -67,7 +67,8 @@ TEST(ListNodeJson, UnknownFieldsAreWrittenBackUnchanged) {
 }
 
 TEST(ListNodeJson, AwkwardTextsRoundTrip) {
-    for (const std::string t : {"it's", "\"quoted\"", "back\\slash\\", "emoji 🧀🥚", "ctrl \x01\x1f", "Ölçü", ""}) {
+    for (const std::string t :
+         {"it's", "\"quoted\"", "back\\slash\\", "emoji 🧀🥚", "ctrl \x01\x1f", "Ölçü", ""}) {
         auto n = makeItem(t);
         auto back = readOne(nodeToJsonText(*n));
         EXPECT_EQ(back->text, t);
@@ -83,7 +84,10 @@ struct Malformed {
 TEST(ListNodeJson, MalformedFieldsFallBackToTheirDefaults) {
     const Malformed cases[] = {
         {"text as number", R"({"text":42,"type":"group"})",
-         [](const ListNode& n) { EXPECT_FALSE(n.text); EXPECT_EQ(n.type, "group"); }},
+         [](const ListNode& n) {
+             EXPECT_FALSE(n.text);
+             EXPECT_EQ(n.type, "group");
+         }},
         {"colour out of range", R"({"color":99})", [](const ListNode& n) { EXPECT_FALSE(n.color); }},
         {"colour zero", R"({"color":0})", [](const ListNode& n) { EXPECT_FALSE(n.color); }},
         {"colour fractional", R"({"color":2.5})", [](const ListNode& n) { EXPECT_FALSE(n.color); }},
@@ -96,7 +100,8 @@ TEST(ListNodeJson, MalformedFieldsFallBackToTheirDefaults) {
          }},
         {"completed as text", R"({"completed":"yes"})", [](const ListNode& n) { EXPECT_FALSE(n.completed); }},
         {"completed negative", R"({"completed":-3})", [](const ListNode& n) { EXPECT_FALSE(n.completed); }},
-        {"completed as boolean", R"({"completed":true})", [](const ListNode& n) { EXPECT_EQ(n.completed, 1); }},
+        {"completed as boolean", R"({"completed":true})",
+         [](const ListNode& n) { EXPECT_EQ(n.completed, 1); }},
         {"id as object", R"({"id":{"a":1}})", [](const ListNode& n) { EXPECT_FALSE(n.id); }},
         {"id fractional", R"({"id":1.5})", [](const ListNode& n) { EXPECT_FALSE(n.id); }},
         {"id huge", R"({"id":1e300})", [](const ListNode& n) { EXPECT_FALSE(n.id); }},
@@ -109,7 +114,8 @@ TEST(ListNodeJson, MalformedFieldsFallBackToTheirDefaults) {
              EXPECT_EQ((*n.numbers)[0].value, "7");
              EXPECT_EQ((*n.numbers)[0].x, 0);
          }},
-        {"hasNumbers as number", R"({"hasNumbers":1})", [](const ListNode& n) { EXPECT_FALSE(n.hasNumbers); }},
+        {"hasNumbers as number", R"({"hasNumbers":1})",
+         [](const ListNode& n) { EXPECT_FALSE(n.hasNumbers); }},
         {"timer as text", R"({"timer":"600"})", [](const ListNode& n) { EXPECT_FALSE(n.timer); }},
         {"type as array", R"({"type":["group"]})", [](const ListNode& n) { EXPECT_FALSE(n.type); }},
         {"not an object", R"([1,2,3])", [](const ListNode& n) { EXPECT_FALSE(n.text); }},
@@ -155,7 +161,8 @@ TEST(ListNodeJson, HugeAndDeepValuesNeitherCrashNorHang) {
     EXPECT_TRUE(parseJson(text).has_value());
 
     // Thousands of levels of plain arrays inside an unknown field.
-    std::string arrays = R"({"text":"y","extra":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    std::string arrays =
+        R"({"text":"y","extra":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
     auto withArrays = parseJson(arrays);
     ASSERT_TRUE(withArrays);
     auto m = nodeFromJson(*withArrays);
@@ -196,12 +203,16 @@ void expectSameAsGeneralReader(const std::string& text, bool direct) {
 TEST(StoredLists, ReadStraightFromTextAgreesWithTheGeneralReader) {
     const std::pair<const char*, bool> texts[] = {
         {R"({"value":[]})", true},
-        {R"({"value":[{"text":"Todos","type":"group","color":1,"id":3,"completed":1,"data":[{"text":"A","completed":1,"id":"check"}]}]})", true},
+        {R"({"value":[{"text":"Todos","type":"group","color":1,"id":3,"completed":1,"data":[{"text":"A","completed":1,"id":"check"}]}]})",
+         true},
         {R"({"value":[{"text":"x\"y\\z\n\u00e9\ud83e\uddc0","color":0,"completed":-2,"id":-5}]})", true},
-        {R"({"value":[{"color":"3","completed":true,"id":1.5,"date":20261223,"scroll":-4,"timer":600,"hasNumbers":true}]})", true},
-        {R"({"value":[{"numbers":[{"value":"7","x":1.5}],"completedDate":0.001,"extra":{"a":[1,{"b":null}]}}]})", true},
+        {R"({"value":[{"color":"3","completed":true,"id":1.5,"date":20261223,"scroll":-4,"timer":600,"hasNumbers":true}]})",
+         true},
+        {R"({"value":[{"numbers":[{"value":"7","x":1.5}],"completedDate":0.001,"extra":{"a":[1,{"b":null}]}}]})",
+         true},
         {R"({"value":[{"data":{"not":"an array"}},{"data":[1,"two",{"text":"kept"},[]]},7,"x",null]})", true},
-        {R"({"value":[{"text":"dup","text":"last wins","data":[{"text":"a"}],"data":[{"text":"b"}]}]})", true},
+        {R"({"value":[{"text":"dup","text":"last wins","data":[{"text":"a"}],"data":[{"text":"b"}]}]})",
+         true},
         {R"({"other":1})", true},
         {R"({"value":{"text":"not a list"}})", true},
         {R"({"value":[{"id":123456789012345678901}]})", true},
@@ -232,7 +243,8 @@ TEST(StoredLists, ATreeWrittenAndReadStaysEqual) {
         list->color = 1 + l % 11;
         list->scroll = l * 13.25;
         for (int i = 0; i < 30; ++i) {
-            auto item = makeItem("Item " + std::to_string(i) + (i % 7 ? "" : " tab\there"), NodeId{std::int64_t{l * 100 + i}});
+            auto item = makeItem("Item " + std::to_string(i) + (i % 7 ? "" : " tab\there"),
+                                 NodeId{std::int64_t{l * 100 + i}});
             item->completed = i % 2;
             if (i % 5 == 0) item->completedDate = 1.0 / (i + 3);
             list->children().push_back(item);

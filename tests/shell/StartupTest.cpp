@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "support/AppHarness.hpp"
-#include "support/TempDir.hpp"
 #include "intro/IntroClock.hpp"
 #include "shell/ListNodeJson.hpp"
+#include "support/AppHarness.hpp"
+#include "support/TempDir.hpp"
 
 namespace quillet {
 namespace {
@@ -36,7 +36,8 @@ TEST(Startup, ClockFillsInFiveStepsThenSpinsAway) {
     std::vector<std::size_t> segmentsSeen;
     for (int i = 0; i < 300 && h.app->stage() != Application::Stage::Running; ++i) {
         h.frame();
-        if (segmentsSeen.empty() || segmentsSeen.back() != clock->_line.size()) segmentsSeen.push_back(clock->_line.size());
+        if (segmentsSeen.empty() || segmentsSeen.back() != clock->_line.size())
+            segmentsSeen.push_back(clock->_line.size());
     }
     EXPECT_EQ(h.app->stage(), Application::Stage::Running);
     // The sweep reaches 25 segments, five per stage, and never goes back during loading.
@@ -69,7 +70,10 @@ TEST(Startup, FirstStartWritesAtOnceOnlyColourAndSettings) {
     h.startAndSettle();
     EXPECT_EQ(stored(dir, "last_color"), (Json{{"value", 5}}));
     const Json settings = stored(dir, "settings");
-    EXPECT_EQ(settings, Json::parse(R"({"value":{"keyboardVolume":1,"mainVolume":1,"statusBar":0,"calculator":1,"confirmExit":1}})"));
+    EXPECT_EQ(
+        settings,
+        Json::parse(
+            R"({"value":{"keyboardVolume":1,"mainVolume":1,"statusBar":0,"calculator":1,"confirmExit":1}})"));
     EXPECT_EQ(storedText(dir.file("database.db"), "lists"), "");
     EXPECT_EQ(storedText(dir.file("database.db"), "database_id"), "");
 }
@@ -146,7 +150,9 @@ TEST(Startup, LanguageListIsSortedAndLeavesOutTheSymbolPages) {
     ASSERT_EQ(items.size(), 40u);
     std::vector<std::string> names;
     for (const auto& i : items) names.push_back(*i->text);
-    const auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    const auto at = [&](const std::string& n) {
+        return std::find(names.begin(), names.end(), n) - names.begin();
+    };
     EXPECT_LT(at("Latvian"), at("lithuanian"));
     EXPECT_LT(at("lithuanian"), at("Macedonian"));
     EXPECT_LT(at("Dutch"), at("Dutch Belgium"));

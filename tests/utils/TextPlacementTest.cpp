@@ -35,7 +35,7 @@ DeviceInfo device(const char* model, bool simulator = false) {
 }
 
 class TextPlacement : public ::testing::TestWithParam<PlacementCase> {
-  protected:
+protected:
     void SetUp() override {
         text = std::make_shared<TextObject>(engine(), "Milk and honey", "HelveticaNeueLTCom-Bd", 30);
         text->setReferencePoint(ReferencePoint::TopLeft);
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 class MultilineTextTest : public ::testing::Test {
-  protected:
+protected:
     double widthOf(const std::string& s) { return display.textEngine()->measure(s, kSize).width; }
 
     static constexpr double kSize = 20;

@@ -25,7 +25,7 @@ namespace {
 // complaints (ALSA's configuration errors, OpenAL's "(EE)" lines). No device is a normal,
 // silent case for us, so their stderr output is dropped for the duration of the probe only.
 class QuietStderr {
-  public:
+public:
     QuietStderr() {
 #ifdef QUILLET_POSIX_STDERR
         std::fflush(stderr);
@@ -47,7 +47,7 @@ class QuietStderr {
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
-  private:
+private:
     int saved_ = -1;
 };
 

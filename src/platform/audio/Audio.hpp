@@ -16,7 +16,7 @@ struct PlaybackRecord {
 // Short sounds loaded fully into memory and played on a free source of a fixed pool.
 // Every playback is recorded, whether or not a device makes it audible.
 class Audio {
-  public:
+public:
     enum class Output {
         Device,    // the default output device; silent when none opens
         Loopback,  // rendered into memory on request (tests)
@@ -60,7 +60,7 @@ class Audio {
 
     struct Impl;
 
-  private:
+private:
     Output output_;
     const Clock& clock_;
     std::unique_ptr<Impl> impl_;

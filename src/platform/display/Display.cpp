@@ -11,7 +11,9 @@ Display::Display(int contentWidth, int contentHeight, std::shared_ptr<TextEngine
     stage_->name = "stage";
 }
 
-GroupPtr Display::newGroup(const GroupPtr& parent) { return attach(parent, std::make_shared<Group>()); }
+GroupPtr Display::newGroup(const GroupPtr& parent) {
+    return attach(parent, std::make_shared<Group>());
+}
 
 RectShapePtr Display::newRect(const GroupPtr& parent, double w, double h) {
     return attach(parent, std::make_shared<RectShape>(w, h));
@@ -25,7 +27,8 @@ CircleShapePtr Display::newCircle(const GroupPtr& parent, double radius) {
     return attach(parent, std::make_shared<CircleShape>(radius));
 }
 
-LineShapePtr Display::newLine(const GroupPtr& parent, double x1, double y1, double x2, double y2, double width) {
+LineShapePtr Display::newLine(const GroupPtr& parent, double x1, double y1, double x2, double y2,
+                              double width) {
     return attach(parent, std::make_shared<LineShape>(x1, y1, x2, y2, width));
 }
 

@@ -26,7 +26,8 @@ public:
     RectShapePtr newRect(const GroupPtr& parent, double w, double h);
     RectShapePtr newRoundedRect(const GroupPtr& parent, double w, double h, double radius);
     CircleShapePtr newCircle(const GroupPtr& parent, double radius);
-    LineShapePtr newLine(const GroupPtr& parent, double x1, double y1, double x2, double y2, double width = 1);
+    LineShapePtr newLine(const GroupPtr& parent, double x1, double y1, double x2, double y2,
+                         double width = 1);
     // `path` relative to the asset folder, e.g. "images/checkempty.png".
     ImageObjectPtr newImage(const GroupPtr& parent, const std::string& path);
     TextObjectPtr newText(const GroupPtr& parent, std::string text, std::string font, double size);

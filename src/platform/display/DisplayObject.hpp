@@ -15,9 +15,15 @@ enum class BlendMode { Normal, Add };
 
 // Where an object's position (x, y) lies within its own box; rotation and scale turn about it.
 enum class ReferencePoint {
-    TopLeft, TopCenter, TopRight,
-    CenterLeft, Center, CenterRight,
-    BottomLeft, BottomCenter, BottomRight,
+    TopLeft,
+    TopCenter,
+    TopRight,
+    CenterLeft,
+    Center,
+    CenterRight,
+    BottomLeft,
+    BottomCenter,
+    BottomRight,
 };
 
 // A fill of a shape: one colour, or a vertical gradient from `top` to `bottom`.

@@ -14,7 +14,9 @@ long Group::indexOf(const DisplayObject& child) const {
     return -1;
 }
 
-void Group::insert(const DisplayObjectPtr& child) { insert(children_.size(), child); }
+void Group::insert(const DisplayObjectPtr& child) {
+    insert(children_.size(), child);
+}
 
 void Group::insert(std::size_t index, const DisplayObjectPtr& child) {
     if (!child || child.get() == this) return;

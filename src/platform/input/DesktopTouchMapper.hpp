@@ -13,7 +13,7 @@ namespace quillet {
 // normalised (0–1) as the window system reports them. Every call appends the touches it
 // produces to `out`.
 class DesktopTouchMapper {
-  public:
+public:
     enum class Button { Left, Right, Other };
 
     // The mouse's fingers have negative ids, so they never meet a touch screen's.
@@ -55,7 +55,7 @@ class DesktopTouchMapper {
 
     bool wheelPinchRunning() const { return wheelFrame_ >= 0; }
 
-  private:
+private:
     enum class Press { None, OneFinger, Mirrored, Ignored };
 
     void emit(std::vector<TouchEvent>& out, TouchPhase phase, std::int64_t id, double x, double y,

@@ -22,7 +22,7 @@ struct RenderStats {
 // opacity multiplies, hidden subtrees are skipped. Textures for text, images, gradients and
 // round shapes are made once and cached; a steady frame allocates nothing.
 class Renderer {
-  public:
+public:
     explicit Renderer(SDL_Renderer* sdl);  // not owned; must outlive this renderer
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -36,7 +36,7 @@ class Renderer {
 
     struct Impl;
 
-  private:
+private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -14,7 +14,7 @@ class Renderer;
 // The display tree drawn by SDL's software renderer into memory: screenshots of the headless
 // host and reference-image tests. The same tree gives byte-identical pixels on every run.
 class SoftwareCanvas {
-  public:
+public:
     SoftwareCanvas(int width, int height);
     ~SoftwareCanvas();
     SoftwareCanvas(const SoftwareCanvas&) = delete;
@@ -28,7 +28,7 @@ class SoftwareCanvas {
 
     struct Impl;
 
-  private:
+private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -32,7 +32,7 @@ struct CachedTexture {
 // The renderer's textures, made once and dropped when not drawn for a while (or when the
 // picture they were made from is gone), so memory follows what is on screen.
 class TextureCache {
-  public:
+public:
     TextureCache(SDL_Renderer* sdl, std::uint32_t format);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
@@ -60,7 +60,7 @@ class TextureCache {
     std::size_t size() const { return entries_.size(); }
     std::size_t bytes() const { return bytes_; }
 
-  private:
+private:
     struct Entry {
         CachedTexture tex;
         std::size_t bytes = 0;

@@ -20,7 +20,8 @@ std::string percentEncode(std::string_view text) {
     return out;
 }
 
-std::string mailtoAddress(const std::vector<std::string>& to, std::string_view subject, std::string_view body) {
+std::string mailtoAddress(const std::vector<std::string>& to, std::string_view subject,
+                          std::string_view body) {
     std::string out = "mailto:";
     for (std::size_t i = 0; i < to.size(); ++i) {
         if (i) out += ',';
@@ -30,6 +31,8 @@ std::string mailtoAddress(const std::vector<std::string>& to, std::string_view s
     return out;
 }
 
-std::string smsAddress(std::string_view body) { return "sms:?body=" + percentEncode(body); }
+std::string smsAddress(std::string_view body) {
+    return "sms:?body=" + percentEncode(body);
+}
 
 }  // namespace quillet

@@ -10,7 +10,8 @@ namespace quillet {
 std::string percentEncode(std::string_view text);
 
 // mailto:<to1>,<to2>?subject=…&body=…  with each recipient, the subject and the body encoded.
-std::string mailtoAddress(const std::vector<std::string>& to, std::string_view subject, std::string_view body);
+std::string mailtoAddress(const std::vector<std::string>& to, std::string_view subject,
+                          std::string_view body);
 // sms:?body=…
 std::string smsAddress(std::string_view body);
 

@@ -14,7 +14,9 @@ void System::showMailComposer(const std::vector<std::string>& to, const std::str
     openURL(mailtoAddress(to, subject, body));
 }
 
-void System::showMessageComposer(const std::string& body) { openURL(smsAddress(body)); }
+void System::showMessageComposer(const std::string& body) {
+    openURL(smsAddress(body));
+}
 
 System::Id System::addSystemEventListener(std::function<void(const std::string&)> fn,
                                           std::weak_ptr<const void> owner) {

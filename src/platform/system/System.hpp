@@ -23,7 +23,8 @@ public:
     // Opens an address with the desktop's handler (or only records it on the headless host).
     void openURL(const std::string& url);
     // The composers become `mailto:` and `sms:` addresses with every part percent-encoded.
-    void showMailComposer(const std::vector<std::string>& to, const std::string& subject, const std::string& body);
+    void showMailComposer(const std::vector<std::string>& to, const std::string& subject,
+                          const std::string& body);
     void showMessageComposer(const std::string& body);
     // Every address opened so far, oldest first.
     const std::vector<std::string>& openedAddresses() const { return opened_; }
@@ -31,7 +32,8 @@ public:
 
     // Application events. "applicationStart" raised before any listener exists is held back and
     // delivered to the first listener when the host next calls deliverPending().
-    Id addSystemEventListener(std::function<void(const std::string&)> fn, std::weak_ptr<const void> owner = {});
+    Id addSystemEventListener(std::function<void(const std::string&)> fn,
+                              std::weak_ptr<const void> owner = {});
     void removeSystemEventListener(Id id) { listeners_.remove(id); }
     void dispatchSystemEvent(const std::string& type);
     void deliverPending();

@@ -15,7 +15,7 @@ namespace quillet {
 // opened sizes. Face files are read into memory once; a TTF_Font per (face, pixel size) is
 // opened on demand and the least recently used ones are closed.
 class FaceChain {
-  public:
+public:
     explicit FaceChain(const std::string& fontDir);
     ~FaceChain();
     FaceChain(const FaceChain&) = delete;
@@ -29,7 +29,7 @@ class FaceChain {
     // Whether the face has a glyph for the character (any size).
     bool provides(std::size_t face, char32_t cp);
 
-  private:
+private:
     struct Face {
         std::string fileName;
         std::vector<unsigned char> bytes;

@@ -11,7 +11,7 @@ namespace quillet {
 // can go by a view of the key without building one.
 template <class Key, class Value, class Hash, class KeyEqual>
 class LruCache {
-  public:
+public:
     LruCache(std::size_t maxCount, std::size_t maxCost) : maxCount_(maxCount), maxCost_(maxCost) {}
 
     template <class K>
@@ -40,7 +40,7 @@ class LruCache {
         cost_ = 0;
     }
 
-  private:
+private:
     struct Entry {
         Key key;
         Value value;

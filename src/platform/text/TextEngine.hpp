@@ -15,7 +15,7 @@ struct TextMetrics {
 
 // One line of text rasterised in white with antialiased alpha; drawn tinted by the text colour.
 class TextRaster {
-  public:
+public:
     TextRaster(SDL_Surface* surface, std::uint64_t id);  // takes ownership
     ~TextRaster();
     TextRaster(const TextRaster&) = delete;
@@ -25,7 +25,7 @@ class TextRaster {
     int width() const;
     int height() const;
 
-  private:
+private:
     SDL_Surface* surface_;
     std::uint64_t id_;
 };
@@ -36,7 +36,7 @@ using TextRasterPtr = std::shared_ptr<const TextRaster>;
 // fallback per run of characters, shaped with direction and script set per run and ordered
 // by the bidirectional algorithm. Results are cached by (text, pixel size).
 class TextEngine {
-  public:
+public:
     // `fontDir` holds the face files of the chain.
     explicit TextEngine(std::string fontDir);
     ~TextEngine();
@@ -57,7 +57,7 @@ class TextEngine {
 
     struct Impl;
 
-  private:
+private:
     std::unique_ptr<Impl> impl_;
 };
 

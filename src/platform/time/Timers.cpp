@@ -27,7 +27,9 @@ bool Timers::pending(Id id) const {
     return std::any_of(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
 }
 
-double Timers::nextDue() const { return entries_.empty() ? -1 : entries_.front().due; }
+double Timers::nextDue() const {
+    return entries_.empty() ? -1 : entries_.front().due;
+}
 
 void Timers::fireDue() {
     const double now = clock_.now();

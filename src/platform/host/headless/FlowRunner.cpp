@@ -27,7 +27,7 @@ int framesFor(double ms) {
 }
 
 class FlowRun {
-  public:
+public:
     FlowRun(const HostOptions& options, const AppFactory& makeApp, std::ostream& err)
         : options_(options), makeApp_(makeApp), err_(err) {}
 
@@ -51,7 +51,7 @@ class FlowRun {
         return 0;
     }
 
-  private:
+private:
     int fail(int line, const std::string& message) {
         err_ << options_.flowFile;
         if (line > 0) err_ << ':' << line;

@@ -107,7 +107,7 @@ bool validFileName(std::string_view name, std::string_view suffix) {
 }
 
 class Parser {
-  public:
+public:
     FlowParse run(std::string_view text) {
         int line = 0;
         std::size_t pos = 0;
@@ -122,7 +122,7 @@ class Parser {
         return std::move(result_);
     }
 
-  private:
+private:
     void fail(int line, std::string message) {
         if (!result_.error) result_.error = FlowError{line, std::move(message)};
     }

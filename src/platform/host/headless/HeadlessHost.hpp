@@ -14,7 +14,7 @@ class SoftwareCanvas;
 // exactly 1000/60 ms, steps the platform and delivers held application events. Local time is
 // UTC, so that runs repeat exactly.
 class HeadlessHost {
-  public:
+public:
     HeadlessHost(const PlatformConfig& config, const AppFactory& makeApp);
     ~HeadlessHost();
     HeadlessHost(const HeadlessHost&) = delete;
@@ -44,7 +44,7 @@ class HeadlessHost {
     // Draws the current frame (always with the same canvas) and writes it as PNG.
     bool shot(const std::string& path);
 
-  private:
+private:
     void noteExitRequest();
 
     std::unique_ptr<Platform> platform_;

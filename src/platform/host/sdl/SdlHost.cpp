@@ -70,7 +70,7 @@ bool ctrlHeld() {
 }
 
 class WindowLoop {
-  public:
+public:
     WindowLoop(Platform& platform, HostedApp& app, SDL_Renderer* sdl, Uint64 startTicks)
         : platform_(platform),
           app_(app),
@@ -109,7 +109,7 @@ class WindowLoop {
         }
     }
 
-  private:
+private:
     double now() const { return static_cast<double>(SDL_GetTicks64() - startTicks_); }
 
     void deliverTouches() {
