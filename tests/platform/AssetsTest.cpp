@@ -145,17 +145,17 @@ TEST(AssetsTest, CaramelRepeatsEveryThirdOfItsWidth) {
 TEST(AssetsTest, SoundsAreShortCleanMonoClips) {
     for (const auto& name : kSounds) {
         SCOPED_TRACE(name);
-        SDL_AudioSpec spec;
+        SDL_AudioSpec wav;
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        ASSERT_NE(SDL_LoadWAV((kAssets / name).string().c_str(), &spec, &buffer, &length), nullptr)
+        ASSERT_NE(SDL_LoadWAV((kAssets / name).string().c_str(), &wav, &buffer, &length), nullptr)
             << SDL_GetError();
-        EXPECT_EQ(spec.freq, 44100);
-        EXPECT_EQ(spec.channels, 1);
-        EXPECT_EQ(spec.format, AUDIO_S16LSB);
+        EXPECT_EQ(wav.freq, 44100);
+        EXPECT_EQ(wav.channels, 1);
+        EXPECT_EQ(wav.format, AUDIO_S16LSB);
         const auto* samples = reinterpret_cast<const Sint16*>(buffer);
         const std::size_t count = length / 2;
-        const double ms = 1000.0 * static_cast<double>(count) / spec.freq;
+        const double ms = 1000.0 * static_cast<double>(count) / wav.freq;
         EXPECT_GE(ms, 50);
         EXPECT_LE(ms, 400);
         int peak = 0;

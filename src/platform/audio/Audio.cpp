@@ -59,14 +59,14 @@ struct PcmData {
 };
 
 bool readWav(const std::string& path, PcmData& out) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) return false;
-    const int channels = spec.channels >= 2 ? 2 : 1;
+    if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &length)) return false;
+    const int channels = wav.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                        static_cast<Uint8>(channels), spec.freq);
+    const int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS,
+                                        static_cast<Uint8>(channels), wav.freq);
     bool ok = built >= 0;
     if (ok) {
         out.bytes.assign(
@@ -79,7 +79,7 @@ bool readWav(const std::string& path, PcmData& out) {
             out.bytes.resize(static_cast<std::size_t>(cvt.len_cvt));
         }
         out.channels = channels;
-        out.rate = spec.freq;
+        out.rate = wav.freq;
     }
     SDL_FreeWAV(buffer);
     return ok && !out.bytes.empty();
