@@ -12,14 +12,15 @@ constexpr Color kBackground{49.8, 62.4, 38.4};
 constexpr Color kRamp[3] = {{134, 171, 37}, {35, 187, 231}, {231, 76, 19}};
 }  // namespace
 
-IntroClock::IntroClock(Platform& platform, TimeWarp& timeWarp)
+IntroClock::IntroClock(Platform& platform, TimeWarp& timeWarp, std::weak_ptr<const void> owner)
     : bg(platform.display.newRect(platform.display.stage(), platform.display.contentWidth(),
                                   platform.display.contentHeight())),
       group(platform.display.newGroup(platform.display.stage())),
       circle(std::make_shared<CircleShape>(0)),
       _radius(std::round(platform.display.contentWidth() / 14.0)),
       platform_(platform),
-      timeWarp_(timeWarp) {
+      timeWarp_(timeWarp),
+      owner_(std::move(owner)) {
     const Display& d = platform.display;
     bg->setReferencePoint(ReferencePoint::TopLeft);
     bg->x = 0;
@@ -49,6 +50,7 @@ Color IntroClock::segmentColor(double p) {
 void IntroClock::animateIn(std::function<void()> onComplete) {
     TweenSettings fade{.time = 150};
     fade.onComplete = std::move(onComplete);
+    fade.owner = owner_;
     timeWarp_.to(bg, {{"alpha", 1}}, std::move(fade));
     timeWarp_.to(group, {{"alpha", 1}}, TweenSettings{.time = 150, .transition = Easing::OutBack});
 }
@@ -60,6 +62,7 @@ void IntroClock::animateTo(double target, std::function<void()> onComplete) {
         if (auto self = weak.lock()) self->update();
     };
     s.onComplete = std::move(onComplete);
+    s.owner = owner_;
     timeWarp_.to(shared_from_this(), {{"value", target}}, std::move(s));
 }
 
@@ -105,12 +108,15 @@ void IntroClock::removeClock() {
     bg->removeSelf();
     group->removeSelf();
     // The clock keeps itself alive until its last call has been made.
-    platform_.timers.after(10, [self = shared_from_this()] {
-        if (self->onComplete_) {
-            auto done = std::move(self->onComplete_);
-            done();
-        }
-    });
+    platform_.timers.after(
+        10,
+        [self = shared_from_this()] {
+            if (self->onComplete_) {
+                auto done = std::move(self->onComplete_);
+                done();
+            }
+        },
+        owner_);
     if (onGone_) onGone_();
 }
 

@@ -18,7 +18,8 @@ class IntroClock : public Tweenable, public std::enable_shared_from_this<IntroCl
 public:
     static constexpr int _amount = 25;
 
-    IntroClock(Platform& platform, TimeWarp& timeWarp);
+    // Once `owner` is gone, the clock's timer and animations call nothing back.
+    IntroClock(Platform& platform, TimeWarp& timeWarp, std::weak_ptr<const void> owner = {});
     ~IntroClock() override;
 
     void animateIn(std::function<void()> onComplete);
@@ -47,6 +48,7 @@ private:
     TimeWarp& timeWarp_;
     std::function<void()> onComplete_;
     std::function<void()> onGone_;
+    std::weak_ptr<const void> owner_;
 };
 
 }  // namespace quillet

@@ -45,7 +45,7 @@ void Application::start() {
     stage_ = Stage::Loading;
     timeWarp.init(platform.frames);
     platform.display.hideStatusBar();
-    introClock = std::make_shared<IntroClock>(platform, timeWarp);
+    introClock = std::make_shared<IntroClock>(platform, timeWarp, alive_);
     introClock->animateIn([this] { introClock->animateTo(0.2, [this] { loadMainContent(); }); });
 }
 

@@ -178,3 +178,35 @@ TEST(Startup, SuspendSavesAndResumeReadsNothing) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// The platform outlives the application: whatever the application left with its timers, frame
+// listeners and system-event listeners must do nothing once it is gone.
+TEST(Startup, AnApplicationEndedAtAnyStageLeavesThePlatformSafe) {
+    for (int framesBeforeEnd : {0, 3, 20, 60, 68, 70, 72, 200}) {
+        TempDir dir;
+        AppHarness h(dir.str());
+        h.app->start();
+        h.frames(framesBeforeEnd);
+        if (framesBeforeEnd == 200) {
+            // The moment the clock has left the screen, its last call still waiting on a timer.
+            AppHarness late(dir.str() + "/late");
+            late.app->start();
+            while (late.app->introClock && late.app->introClock->group->parent()) late.frame();
+            ASSERT_EQ(late.app->stage(), Application::Stage::Loading);
+            late.app.reset();
+            late.frames(10);
+        }
+        h.app.reset();
+        h.frames(120);
+        h.event("applicationSuspend");
+        h.event("applicationResume");
+        h.tap(100, 100);
+        SUCCEED() << framesBeforeEnd;
+    }
+}
+
+}  // namespace
+}  // namespace quillet
