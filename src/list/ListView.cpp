@@ -57,15 +57,6 @@ bool ListView::showsAllLists() const {
     return _data->name && *_data->name == "lists";
 }
 
-bool ListView::isRoot() const {
-    return browser_.instance.get() == this;
-}
-
-void ListView::renumber() {
-    for (std::size_t i = 0; i < _buttons.size(); ++i)
-        if (_buttons[i].row) _buttons[i].row->position = static_cast<int>(i) + 1;
-}
-
 // --- layout ------------------------------------------------------------------------------------
 
 void ListView::update() {

@@ -61,12 +61,9 @@ public:
     void onPinchEnded(const GestureEvent& e);
 
     bool showsAllLists() const;
-    bool isRoot() const;
     // The entries the window is cut from: the search filter's while it is active.
     std::vector<ListEntry>& entries() { return _filterButtons ? *_filterButtons : _buttons; }
     std::shared_ptr<ListView> parentView() const { return parent.lock(); }
-    // Renumbers every entry (and row) after its index.
-    void renumber();
 
     double* tweenProperty(std::string_view name) override;
 

@@ -55,7 +55,7 @@ public:
     std::weak_ptr<ListView> parent;
     ListNodePtr _data;
     int position = 1;
-    double x = 0, y = 0, startY = 0, originalY = 0;
+    double x = 0, y = 0, startY = 0;
     double scale = 1;
     double alpha = 1;
     bool _showGraphics = false;
@@ -63,8 +63,6 @@ public:
     std::shared_ptr<ListView> _list;  // the list opened on this row, while open
     std::optional<FakeRecord> _fakeData;
     double flipDelay = 0;
-    bool isRemoving = false;
-    bool remove = false;
     std::uint64_t windowStamp = 0;  // the layout pass that last put the row in the window
 
 private:

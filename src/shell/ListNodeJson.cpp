@@ -213,9 +213,9 @@ public:
         out.append(buf, r.ptr);
     }
 
+    // A field's name, after a comma unless it is the record's first.
     void key(const char* k) {
-        if (!first_) out.push_back(',');
-        first_ = false;
+        if (out.back() != '{') out.push_back(',');
         out.push_back('"');
         out += k;
         out += "\":";
@@ -223,7 +223,6 @@ public:
 
     void node(const ListNode& n) {
         out.push_back('{');
-        first_ = true;
         if (n.text) key("text"), string(*n.text);
         if (n.type) key("type"), string(*n.type);
         if (n.name) key("name"), string(*n.name);
@@ -269,8 +268,7 @@ public:
             out.push_back(']');
         }
         for (auto it = n.unknown.begin(); it != n.unknown.end(); ++it) {
-            if (!first_) out.push_back(',');
-            first_ = false;
+            if (out.back() != '{') out.push_back(',');
             string(it.key());
             out.push_back(':');
             out += toJsonText(it.value());
@@ -280,7 +278,6 @@ public:
             array(*n.data);
         }
         out.push_back('}');
-        first_ = false;
     }
 
     void array(const std::vector<ListNodePtr>& nodes) {
@@ -294,9 +291,6 @@ public:
         }
         out.push_back(']');
     }
-
-private:
-    bool first_ = true;
 };
 
 // --- reading the lists' own shape straight from text -------------------------------------------
