@@ -95,14 +95,14 @@ struct ListScene {
             row->y = i * rowHeight;
             list->insert(row);
             auto bg = std::make_shared<RectShape>(kWidth, rowHeight);
-            bg->setReferencePoint(ReferencePoint::TopLeft);
+            bg->movePivotKeepingPlace(Pivot::TopLeft);
             bg->x = bg->y = 0;
             const double shade = 1 - 0.02 * i;
             bg->setGradient(Color{230, 60, 50}.scaled(shade), Color{200, 40, 40}.scaled(shade));
             row->insert(bg);
             auto text = std::make_shared<TextObject>(engine, "Shopping item " + std::to_string(i + 1),
                                                      "HelveticaNeueLTCom-Bd", 24);
-            text->setReferencePoint(ReferencePoint::CenterLeft);
+            text->movePivotKeepingPlace(Pivot::CenterLeft);
             text->x = 60;
             text->y = rowHeight / 2;
             row->insert(text);

@@ -5,7 +5,7 @@
 namespace quillet {
 
 DisplayPool::DisplayPool(Display& display)
-    : _poolHolder(display.newGroup()), _pool(display.newGroup(_poolHolder)) {
+    : _poolHolder(display.makeGroup()), _pool(display.makeGroup(_poolHolder)) {
     _poolHolder->name = "poolHolder";
     _pool->name = "pool";
 }

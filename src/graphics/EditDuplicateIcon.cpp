@@ -13,19 +13,19 @@ EditDuplicateIcon::EditDuplicateIcon(Display& display, TimeWarp& timeWarp, Sound
                                      const std::string& font)
     : timeWarp_(timeWarp), sounds_(sounds) {
     const double S = size;
-    group = display.newGroup();
+    group = display.makeGroup();
     group->name = "editDuplicateIcon";
 
-    imgEdit = display.newImage(group, "images/edit.png");
+    imgEdit = display.makeImage(group, "images/edit.png");
     imgEdit->setSize(0.8 * S, 0.8 * S);
 
     for (RectShapePtr* bar : {&listItem1, &listItem2}) {
-        *bar = display.newRoundedRect(group, 0.7 * S, 0.15 * S, 0.05 * S);
+        *bar = display.makeRoundedRect(group, 0.7 * S, 0.15 * S, 0.05 * S);
         (*bar)->rotation = 45;
         (*bar)->alpha = 0;
     }
 
-    text = display.newText(group, "2 x", font, std::round(S / 4));
+    text = display.makeText(group, "2 x", font, std::round(S / 4));
     text->x = -0.8 * imgEdit->width();
     text->alpha = 0;
 

@@ -15,15 +15,15 @@ ScrollBar::ScrollBar(Display& display, TimeWarp& timeWarp, const GroupPtr& paren
     : timeWarp_(timeWarp), Hc_(screenHeight), toolsOffset_(std::move(toolsOffset)) {
     const double w = screenWidth / 30;
     const double left = screenWidth - w + 1;
-    group = display.newGroup(parent);
+    group = display.makeGroup(parent);
     group->name = "scrollBar";
     group->alpha = 0;
 
-    track = display.newRect(group, w, Hc_);
-    thumb = display.newRect(group, w, Hc_ / 6);
+    track = display.makeRect(group, w, Hc_);
+    thumb = display.makeRect(group, w, Hc_ / 6);
     for (const RectShapePtr& r : {track, thumb}) {
-        r->anchorX = 0;
-        r->anchorY = 0;
+        r->pivotX = 0;
+        r->pivotY = 0;
         r->x = left;
         r->y = 0;
     }

@@ -13,22 +13,22 @@ constexpr Color kRamp[3] = {{134, 171, 37}, {35, 187, 231}, {231, 76, 19}};
 }  // namespace
 
 IntroClock::IntroClock(Platform& platform, TimeWarp& timeWarp, std::weak_ptr<const void> owner)
-    : bg(platform.display.newRect(platform.display.stage(), platform.display.contentWidth(),
-                                  platform.display.contentHeight())),
-      group(platform.display.newGroup(platform.display.stage())),
+    : bg(platform.display.makeRect(platform.display.stage(), platform.display.screenWidth(),
+                                  platform.display.screenHeight())),
+      group(platform.display.makeGroup(platform.display.stage())),
       circle(std::make_shared<CircleShape>(0)),
-      _radius(std::round(platform.display.contentWidth() / 14.0)),
+      _radius(std::round(platform.display.screenWidth() / 14.0)),
       platform_(platform),
       timeWarp_(timeWarp),
       owner_(std::move(owner)) {
     const Display& d = platform.display;
-    bg->setReferencePoint(ReferencePoint::TopLeft);
+    bg->movePivotKeepingPlace(Pivot::TopLeft);
     bg->x = 0;
     bg->y = 0;
     bg->setFillColor(kBackground);
     bg->alpha = 0;
-    group->x = std::round(d.contentWidth() / 2.0);
-    group->y = std::round(d.contentHeight() / 2.0);
+    group->x = std::round(d.screenWidth() / 2.0);
+    group->y = std::round(d.screenHeight() / 2.0);
     group->alpha = 0;
     circle->radius = std::round(1.35 * _radius);
     circle->setFillColor({0, 0, 0, 25});

@@ -5,14 +5,14 @@
 namespace quillet {
 
 KeyGraphicsPool::KeyGraphicsPool(Display& display, const std::string& font, double fontSize)
-    : _graphicsHolder(display.newGroup(display.stage())) {
+    : _graphicsHolder(display.makeGroup(display.stage())) {
     _graphicsHolder->isVisible = false;
     _graphics.reserve(kCount);
     for (int i = 0; i < kCount; ++i) {
         auto g = std::make_shared<KeyGraphics>();
-        g->group = display.newGroup(_graphicsHolder);
-        g->bg = display.newRect(g->group, 1, 1);
-        g->text = display.newText(g->group, "", font, fontSize);
+        g->group = display.makeGroup(_graphicsHolder);
+        g->bg = display.makeRect(g->group, 1, 1);
+        g->text = display.makeText(g->group, "", font, fontSize);
         _graphics.push_back(std::move(g));
     }
 }

@@ -21,15 +21,15 @@ ListBrowser::ListBrowser(Application& a)
       size(std::round(a.usableHeight / rows)),
       globalFontSize(size / fontSize),
       font(a.font),
-      W(a.platform.display.contentWidth()),
+      W(a.platform.display.screenWidth()),
       Hs(a.usableHeight),
-      Hc(a.platform.display.contentHeight()),
+      Hc(a.platform.display.screenHeight()),
       _color(std::make_shared<ColorRecord>(Palette::color(Palette::kNeutral))) {
     Display& d = app.platform.display;
-    bg = d.newRect(nullptr, W, Hs);
-    bg->anchorX = bg->anchorY = 0;
+    bg = d.makeRect(nullptr, W, Hs);
+    bg->pivotX = bg->pivotY = 0;
     bg->alpha = 0;
-    functionText = d.newText(nullptr, "", font, std::round(globalFontSize));
+    functionText = d.makeText(nullptr, "", font, std::round(globalFontSize));
     functionText->isVisible = false;
 
     functionGraphics = makeRowGraphics(nullptr);
@@ -38,12 +38,12 @@ ListBrowser::ListBrowser(Application& a)
     functionGraphics2->isVisible = false;
 
     // The drag shadow: darkness above and below the carried row, fading away from it.
-    shadow = d.newGroup(nullptr);
-    auto upper = d.newRect(shadow, W, size);
-    upper->anchorX = upper->anchorY = 0;
+    shadow = d.makeGroup(nullptr);
+    auto upper = d.makeRect(shadow, W, size);
+    upper->pivotX = upper->pivotY = 0;
     upper->setGradient({0, 0, 0, 0}, {0, 0, 0, 130});
-    auto lower = d.newRect(shadow, W, size);
-    lower->anchorX = lower->anchorY = 0;
+    auto lower = d.makeRect(shadow, W, size);
+    lower->pivotX = lower->pivotY = 0;
     lower->y = size;
     lower->setGradient({0, 0, 0, 130}, {0, 0, 0, 0});
     shadow->alpha = 0;

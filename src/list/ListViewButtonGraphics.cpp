@@ -23,7 +23,7 @@ ListViewButtonGraphics::ListViewButtonGraphics(ListBrowser& browser, const ListN
     const double W = browser.W, S = browser.size;
     const auto band = [&](Color c) {
         auto r = std::make_shared<RectShape>(W, S);
-        r->anchorX = r->anchorY = 0;
+        r->pivotX = r->pivotY = 0;
         r->setFillColor(c);
         insert(r);
         return r;
@@ -33,16 +33,16 @@ ListViewButtonGraphics::ListViewButtonGraphics(ListBrowser& browser, const ListN
     background = band({});
     overlay = band({});
     const double textSize = std::round(S / ListBrowser::fontSize);
-    text = d.newText(nullptr, "", browser.font, textSize);
+    text = d.makeText(nullptr, "", browser.font, textSize);
     text->shadowColor = kTextShadow;
     text->shadowOffset = std::max(1.0, std::round(S / 70));
     insert(text);
-    information = d.newText(nullptr, "", browser.font, std::round(S / ListBrowser::fontSize / 1.6));
+    information = d.makeText(nullptr, "", browser.font, std::round(S / ListBrowser::fontSize / 1.6));
     insert(information);
     shade = band({0, 0, 0, 120});
     shade->alpha = 0;
-    emptyCheck = d.newImage(nullptr, "images/checkempty.png");
-    filledCheck = d.newImage(nullptr, "images/checkfilled.png");
+    emptyCheck = d.makeImage(nullptr, "images/checkempty.png");
+    filledCheck = d.makeImage(nullptr, "images/checkfilled.png");
     const double ih = emptyCheck->height() > 0 ? emptyCheck->height() : S;
     checkScale_ = S / ih * 0.57;
     for (const auto& img : {emptyCheck, filledCheck}) {
@@ -109,8 +109,8 @@ void ListViewButtonGraphics::updateData(const ListNodePtr& node) {
 void ListViewButtonGraphics::placeInformation() {
     const auto device = browser_.app.textEnvironment();
     const double S = browser_.size;
-    information->anchorX = 1;
-    information->anchorY = 0;
+    information->pivotX = 1;
+    information->pivotY = 0;
     const double h = TextHelper::getBoundsFromText(*information, device).height;
     TextHelper::positionText(*information, browser_.W - S / 4, S / 2 - h / 2, device);
 }
@@ -121,7 +121,7 @@ void ListViewButtonGraphics::setText(const std::string& value) {
     text->setText(browser_.app.utf8.sub(value, 1, ListBrowser::maxCharacters));
     text->xScale = text->yScale = 1;
     if (text->width() > 0.75 * W) text->xScale = text->yScale = 0.75 * W / text->width();
-    text->anchorX = text->anchorY = 0;
+    text->pivotX = text->pivotY = 0;
     const double h = TextHelper::getBoundsFromText(*text, device).height;
     TextHelper::positionText(*text, S / 4, S / 2 - h / 2, device);
 }

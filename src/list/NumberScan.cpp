@@ -52,7 +52,7 @@ void updateNumberData(ListBrowser& browser, ListNode& node) {
             e.text2 = app.utf8.sub(text, from);
             m.xScale = 1;
             m.yScale = rowScale;
-            m.anchorX = m.anchorY = 0;
+            m.pivotX = m.pivotY = 0;
             m.setText(backwards ? e.text2 : e.text1);
             const double before = m.text().empty() ? 0 : m.width();
             m.setText(e.value);

@@ -44,7 +44,7 @@ void Application::start() {
     if (stage_ != Stage::Idle) return;
     stage_ = Stage::Loading;
     timeWarp.init(platform.frames);
-    platform.display.hideStatusBar();
+    platform.display.setStatusBarHidden(true);
     introClock = std::make_shared<IntroClock>(platform, timeWarp, alive_);
     introClock->animateIn([this] { introClock->animateTo(0.2, [this] { loadMainContent(); }); });
 }
@@ -101,8 +101,8 @@ void Application::loadGraphics() {
     const double s = lists->size;
     for (int i = 0; i < 26; ++i) pool->addDisplayObject(lists->makeRowGraphics(nullptr), "bg");
     for (int i = 0; i < 4; ++i)
-        pool->addDisplayObject(platform.display.newImage(nullptr, "images/caramel.png"), "caramel");
-    auto remove = platform.display.newImage(nullptr, "images/remove.png");
+        pool->addDisplayObject(platform.display.makeImage(nullptr, "images/caramel.png"), "caramel");
+    auto remove = platform.display.makeImage(nullptr, "images/remove.png");
     remove->setSize(s, s);
     remove->xScale = remove->yScale = 0.7;
     remove->alpha = 0.5;

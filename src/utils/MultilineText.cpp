@@ -15,11 +15,11 @@ std::shared_ptr<MultilineText> MultilineText::create(Display& display, std::stri
 
 void MultilineText::layout(Display& display, const std::string& font, double size, double width) {
     const GroupPtr self = std::static_pointer_cast<Group>(shared_from_this());
-    auto newLine = [&] {
+    auto makeLine = [&] {
         const double y = static_cast<double>(lines_.size()) * 1.2 * size + lineSpacing_;
-        TextObjectPtr line = display.newText(self, "", font, size);
-        line->anchorX = 0;  // measured from its top-left corner
-        line->anchorY = 0;
+        TextObjectPtr line = display.makeText(self, "", font, size);
+        line->pivotX = 0;  // measured from its top-left corner
+        line->pivotY = 0;
         line->x = 0;
         line->y = y;
         lines_.push_back(line);
@@ -28,7 +28,7 @@ void MultilineText::layout(Display& display, const std::string& font, double siz
 
     // Splitting here never needs the memo: a block is laid out once.
     Utf8 utf8;
-    TextObjectPtr line = newLine();
+    TextObjectPtr line = makeLine();
     bool lineHasWords = false;
     for (const std::string& word : *utf8.split(text_, " ")) {
         const std::string previous = line->text();
@@ -36,7 +36,7 @@ void MultilineText::layout(Display& display, const std::string& font, double siz
         // A word that overflows an empty line keeps it rather than leaving a blank line above.
         if (line->width() > width && lineHasWords) {
             line->setText(previous);
-            line = newLine();
+            line = makeLine();
             line->setText(" " + word);
         }
         lineHasWords = true;

@@ -6,7 +6,7 @@ namespace quillet {
 class TextObject;
 
 // Where a text object's visible glyphs sit, which differs between the simulator, iOS devices
-// and the rest. Callers put the object's reference point at its top-left (top-right for
+// and the rest. Callers put the object's pivot at its top-left (top-right for
 // right-aligned texts) first.
 namespace TextHelper {
 

@@ -15,7 +15,7 @@ protected:
     std::vector<DisplayObjectPtr> add(const std::string& kind, int n) {
         std::vector<DisplayObjectPtr> made;
         for (int i = 0; i < n; ++i) {
-            made.push_back(display.newRect(nullptr, 10, 10));
+            made.push_back(display.makeRect(nullptr, 10, 10));
             pool.addDisplayObject(made.back(), kind);
         }
         return made;

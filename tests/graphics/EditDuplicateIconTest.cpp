@@ -82,7 +82,7 @@ TEST_F(EditDuplicateIconTest, StartsAsTheEditImage) {
     expectLook(*icon, kEdit);
     EXPECT_DOUBLE_EQ(icon->imgEdit->width(), 0.8 * S);
     EXPECT_DOUBLE_EQ(icon->imgEdit->height(), 0.8 * S);
-    const Bounds image = icon->imgEdit->contentBounds();  // the group's 0.7 scale applies
+    const Bounds image = icon->imgEdit->screenBounds();  // the group's 0.7 scale applies
     EXPECT_NEAR(image.xMin + image.xMax, 0, 1e-9);
     EXPECT_NEAR(image.yMin + image.yMax, 0, 1e-9);
     for (const RectShapePtr& bar : {icon->listItem1, icon->listItem2}) {
@@ -153,7 +153,7 @@ TEST_F(EditDuplicateIconTest, DestroyedMidAnimationIsSafe) {
     icon->setState(1);
     frame(2);
     icon.reset();
-    EXPECT_EQ(platform.display.stage()->numChildren(), 0u);
+    EXPECT_EQ(platform.display.stage()->childCount(), 0u);
     frame(30);
     EXPECT_TRUE(clicks().empty());
     EXPECT_EQ(warp.count(), 0u);

@@ -38,7 +38,7 @@ TEST_F(ScrollBarTest, StartsTransparentAtTheRightEdge) {
     EXPECT_FALSE(bar.visible());
     const double w = W / 30;
     for (const RectShapePtr& r : {bar.track, bar.thumb}) {
-        const Bounds b = r->contentBounds();
+        const Bounds b = r->screenBounds();
         EXPECT_NEAR(b.xMin, W - w + 1, 1e-9);
         EXPECT_NEAR(b.width(), w, 1e-9);
         EXPECT_DOUBLE_EQ(b.yMin, 0);
@@ -62,7 +62,7 @@ TEST_P(ScrollBarValue, PlacesTheThumbWithinItsTravelBelowTheToolsBar) {
     bar.setValue(c.v);
     EXPECT_DOUBLE_EQ(bar.thumb->y, c.thumbY);
     EXPECT_DOUBLE_EQ(bar.group->y, c.T);
-    EXPECT_DOUBLE_EQ(bar.thumb->contentBounds().yMin, c.T + c.thumbY);
+    EXPECT_DOUBLE_EQ(bar.thumb->screenBounds().yMin, c.T + c.thumbY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ScrollBarValue,
@@ -108,9 +108,9 @@ TEST_F(ScrollBarTest, HideFadesOutFromWhereverTheFadeInStands) {
 TEST_F(ScrollBarTest, LeavesTheScreenWithItsOwner) {
     auto other = std::make_unique<ScrollBar>(display, warp, display.stage(), W, Hc, [] { return 0.0; });
     other->show();
-    EXPECT_EQ(display.stage()->numChildren(), 2u);
+    EXPECT_EQ(display.stage()->childCount(), 2u);
     other.reset();
-    EXPECT_EQ(display.stage()->numChildren(), 1u);
+    EXPECT_EQ(display.stage()->childCount(), 1u);
     frame(3);  // its fade has no target left
     EXPECT_EQ(warp.count(), 0u);
 }

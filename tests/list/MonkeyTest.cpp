@@ -55,8 +55,8 @@ public:
 
     // One random action; returns what it was.
     std::string act() {
-        const double W = h_.platform->display.contentWidth();
-        const double H = h_.platform->display.contentHeight();
+        const double W = h_.platform->display.screenWidth();
+        const double H = h_.platform->display.screenHeight();
         auto x = [&] { return uniform(0, W); };
         auto y = [&] { return uniform(0, H); };
         std::ostringstream what;

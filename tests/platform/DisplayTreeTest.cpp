@@ -25,12 +25,12 @@ void expectBounds(const Bounds& b, double xMin, double yMin, double xMax, double
 TEST(DisplayTreeTest, BoundsFollowPositionAnchorScaleAndRotation) {
     const struct {
         const char* name;
-        double x, y, anchorX, anchorY, xScale, yScale, rotation;
+        double x, y, pivotX, pivotY, xScale, yScale, rotation;
         Bounds expected;
     } cases[] = {
         {"centred by default", 50, 40, 0.5, 0.5, 1, 1, 0, {30, 30, 70, 50}},
-        {"top left anchor", 50, 40, 0, 0, 1, 1, 0, {50, 40, 90, 60}},
-        {"bottom right anchor", 50, 40, 1, 1, 1, 1, 0, {10, 20, 50, 40}},
+        {"top left pivot", 50, 40, 0, 0, 1, 1, 0, {50, 40, 90, 60}},
+        {"bottom right pivot", 50, 40, 1, 1, 1, 1, 0, {10, 20, 50, 40}},
         {"scaled about the centre", 50, 40, 0.5, 0.5, 2, 0.5, 0, {10, 35, 90, 45}},
         {"scaled about the top left", 0, 0, 0, 0, 2, 3, 0, {0, 0, 80, 60}},
         {"mirrored", 50, 40, 0, 0, -1, 1, 0, {10, 40, 50, 60}},
@@ -50,10 +50,10 @@ TEST(DisplayTreeTest, BoundsFollowPositionAnchorScaleAndRotation) {
     for (const auto& c : cases) {
         RectShape r(40, 20);
         r.x = c.x, r.y = c.y;
-        r.anchorX = c.anchorX, r.anchorY = c.anchorY;
+        r.pivotX = c.pivotX, r.pivotY = c.pivotY;
         r.xScale = c.xScale, r.yScale = c.yScale;
         r.rotation = c.rotation;
-        expectBounds(r.contentBounds(), c.expected.xMin, c.expected.yMin, c.expected.xMax, c.expected.yMax,
+        expectBounds(r.screenBounds(), c.expected.xMin, c.expected.yMin, c.expected.xMax, c.expected.yMax,
                      c.name);
     }
 }
@@ -67,7 +67,7 @@ TEST(DisplayTreeTest, TransformsComposeDownTheTree) {
     inner->xScale = inner->yScale = 2;
     outer->insert(inner);
     auto r = std::make_shared<RectShape>(4, 2);
-    r->anchorX = r->anchorY = 0;
+    r->pivotX = r->pivotY = 0;
     r->x = 1, r->y = 0;
     inner->insert(r);
 
@@ -78,8 +78,8 @@ TEST(DisplayTreeTest, TransformsComposeDownTheTree) {
     const Point corner = r->worldTransform().apply({4, 2});  // inner (5, 2) → outer (20, 4) → (-4, 20)
     EXPECT_NEAR(corner.x, 96, kTol);
     EXPECT_NEAR(corner.y, 70, kTol);
-    expectBounds(r->contentBounds(), 96, 62, 100, 70, "nested");
-    expectBounds(outer->contentBounds(), 96, 62, 100, 70, "a group covers its children");
+    expectBounds(r->screenBounds(), 96, 62, 100, 70, "nested");
+    expectBounds(outer->screenBounds(), 96, 62, 100, 70, "a group covers its children");
 
     // The inverse takes screen points back into the box, as touch handling needs.
     const Point back = r->worldTransform().inverse().apply({98, 66});
@@ -88,12 +88,12 @@ TEST(DisplayTreeTest, TransformsComposeDownTheTree) {
 }
 
 TEST(DisplayTreeTest, SetReferencePointKeepsTheObjectInPlace) {
-    const ReferencePoint points[] = {
-        ReferencePoint::TopLeft,    ReferencePoint::TopCenter,    ReferencePoint::TopRight,
-        ReferencePoint::CenterLeft, ReferencePoint::Center,       ReferencePoint::CenterRight,
-        ReferencePoint::BottomLeft, ReferencePoint::BottomCenter, ReferencePoint::BottomRight};
+    const Pivot points[] = {
+        Pivot::TopLeft,    Pivot::TopCenter,    Pivot::TopRight,
+        Pivot::CenterLeft, Pivot::Center,       Pivot::CenterRight,
+        Pivot::BottomLeft, Pivot::BottomCenter, Pivot::BottomRight};
     for (double rotation : {0.0, 30.0, 90.0}) {
-        for (ReferencePoint rp : points) {
+        for (Pivot rp : points) {
             auto parent = std::make_shared<Group>();
             parent->x = 7, parent->xScale = 1.5;
             auto r = std::make_shared<RectShape>(60, 30);
@@ -101,29 +101,29 @@ TEST(DisplayTreeTest, SetReferencePointKeepsTheObjectInPlace) {
             r->xScale = 2, r->yScale = 0.5;
             r->rotation = rotation;
             parent->insert(r);
-            const Bounds before = r->contentBounds();
-            r->setReferencePoint(rp);
+            const Bounds before = r->screenBounds();
+            r->movePivotKeepingPlace(rp);
             const std::string what =
                 "point " + std::to_string(static_cast<int>(rp)) + " at " + std::to_string(rotation);
-            expectBounds(r->contentBounds(), before.xMin, before.yMin, before.xMax, before.yMax, what);
+            expectBounds(r->screenBounds(), before.xMin, before.yMin, before.xMax, before.yMax, what);
         }
     }
     RectShape r(60, 30);
-    r.setReferencePoint(ReferencePoint::TopLeft);
+    r.movePivotKeepingPlace(Pivot::TopLeft);
     r.x = 0, r.y = 0;
-    expectBounds(r.contentBounds(), 0, 0, 60, 30, "placed by its top left corner");
+    expectBounds(r.screenBounds(), 0, 0, 60, 30, "placed by its top left corner");
     r.rotation = 90;  // now turns about that corner
-    expectBounds(r.contentBounds(), -30, 0, 0, 60, "turned about its top left corner");
+    expectBounds(r.screenBounds(), -30, 0, 0, 60, "turned about its top left corner");
 }
 
 TEST(DisplayTreeTest, LineBoundsCoverItsWidthAlongItsDirection) {
     LineShape flat(10, 20, 50, 20, 4);
-    expectBounds(flat.contentBounds(), 10, 18, 50, 22, "flat");
+    expectBounds(flat.screenBounds(), 10, 18, 50, 22, "flat");
     LineShape steep(0, 0, 0, 30, 2);
-    expectBounds(steep.contentBounds(), -1, 0, 1, 30, "upright");
+    expectBounds(steep.screenBounds(), -1, 0, 1, 30, "upright");
     LineShape turned(0, 0, 30, 0, 2);
     turned.rotation = 90;  // about its first point
-    expectBounds(turned.contentBounds(), -1, 0, 1, 30, "turned about its first point");
+    expectBounds(turned.screenBounds(), -1, 0, 1, 30, "turned about its first point");
 }
 
 class ChildOrderTest : public ::testing::Test {

@@ -86,7 +86,7 @@ TEST(RendererTest, DrawsEachKindWhereAndHowItShould) {
         {"solid rect",
          [](const GroupPtr& g) {
              auto r = add<RectShape>(g, 40, 20);
-             r->setReferencePoint(ReferencePoint::TopLeft);
+             r->movePivotKeepingPlace(Pivot::TopLeft);
              r->x = 10, r->y = 10;
              r->setFillColor({200, 40, 40});
          },
@@ -96,7 +96,7 @@ TEST(RendererTest, DrawsEachKindWhereAndHowItShould) {
         {"outside the rect",
          [](const GroupPtr& g) {
              auto r = add<RectShape>(g, 40, 20);
-             r->setReferencePoint(ReferencePoint::TopLeft);
+             r->movePivotKeepingPlace(Pivot::TopLeft);
              r->x = 10, r->y = 10;
          },
          55,
@@ -412,7 +412,7 @@ TEST(RendererTest, TextTakesItsColour) {
 GroupPtr buildScene(const std::shared_ptr<TextEngine>& engine) {
     auto root = std::make_shared<Group>();
     auto bar = add<RectShape>(root, 360, 56);
-    bar->setReferencePoint(ReferencePoint::TopLeft);
+    bar->movePivotKeepingPlace(Pivot::TopLeft);
     bar->x = 0, bar->y = 0;
     bar->setGradient({40, 90, 200}, {120, 30, 150});
     const struct {
@@ -427,7 +427,7 @@ GroupPtr buildScene(const std::shared_ptr<TextEngine>& engine) {
     };
     for (const auto& l : lines) {
         auto t = add<TextObject>(root, engine, l.text, "HelveticaNeueLTCom-Bd", 24);
-        t->setReferencePoint(ReferencePoint::CenterLeft);
+        t->movePivotKeepingPlace(Pivot::CenterLeft);
         t->x = 12;
         t->y = l.y;
         t->setTextColor(l.color);
@@ -561,7 +561,7 @@ TEST(RendererTest, ChangedTextIsDrawnAnew) {
     SoftwareCanvas canvas(200, 60);
     auto root = std::make_shared<Group>();
     auto t = add<TextObject>(root, engine, "I", "HelveticaNeueLTCom-Bd", 40);
-    t->setReferencePoint(ReferencePoint::TopLeft);
+    t->movePivotKeepingPlace(Pivot::TopLeft);
     auto ink = [&] {
         canvas.render(*root, kBlack);
         long sum = 0;

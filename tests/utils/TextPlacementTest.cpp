@@ -38,7 +38,7 @@ class TextPlacement : public ::testing::TestWithParam<PlacementCase> {
 protected:
     void SetUp() override {
         text = std::make_shared<TextObject>(engine(), "Milk and honey", "HelveticaNeueLTCom-Bd", 30);
-        text->setReferencePoint(ReferencePoint::TopLeft);
+        text->movePivotKeepingPlace(Pivot::TopLeft);
         text->x = 10.3;
         text->y = 20.7;
         text->xScale = 2;
@@ -118,15 +118,15 @@ TEST_F(MultilineTextTest, WrapsWordsThatNoLongerFit) {
     const auto block =
         MultilineText::create(display, "aaaa bbbb cccc", "HelveticaNeueLTCom-Bd", kSize, (two + three) / 2);
     ASSERT_EQ(block->lines().size(), 2u);
-    ASSERT_EQ(block->numChildren(), 2u);
+    ASSERT_EQ(block->childCount(), 2u);
     EXPECT_EQ(block->lines()[0]->text(), " aaaa bbbb");
     EXPECT_EQ(block->lines()[1]->text(), " cccc");
     EXPECT_DOUBLE_EQ(block->lines()[0]->y, 10);
     EXPECT_DOUBLE_EQ(block->lines()[1]->y, 1.2 * kSize + 10);
     for (const auto& line : block->lines()) {
         EXPECT_EQ(line->x, 0);
-        EXPECT_EQ(line->anchorX, 0);
-        EXPECT_EQ(line->anchorY, 0);
+        EXPECT_EQ(line->pivotX, 0);
+        EXPECT_EQ(line->pivotY, 0);
         EXPECT_EQ(line->parent(), block.get());
     }
 }

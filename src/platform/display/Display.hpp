@@ -14,26 +14,26 @@ namespace quillet {
 // display objects. Every maker inserts the new object at the front of `parent` when given one.
 class Display {
 public:
-    Display(int contentWidth, int contentHeight, std::shared_ptr<TextEngine> text, std::string assetDir);
+    Display(int screenWidth, int screenHeight, std::shared_ptr<TextEngine> text, std::string assetDir);
 
-    int contentWidth() const { return width_; }
-    int contentHeight() const { return height_; }
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
     const GroupPtr& stage() const { return stage_; }
     const std::shared_ptr<TextEngine>& textEngine() const { return text_; }
     ImageLibrary& images() { return images_; }
 
-    GroupPtr newGroup(const GroupPtr& parent = nullptr);
-    RectShapePtr newRect(const GroupPtr& parent, double w, double h);
-    RectShapePtr newRoundedRect(const GroupPtr& parent, double w, double h, double radius);
-    CircleShapePtr newCircle(const GroupPtr& parent, double radius);
-    LineShapePtr newLine(const GroupPtr& parent, double x1, double y1, double x2, double y2,
+    GroupPtr makeGroup(const GroupPtr& parent = nullptr);
+    RectShapePtr makeRect(const GroupPtr& parent, double w, double h);
+    RectShapePtr makeRoundedRect(const GroupPtr& parent, double w, double h, double radius);
+    CircleShapePtr makeCircle(const GroupPtr& parent, double radius);
+    LineShapePtr makeLine(const GroupPtr& parent, double x1, double y1, double x2, double y2,
                          double width = 1);
     // `path` relative to the asset folder, e.g. "images/checkempty.png".
-    ImageObjectPtr newImage(const GroupPtr& parent, const std::string& path);
-    TextObjectPtr newText(const GroupPtr& parent, std::string text, std::string font, double size);
+    ImageObjectPtr makeImage(const GroupPtr& parent, const std::string& path);
+    TextObjectPtr makeText(const GroupPtr& parent, std::string text, std::string font, double size);
 
-    // Hiding the status bar has no meaning on a desktop window.
-    void hideStatusBar() {}
+    // A desktop window has no status bar to hide; on a phone this covers it with the app.
+    void setStatusBarHidden(bool) {}
 
 private:
     template <class T>

@@ -16,13 +16,13 @@ void DisplayObject::toBack() {
     if (parent_) parent_->toBack(*this);
 }
 
-void DisplayObject::setReferencePoint(ReferencePoint rp) {
+void DisplayObject::movePivotKeepingPlace(Pivot rp) {
     const int i = static_cast<int>(rp);
     const double ax = (i % 3) * 0.5, ay = (i / 3) * 0.5;
-    // The new reference point's place in the parent becomes the position, so nothing moves.
+    // The new pivot's place in the parent becomes the position, so nothing moves.
     const Point p = localTransform().apply({ax * width(), ay * height()});
-    anchorX = ax;
-    anchorY = ay;
+    pivotX = ax;
+    pivotY = ay;
     x = p.x;
     y = p.y;
 }
@@ -39,7 +39,7 @@ Affine DisplayObject::worldTransform() const {
     return m;
 }
 
-Bounds DisplayObject::contentBounds() const {
+Bounds DisplayObject::screenBounds() const {
     return worldTransform().mapBounds(0, 0, width(), height());
 }
 

@@ -14,7 +14,7 @@ class Group;
 enum class BlendMode { Normal, Add };
 
 // Where an object's position (x, y) lies within its own box; rotation and scale turn about it.
-enum class ReferencePoint {
+enum class Pivot {
     TopLeft,
     TopCenter,
     TopRight,
@@ -57,8 +57,8 @@ public:
     double rotation = 0;  // degrees, clockwise
     double alpha = 1;
     bool isVisible = true;
-    // The reference point as a fraction of the object's own box (0.5, 0.5 is its centre).
-    double anchorX = 0.5, anchorY = 0.5;
+    // The pivot as a fraction of the object's own box (0.5, 0.5 is its centre).
+    double pivotX = 0.5, pivotY = 0.5;
     BlendMode blendMode = BlendMode::Normal;
     std::string name;  // optional label for dumps and debugging
 
@@ -71,15 +71,15 @@ public:
     void toFront();
     void toBack();
 
-    // Moves the reference point while keeping the object where it is on screen.
-    void setReferencePoint(ReferencePoint rp);
+    // Moves the pivot while keeping the object where it is on screen.
+    void movePivotKeepingPlace(Pivot rp);
 
     // The transform from the object's own box coordinates ([0, width] × [0, height]) to its parent.
     Affine localTransform() const;
     // The transform from the object's own box coordinates to the screen.
     Affine worldTransform() const;
     // The object's box on screen, through the whole chain of transforms.
-    virtual Bounds contentBounds() const;
+    virtual Bounds screenBounds() const;
     // Product of the opacity of the object and its ancestors; 0 when any of them is hidden.
     double worldAlpha() const;
     // True when the object and all its ancestors are visible and it is attached to `root`.
@@ -88,8 +88,8 @@ public:
     double* tweenProperty(std::string_view name) override;
 
 protected:
-    // Offset of the box origin from the reference point, in unscaled local units.
-    virtual Point boxOrigin() const { return {-anchorX * width(), -anchorY * height()}; }
+    // Offset of the box origin from the pivot, in unscaled local units.
+    virtual Point boxOrigin() const { return {-pivotX * width(), -pivotY * height()}; }
 
 private:
     friend class Group;

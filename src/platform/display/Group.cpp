@@ -49,11 +49,11 @@ void Group::toBack(const DisplayObject& child) {
     std::rotate(children_.begin(), it, it + 1);
 }
 
-Bounds Group::contentBounds() const {
+Bounds Group::screenBounds() const {
     bool any = false;
     Bounds out;
     for (const auto& c : children_) {
-        const Bounds b = c->contentBounds();
+        const Bounds b = c->screenBounds();
         if (!any) {
             out = b;
             any = true;

@@ -24,14 +24,14 @@ public:
     void toFront(const DisplayObject& child);
     void toBack(const DisplayObject& child);
 
-    std::size_t numChildren() const { return children_.size(); }
+    std::size_t childCount() const { return children_.size(); }
     const DisplayObjectPtr& child(std::size_t i) const { return children_[i]; }
     const std::vector<DisplayObjectPtr>& children() const { return children_; }
     // Index of the child, or -1.
     long indexOf(const DisplayObject& child) const;
 
     // Union of the children's bounds (shown or not); an empty group gives its origin.
-    Bounds contentBounds() const override;
+    Bounds screenBounds() const override;
 
 protected:
     Point boxOrigin() const override { return {0, 0}; }

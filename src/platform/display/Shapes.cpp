@@ -4,7 +4,7 @@
 
 namespace quillet {
 
-Bounds LineShape::contentBounds() const {
+Bounds LineShape::screenBounds() const {
     // The line as the rectangle it covers: its length along (dx, dy), its width across.
     const double len = std::hypot(dx, dy);
     if (len == 0) return worldTransform().mapBounds(0, 0, 0, 0);

@@ -18,7 +18,7 @@ public:
         : DisplayObject(Kind::Rect), cornerRadius(cornerRadius), w_(w), h_(h) {}
     double width() const override { return w_; }
     double height() const override { return h_; }
-    // Resizes about the reference point.
+    // Resizes about the pivot.
     void setSize(double w, double h) {
         w_ = w;
         h_ = h;
@@ -34,7 +34,7 @@ private:
     double w_, h_;
 };
 
-// A circle; its box is the square around it, so the default reference point is its centre.
+// A circle; its box is the square around it, so the default pivot is its centre.
 class CircleShape : public DisplayObject {
 public:
     explicit CircleShape(double radius) : DisplayObject(Kind::Circle), radius(radius) {}
@@ -60,7 +60,7 @@ public:
     double strokeWidth;
     Color color{255, 255, 255, 255};
 
-    Bounds contentBounds() const override;
+    Bounds screenBounds() const override;
 
 protected:
     Point boxOrigin() const override { return {0, 0}; }

@@ -33,7 +33,7 @@ void collectTexts(const DisplayObject& obj, double parentAlpha, double w, double
     if (obj.kind() != DisplayObject::Kind::Text) return;
     const auto& text = static_cast<const TextObject&>(obj);
     if (text.text().empty()) return;
-    const Bounds b = text.contentBounds();
+    const Bounds b = text.screenBounds();
     if (b.xMax <= 0 || b.yMax <= 0 || b.xMin >= w || b.yMin >= h) return;
     out.push_back({{"text", text.text()},
                    {"x", rounded(b.xMin)},
@@ -114,7 +114,7 @@ Json HeadlessHost::dump() {
 
     const Display& display = platform_->display;
     Json texts = Json::array();
-    collectTexts(*display.stage(), 1.0, display.contentWidth(), display.contentHeight(), texts);
+    collectTexts(*display.stage(), 1.0, display.screenWidth(), display.screenHeight(), texts);
     out["texts"] = std::move(texts);
 
     Json sounds = Json::array();
@@ -132,7 +132,7 @@ Json HeadlessHost::dump() {
     const DeviceInfo& info = platform_->system.info();
     out["time"] = rounded(platform_->clock.now());
     out["frame"] = frames_;
-    out["screen"] = {{"width", display.contentWidth()}, {"height", display.contentHeight()}};
+    out["screen"] = {{"width", display.screenWidth()}, {"height", display.screenHeight()}};
     out["device"] = {{"model", info.model},
                      {"platform", info.platformName},
                      {"language", info.language},
@@ -144,7 +144,7 @@ Json HeadlessHost::dump() {
 
 bool HeadlessHost::shot(const std::string& path) {
     const Display& display = platform_->display;
-    if (!canvas_) canvas_ = std::make_unique<SoftwareCanvas>(display.contentWidth(), display.contentHeight());
+    if (!canvas_) canvas_ = std::make_unique<SoftwareCanvas>(display.screenWidth(), display.screenHeight());
     canvas_->render(*display.stage(), {0, 0, 0, 255});
     return canvas_->savePng(path);
 }
