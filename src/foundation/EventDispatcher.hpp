@@ -4,10 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "platform/Lifetime.hpp"
+#include "platform/ListenerRegistry.hpp"
 
 namespace quillet {
 
@@ -20,32 +18,29 @@ struct Event {
     const void* currentTarget = nullptr;  // identity of the announcing button or key
 };
 
-// Named listeners, the newest called first. A listener is known by its key (usually the
-// listening object's address) together with the event name.
+// Named listeners of an announcing object, the newest called first. `Name` is the enumeration of
+// the events that object announces, so a listener cannot wait for an event it never announces.
+// A listener is known by its key (usually the listening object's address) together with the
+// event; the registry's rule for adding and removing during a dispatch applies.
+template <class Name>
 class EventDispatcher {
 public:
     using Listener = std::function<void(const Event&)>;
 
     // Replaces an entry of the same name and key; once the owner is gone the listener is inert.
-    void addEventListener(std::string name, const void* key, Listener fn,
-                          std::weak_ptr<const void> owner = {});
-    void removeEventListener(std::string_view name, const void* key);
-    void removeAllEventListeners();
-    // Calls the listeners registered when the dispatch began, whatever they add or remove meanwhile.
-    void dispatchEvent(std::string_view name, const Event& event = {});
+    void addEventListener(Name name, const void* key, Listener fn, std::weak_ptr<const void> owner = {}) {
+        listeners_.add(name, std::move(fn), std::move(owner), key);
+    }
+    void removeEventListener(Name name, const void* key) { listeners_.remove(name, key); }
+    void removeAllEventListeners() { listeners_.clear(); }
+    // False when a listener destroyed the announcing object.
+    bool dispatchEvent(Name name, const Event& event = {}) { return listeners_.call(name, event); }
 
-    bool hasEventListener(std::string_view name, const void* key) const;
+    bool hasEventListener(Name name, const void* key) const { return listeners_.contains(name, key); }
     std::size_t listenerCount() const { return listeners_.size(); }
 
 private:
-    struct Entry {
-        std::string name;
-        const void* key;
-        Listener handleEvent;
-        OwnerGuard owner;
-    };
-    // Oldest first: the newest entry is at the back.
-    std::vector<std::shared_ptr<const Entry>> listeners_;
+    ListenerRegistry<CallOrder::NewestFirst, Name, const Event&> listeners_;
 };
 
 }  // namespace quillet

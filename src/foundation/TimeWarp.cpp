@@ -1,7 +1,6 @@
 #include "foundation/TimeWarp.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include "platform/time/Clock.hpp"
@@ -22,9 +21,14 @@ void Tween::setValue(double p) {
     currentTime = std::min(std::max(p * span - startDelay, 0.0), time);
 }
 
-const Tween::Property* Tween::property(std::string_view name) const {
+double Tween::progress() const {
+    if (time <= 0) return delayComplete ? 1 : 0;
+    return Equations::ease(transition, currentTime, 0, 1, time);
+}
+
+const Tween::Property* Tween::property(const double& member) const {
     for (const Property& p : properties)
-        if (p.name == name) return &p;
+        if (p.value == &member) return &p;
     return nullptr;
 }
 
@@ -34,8 +38,7 @@ void TimeWarp::init(FrameTicker& frames) {
     frames.add([this] { update(); }, alive_);
 }
 
-TweenPtr TimeWarp::to(const std::shared_ptr<Tweenable>& target, PropertyList properties,
-                      TweenSettings settings) {
+TweenPtr TimeWarp::add(std::weak_ptr<const void> target, const void* id, TweenSettings settings) {
     auto t = std::make_shared<Tween>();
     t->time = settings.time;
     t->delay = settings.delay;
@@ -45,29 +48,21 @@ TweenPtr TimeWarp::to(const std::shared_ptr<Tweenable>& target, PropertyList pro
     t->onUpdate_ = std::move(settings.onUpdate);
     t->onMiddle_ = std::move(settings.onMiddle);
     t->onComplete_ = std::move(settings.onComplete);
-    t->target_ = target;
+    t->target_ = std::move(target);
+    t->targetId_ = id;
     t->owner_ = OwnerGuard(std::move(settings.owner));
-    t->properties.reserve(properties.size());
-    for (const auto& [name, value] : properties) {
-        double* slot = target ? target->tweenProperty(name) : nullptr;
-        assert((slot || !target) && "a tweened property must exist on its target");
-        if (!slot) continue;
-        t->properties.push_back({std::string(name), slot, value, *slot});
-    }
     tweens_.push_back(t);
     return t;
 }
 
-void TimeWarp::removeTweens(const Tweenable& target) {
-    std::erase_if(tweens_, [&](const TweenPtr& t) { return t->target_.lock().get() == &target; });
+void TimeWarp::removeTweensOf(const void* id) {
+    std::erase_if(tweens_, [&](const TweenPtr& t) { return t->targetId_ == id && !t->target_.expired(); });
 }
 
-void TimeWarp::removeTweens(const Tweenable& target, std::initializer_list<std::string_view> names) {
+void TimeWarp::removeProperty(const void* id, const double* slot) {
     for (const TweenPtr& t : tweens_) {
-        if (t->target_.lock().get() != &target) continue;
-        std::erase_if(t->properties, [&](const Tween::Property& p) {
-            return std::find(names.begin(), names.end(), p.name) != names.end();
-        });
+        if (t->targetId_ != id || t->target_.expired()) continue;
+        std::erase_if(t->properties, [&](const Tween::Property& p) { return p.value == slot; });
     }
 }
 
@@ -106,7 +101,7 @@ bool TimeWarp::step(Tween& t, const TweenPtr& handle) {
     for (Tween::Property& p : t.properties)
         *p.value =
             Equations::ease(t.transition, t.currentTime, p.startValue, p.parameter - p.startValue, t.time);
-    queue(handle, Call::Update, t.onUpdate_);
+    if (t.onUpdate_ || t.onProgress_) queue_.push_back({handle, Call::Update});
     if (t.currentTime >= t.time && !t.custom) {
         queue(handle, Call::Complete, t.onComplete_);
         return false;
@@ -127,6 +122,7 @@ void TimeWarp::run(Tween& t, Call call) {
         case Call::Start:
             return once(t.onStart_);
         case Call::Update:
+            if (t.onProgress_) t.onProgress_(t.progress());
             if (t.onUpdate_) t.onUpdate_();
             return;
         case Call::Complete:
@@ -142,7 +138,8 @@ void TimeWarp::update() {
     // Newest first; a tween leaving the list only shifts the ones already walked.
     for (std::size_t i = tweens_.size(); i-- > 0;) {
         Tween& t = *tweens_[i];
-        const std::shared_ptr<Tweenable> target = t.target_.lock();
+        // Held while the step writes into it.
+        const std::shared_ptr<const void> target = t.target_.lock();
         if (!target || !t.owner_.alive() || !step(t, tweens_[i]))
             tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(i));
     }

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "foundation/Equations.hpp"
 #include "platform/Lifetime.hpp"
-#include "platform/Tweenable.hpp"
 
 namespace quillet {
 
@@ -27,13 +27,12 @@ struct TweenSettings {
     std::weak_ptr<const void> owner{};
 };
 
-// One animation of named numeric properties. Fields are the tween's live state: callers that
-// scrub an animation read and set them directly.
+// One animation of numeric properties of one target. Fields are the tween's live state: callers
+// that scrub an animation read and set them directly.
 class Tween {
 public:
     struct Property {
-        std::string name;
-        double* value;      // inside the target; written only while the target is locked
+        double* value;      // inside the target; written only while the target is alive
         double parameter;   // the value to reach
         double startValue;  // the value the motion starts from
     };
@@ -41,6 +40,8 @@ public:
     // Puts a scrubbed tween at fraction p of its whole span (delay + time) and keeps the clock
     // from moving it; clearing `custom` hands it back to the clock.
     void setValue(double p);
+    // The eased share of the motion made, 0 … 1: what an interval's callbacks read.
+    double progress() const;
 
     bool custom = false;
     double currentTime = 0;
@@ -52,24 +53,35 @@ public:
     Easing transition = Easing::None;
     std::vector<Property> properties;
 
-    std::shared_ptr<Tweenable> target() const { return target_.lock(); }
-    const Property* property(std::string_view name) const;
+    bool targetGone() const { return target_.expired(); }
+    // The animation of the member at this address, if the tween has one.
+    const Property* property(const double& member) const;
 
 private:
     friend class TimeWarp;
     // Fixed at creation, so that no callback can replace itself while it runs.
     std::function<void()> onStart_, onUpdate_, onMiddle_, onComplete_;
-    std::weak_ptr<Tweenable> target_;
+    std::function<void(double)> onProgress_;
+    std::weak_ptr<const void> target_;
+    const void* targetId_ = nullptr;
     OwnerGuard owner_;
 };
 
 using TweenPtr = std::shared_ptr<Tween>;
 
-// The engine that moves every animation, once per frame tick.
+// A property of a target of type T and the value an animation takes it to. Properties are named
+// by member pointers (`{&DisplayObject::alpha, 0}`), so a property the target does not have does
+// not compile.
+template <class T>
+struct TweenGoal {
+    double T::*property;
+    double value;
+};
+
+// The engine that moves every animation, once per frame tick. Targets are held weakly: a tween
+// whose target (or owner) is gone is dropped without callbacks.
 class TimeWarp {
 public:
-    using PropertyList = std::initializer_list<std::pair<std::string_view, double>>;
-
     explicit TimeWarp(const Clock& clock);
     TimeWarp(const TimeWarp&) = delete;
     TimeWarp& operator=(const TimeWarp&) = delete;
@@ -77,19 +89,49 @@ public:
     // Runs update on every frame tick from now on (for as long as this engine lives).
     void init(FrameTicker& frames);
 
-    // A target that is a member of something else can be passed with shared_ptr's aliasing
-    // constructor. Nothing moves until the next update.
-    TweenPtr to(const std::shared_ptr<Tweenable>& target, PropertyList properties, TweenSettings settings);
+    // Animates the target's properties to their goals. A target that is a member of something
+    // else can be passed with shared_ptr's aliasing constructor. Nothing moves until the next update.
+    template <class T>
+    TweenPtr to(const std::shared_ptr<T>& target,
+                std::initializer_list<TweenGoal<std::type_identity_t<T>>> goals, TweenSettings settings) {
+        const TweenPtr t = add(target, identity(*target), std::move(settings));
+        t->properties.reserve(goals.size());
+        for (const auto& g : goals) {
+            double* slot = &((*target).*(g.property));
+            t->properties.push_back({slot, g.value, *slot});
+        }
+        return t;
+    }
+    // An interval that moves no property: its callbacks run over `settings.time` as a tween's
+    // would, and `step` runs with every update, given the eased share of the interval made.
+    // It belongs to the target like a tween.
+    template <class T>
+    TweenPtr during(const std::shared_ptr<T>& target, TweenSettings settings,
+                    std::function<void(double progress)> step = {}) {
+        TweenPtr t = add(target, identity(*target), std::move(settings));
+        t->onProgress_ = std::move(step);
+        return t;
+    }
+    // A callback after `delay` ms of animation time, removed with the target's tweens.
+    template <class T>
+    TweenPtr after(const std::shared_ptr<T>& target, double delay, std::function<void()> fn) {
+        return during(target, TweenSettings{.time = 0, .delay = delay, .onComplete = std::move(fn)});
+    }
 
     // Removes every tween of the target, without callbacks.
-    void removeTweens(const Tweenable& target);
+    template <class T>
+    void removeTweens(const T& target) {
+        removeTweensOf(identity(target));
+    }
     // Stops only these properties; the tweens go on for the others and keep their callbacks.
-    void removeTweens(const Tweenable& target, std::initializer_list<std::string_view> names);
+    template <class T>
+    void removeTweens(const T& target, std::initializer_list<double std::type_identity_t<T>::*> members) {
+        for (auto m : members) removeProperty(identity(target), &(target.*m));
+    }
     void cancel(const TweenPtr& tween);
 
     void update();
 
-    double timeScale() const { return 1; }
     std::size_t count() const { return tweens_.size(); }
     bool contains(const TweenPtr& tween) const;
     double lastTime() const { return lastTime_; }
@@ -102,6 +144,17 @@ private:
         Call call;
     };
 
+    // One object is one target whichever of its types it is named by.
+    template <class T>
+    static const void* identity(const T& target) {
+        if constexpr (std::is_polymorphic_v<T>)
+            return dynamic_cast<const void*>(&target);
+        else
+            return &target;
+    }
+    TweenPtr add(std::weak_ptr<const void> target, const void* id, TweenSettings settings);
+    void removeTweensOf(const void* id);
+    void removeProperty(const void* id, const double* slot);
     // Advances one tween; false when it leaves the list.
     bool step(Tween& t, const TweenPtr& handle);
     void queue(const TweenPtr& tween, Call call, const std::function<void()>& fn);

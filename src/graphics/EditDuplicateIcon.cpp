@@ -56,33 +56,38 @@ void EditDuplicateIcon::stopTweens() {
 void EditDuplicateIcon::toDuplicate() {
     stopTweens();
     TimeWarp& tw = timeWarp_;
-    tw.to(imgEdit, {{"alpha", 0}, {"rotation", -45}}, {.time = 100, .transition = Easing::InExpo});
+    tw.to(imgEdit, {{&DisplayObject::alpha, 0}, {&DisplayObject::rotation, -45}},
+          {.time = 100, .transition = Easing::InExpo});
     for (const RectShapePtr& bar : {listItem1, listItem2})
-        tw.to(bar, {{"alpha", 1}, {"rotation", 0}}, {.time = 100, .transition = Easing::InExpo});
+        tw.to(bar, {{&DisplayObject::alpha, 1}, {&DisplayObject::rotation, 0}},
+              {.time = 100, .transition = Easing::InExpo});
     const double h = listItem1->height();
-    tw.to(listItem1, {{"y", -1.5 * h}},
+    tw.to(listItem1, {{&DisplayObject::y, -1.5 * h}},
           {.time = 180,
            .delay = 100,
            .transition = Easing::OutBack,
            .onStart = [this] { sounds_.playSound("move_begin", {.pitch = 3.5}); },
            .owner = alive_});
-    tw.to(listItem2, {{"y", 1.5 * h}}, {.time = 180, .delay = 130, .transition = Easing::OutBack});
-    tw.to(text, {{"alpha", 1}}, {.time = 200, .transition = Easing::InOutExpo});
+    tw.to(listItem2, {{&DisplayObject::y, 1.5 * h}},
+          {.time = 180, .delay = 130, .transition = Easing::OutBack});
+    tw.to(text, {{&DisplayObject::alpha, 1}}, {.time = 200, .transition = Easing::InOutExpo});
 }
 
 void EditDuplicateIcon::toEdit() {
     stopTweens();
     TimeWarp& tw = timeWarp_;
-    tw.to(listItem1, {{"y", 0}},
+    tw.to(listItem1, {{&DisplayObject::y, 0}},
           {.time = 200,
            .transition = Easing::InOutExpo,
            .onStart = [this] { sounds_.playSound("move_begin", {.pitch = 3}); },
            .owner = alive_});
-    tw.to(listItem2, {{"y", 0}}, {.time = 200, .transition = Easing::InOutExpo});
-    tw.to(imgEdit, {{"alpha", 1}, {"rotation", 0}}, {.time = 200, .transition = Easing::InOutExpo});
+    tw.to(listItem2, {{&DisplayObject::y, 0}}, {.time = 200, .transition = Easing::InOutExpo});
+    tw.to(imgEdit, {{&DisplayObject::alpha, 1}, {&DisplayObject::rotation, 0}},
+          {.time = 200, .transition = Easing::InOutExpo});
     for (const RectShapePtr& bar : {listItem1, listItem2})
-        tw.to(bar, {{"alpha", 0}, {"rotation", 45}}, {.time = 200, .transition = Easing::InOutExpo});
-    tw.to(text, {{"alpha", 0}}, {.time = 200, .transition = Easing::OutBack});
+        tw.to(bar, {{&DisplayObject::alpha, 0}, {&DisplayObject::rotation, 45}},
+              {.time = 200, .transition = Easing::InOutExpo});
+    tw.to(text, {{&DisplayObject::alpha, 0}}, {.time = 200, .transition = Easing::OutBack});
 }
 
 }  // namespace quillet

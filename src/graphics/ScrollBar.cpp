@@ -39,7 +39,8 @@ ScrollBar::~ScrollBar() {
 
 void ScrollBar::fadeTo(double alpha) {
     timeWarp_.removeTweens(*group);
-    timeWarp_.to(group, {{"alpha", alpha}}, TweenSettings{.time = kFadeMs, .transition = Easing::InOutSine});
+    timeWarp_.to(group, {{&DisplayObject::alpha, alpha}},
+                 TweenSettings{.time = kFadeMs, .transition = Easing::InOutSine});
 }
 
 void ScrollBar::show() {

@@ -14,7 +14,7 @@ constexpr Color kRamp[3] = {{134, 171, 37}, {35, 187, 231}, {231, 76, 19}};
 
 IntroClock::IntroClock(Platform& platform, TimeWarp& timeWarp, std::weak_ptr<const void> owner)
     : bg(platform.display.makeRect(platform.display.stage(), platform.display.screenWidth(),
-                                  platform.display.screenHeight())),
+                                   platform.display.screenHeight())),
       group(platform.display.makeGroup(platform.display.stage())),
       circle(std::make_shared<CircleShape>(0)),
       _radius(std::round(platform.display.screenWidth() / 14.0)),
@@ -51,8 +51,9 @@ void IntroClock::animateIn(std::function<void()> onComplete) {
     TweenSettings fade{.time = 150};
     fade.onComplete = std::move(onComplete);
     fade.owner = owner_;
-    timeWarp_.to(bg, {{"alpha", 1}}, std::move(fade));
-    timeWarp_.to(group, {{"alpha", 1}}, TweenSettings{.time = 150, .transition = Easing::OutBack});
+    timeWarp_.to(bg, {{&DisplayObject::alpha, 1}}, std::move(fade));
+    timeWarp_.to(group, {{&DisplayObject::alpha, 1}},
+                 TweenSettings{.time = 150, .transition = Easing::OutBack});
 }
 
 void IntroClock::animateTo(double target, std::function<void()> onComplete) {
@@ -63,7 +64,7 @@ void IntroClock::animateTo(double target, std::function<void()> onComplete) {
     };
     s.onComplete = std::move(onComplete);
     s.owner = owner_;
-    timeWarp_.to(shared_from_this(), {{"value", target}}, std::move(s));
+    timeWarp_.to(shared_from_this(), {{&IntroClock::value, target}}, std::move(s));
 }
 
 void IntroClock::update() {
@@ -90,15 +91,19 @@ void IntroClock::animateOut(std::function<void()> onComplete, std::function<void
         s.onComplete = [weakLine] {
             if (auto l = weakLine.lock()) l->removeSelf();
         };
-        timeWarp_.to(line, {{"xScale", 0.01}, {"rotation", line->rotation + 360}}, std::move(s));
+        timeWarp_.to(line, {{&DisplayObject::xScale, 0.01}, {&DisplayObject::rotation, line->rotation + 360}},
+                     std::move(s));
     }
-    timeWarp_.to(group, {{"rotation", 10}}, TweenSettings{.time = 140, .transition = Easing::InExpo});
+    timeWarp_.to(group, {{&DisplayObject::rotation, 10}},
+                 TweenSettings{.time = 140, .transition = Easing::InExpo});
     std::weak_ptr<IntroClock> weak = weak_from_this();
     TweenSettings face{.time = 300, .delay = 200, .transition = Easing::InExpo};
     face.onComplete = [weak] {
         if (auto self = weak.lock()) self->removeClock();
     };
-    timeWarp_.to(circle, {{"alpha", 0}, {"xScale", 0.01}, {"yScale", 0.01}}, std::move(face));
+    timeWarp_.to(circle,
+                 {{&DisplayObject::alpha, 0}, {&DisplayObject::xScale, 0.01}, {&DisplayObject::yScale, 0.01}},
+                 std::move(face));
 }
 
 void IntroClock::removeClock() {

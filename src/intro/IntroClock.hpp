@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Tweenable.hpp"
 #include "platform/display/Group.hpp"
 #include "platform/display/Shapes.hpp"
 
@@ -14,13 +13,13 @@ class TimeWarp;
 
 // The loading screen: a clock face whose segments sweep in as start-up advances and spin away
 // when it is done.
-class IntroClock : public Tweenable, public std::enable_shared_from_this<IntroClock> {
+class IntroClock : public std::enable_shared_from_this<IntroClock> {
 public:
     static constexpr int _amount = 25;
 
     // Once `owner` is gone, the clock's timer and animations call nothing back.
     IntroClock(Platform& platform, TimeWarp& timeWarp, std::weak_ptr<const void> owner = {});
-    ~IntroClock() override;
+    ~IntroClock();
 
     void animateIn(std::function<void()> onComplete);
     void animateTo(double value, std::function<void()> onComplete);
@@ -30,8 +29,6 @@ public:
 
     // Segment colour for a fraction p of the sweep.
     static Color segmentColor(double p);
-
-    double* tweenProperty(std::string_view name) override { return name == "value" ? &value : nullptr; }
 
     double value = 0;
     const RectShapePtr bg;

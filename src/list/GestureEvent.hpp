@@ -8,6 +8,9 @@ namespace quillet {
 // What the gesture recogniser hands its listeners. A "touch" event fills the touch fields: a
 // single finger's platform touch, or one of the recogniser's own "ended" records outside the
 // screen that end whatever gesture was under way. The pinch events fill value and centre.
+// The events of the gesture recogniser.
+enum class GestureEventName { touch, onPinchStarted, onPinchChanged, onPinchEnded };
+
 struct GestureEvent {
     TouchPhase phase = TouchPhase::Ended;
     double x = 0, y = 0;

@@ -24,7 +24,7 @@ ListBrowser::ListBrowser(Application& a)
       W(a.platform.display.screenWidth()),
       Hs(a.usableHeight),
       Hc(a.platform.display.screenHeight()),
-      _color(std::make_shared<ColorRecord>(Palette::color(Palette::kNeutral))) {
+      _color(std::make_shared<Color>(Palette::color(Palette::kNeutral))) {
     Display& d = app.platform.display;
     bg = d.makeRect(nullptr, W, Hs);
     bg->pivotX = bg->pivotY = 0;
@@ -92,11 +92,12 @@ TweenPtr ListBrowser::setColor(std::optional<int> index) {
     TweenSettings s{.time = _animationTime};
     s.onUpdate = [this] { updateColor(); };
     s.owner = alive_;
-    return app.timeWarp.to(_color, {{"r", target.r}, {"g", target.g}, {"b", target.b}}, std::move(s));
+    return app.timeWarp.to(_color, {{&Color::r, target.r}, {&Color::g, target.g}, {&Color::b, target.b}},
+                           std::move(s));
 }
 
 void ListBrowser::updateColor() {
-    const Color c = _color->color;
+    const Color c = *_color;
     bg->setFillColor(c.scaled(0.6 * brightness).withAlpha(255));
     if (hooks.toolsBackground) hooks.toolsBackground(c.scaled(0.4 * brightness).withAlpha(255));
     if (hooks.totalBarColor) hooks.totalBarColor(c);

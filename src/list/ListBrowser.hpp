@@ -71,7 +71,7 @@ public:
     double brightness = 0.7;
     int _finishCounter = 0;
 
-    std::shared_ptr<ColorRecord> _color;
+    std::shared_ptr<Color> _color;  // the background colour, animated
     RectShapePtr bg;
     std::shared_ptr<ListViewButtonGraphics> functionGraphics;   // create / gap / carried row
     std::shared_ptr<ListViewButtonGraphics> functionGraphics2;  // placeholder / duplicate ghost

@@ -19,6 +19,9 @@ constexpr double kSwipeThreshold = 20;
 constexpr double kScrollThreshold = 20;
 constexpr double kHoldMs = 300;
 constexpr double kFlingStopMs = 1500;
+constexpr GestureEventName kGestureEvents[] = {GestureEventName::onPinchStarted,
+                                               GestureEventName::onPinchChanged,
+                                               GestureEventName::onPinchEnded, GestureEventName::touch};
 }  // namespace
 
 ListView::ListView(ListBrowser& browser, const ListNodePtr& node)
@@ -29,8 +32,7 @@ ListView::~ListView() {
     app.platform.timers.cancel(scrollTimer);
     app.platform.timers.cancel(dragTimer);
     if (browser_.gesture) {
-        for (const char* name : {"onPinchStarted", "onPinchChanged", "onPinchEnded", "touch"})
-            browser_.gesture->removeEventListener(name, this);
+        for (auto name : kGestureEvents) browser_.gesture->removeEventListener(name, this);
     }
 }
 
@@ -43,14 +45,6 @@ void ListView::build() {
         if (!child->completed) child->completed = 0;
         _buttons.push_back({child, nullptr});
     }
-}
-
-double* ListView::tweenProperty(std::string_view name) {
-    if (name == "scroll") return &scroll;
-    if (name == "nullObject") return &nullObject;
-    if (name == "scale") return &scale;
-    if (name == "y") return &y;
-    return nullptr;
 }
 
 bool ListView::showsAllLists() const {
@@ -91,7 +85,7 @@ void ListView::update() {
             const double target = static_cast<double>(i - 1) * S - scroll;
             const bool hadGraphics = row->_showGraphics;
             if (isRepositioning && hadGraphics)
-                row->y += (target - row->y) / (7 / browser_.app.timeWarp.timeScale());
+                row->y += (target - row->y) / 7;  // a seventh of the way each frame: neighbours glide
             else
                 row->y = target;
             row->startY = row->y;
@@ -143,15 +137,16 @@ void ListView::setActive(bool active) {
                 if (auto v = weak.lock()) ((*v).*fn)(e);
             };
         };
-        g->addEventListener("onPinchStarted", this, handler(&ListView::onPinchStarted), alive_);
-        g->addEventListener("onPinchChanged", this, handler(&ListView::onPinchChanged), alive_);
-        g->addEventListener("onPinchEnded", this, handler(&ListView::onPinchEnded), alive_);
-        g->addEventListener("touch", this, handler(&ListView::eventTouch), alive_);
+        g->addEventListener(GestureEventName::onPinchStarted, this, handler(&ListView::onPinchStarted),
+                            alive_);
+        g->addEventListener(GestureEventName::onPinchChanged, this, handler(&ListView::onPinchChanged),
+                            alive_);
+        g->addEventListener(GestureEventName::onPinchEnded, this, handler(&ListView::onPinchEnded), alive_);
+        g->addEventListener(GestureEventName::touch, this, handler(&ListView::eventTouch), alive_);
         _active = true;
         g->reset();
     } else if (!active && _active) {
-        for (const char* name : {"onPinchStarted", "onPinchChanged", "onPinchEnded", "touch"})
-            g->removeEventListener(name, this);
+        for (auto name : kGestureEvents) g->removeEventListener(name, this);
         _active = false;
         g->reset();
     }
@@ -409,7 +404,7 @@ void ListView::tap(double x, double yy) {
         if (!(_data->single && node.isCompleted())) row->complete();
         Event ev;
         ev.data = row->_data;
-        dispatchEvent("onClick", ev);
+        dispatchEvent(ListViewEvent::onClick, ev);
         if (_data->onClick) _data->onClick(*row);
     }
     if (_data->single) uncompleteAllExcept(*row);
@@ -485,7 +480,7 @@ void ListView::maximize() {
         const auto& first = _activeButtons.front();
         const double s = first->startY;
         first->startY = 0;
-        tw.to(first, {{"startY", s}},
+        tw.to(first, {{&ListViewButton::startY, s}},
               TweenSettings{.time = 140, .delay = 140, .transition = ListBrowser::listEasing});
     }
     for (const auto& row : _activeButtons) row->scale = 0;
@@ -497,7 +492,7 @@ void ListView::maximize() {
         if (auto v = weak.lock()) v->finishUnfold();
     };
     scale = 0;
-    tw.to(shared_from_this(), {{"scale", 1}}, std::move(unfold));
+    tw.to(shared_from_this(), {{&ListView::scale, 1}}, std::move(unfold));
     onAnimate();
 }
 
@@ -519,7 +514,7 @@ void ListView::expand(const std::shared_ptr<ListViewButton>& row) {
     isAnimating = true;
     for (const auto& r : _activeButtons) {
         tw.removeTweens(*r);
-        tw.to(r, {{"alpha", 0}},
+        tw.to(r, {{&ListViewButton::alpha, 0}},
               TweenSettings{.time = 0.9 * ListBrowser::_animationTime, .transition = Easing::InOutSine});
     }
     _y = y;
@@ -534,13 +529,13 @@ void ListView::expand(const std::shared_ptr<ListViewButton>& row) {
     slide.onComplete = [weak] {
         if (auto v = weak.lock()) v->finishOpen();
     };
-    tw.to(shared_from_this(), {{"y", y - rowY - browser_.size}}, std::move(slide));
+    tw.to(shared_from_this(), {{&ListView::y, y - rowY - browser_.size}}, std::move(slide));
 }
 
 void ListView::finishOpen() {
     releaseWindow();
     setActive(false);
-    dispatchEvent("onMinimizeComplete");
+    dispatchEvent(ListViewEvent::onMinimizeComplete);
 }
 
 std::vector<TweenPtr> ListView::contract() {
@@ -558,7 +553,8 @@ std::vector<TweenPtr> ListView::contract() {
     for (const auto& r : _activeButtons) {
         tw.removeTweens(*r);
         r->alpha = 0;
-        tweens.push_back(tw.to(r, {{"alpha", 1}}, TweenSettings{.time = 140, .transition = Easing::InSine}));
+        tweens.push_back(tw.to(r, {{&ListViewButton::alpha, 1}},
+                               TweenSettings{.time = 140, .transition = Easing::InSine}));
     }
     tw.removeTweens(*this);
     std::weak_ptr<ListView> weak = weak_from_this();
@@ -567,7 +563,7 @@ std::vector<TweenPtr> ListView::contract() {
     back.onComplete = [weak] {
         if (auto v = weak.lock()) v->finishClose();
     };
-    tweens.push_back(tw.to(shared_from_this(), {{"y", _y}}, std::move(back)));
+    tweens.push_back(tw.to(shared_from_this(), {{&ListView::y, _y}}, std::move(back)));
     for (auto& t : _button->close()) tweens.push_back(std::move(t));
     onAnimate();
     return tweens;
@@ -587,7 +583,7 @@ std::vector<TweenPtr> ListView::minimize() {
     tw.removeTweens(*this);
     if (!_activeButtons.empty())
         tweens.push_back(tw.to(
-            _activeButtons.front(), {{"startY", 0}},
+            _activeButtons.front(), {{&ListViewButton::startY, 0}},
             TweenSettings{.time = ListBrowser::_animationTime / 4, .transition = ListBrowser::listEasing}));
     std::weak_ptr<ListView> weak = weak_from_this();
     TweenSettings fold{.time = ListBrowser::_animationTime, .transition = ListBrowser::listEasing};
@@ -598,10 +594,11 @@ std::vector<TweenPtr> ListView::minimize() {
         v->releaseWindow();
         v->setActive(false);
         v->isMinimizing = false;
-        v->dispatchEvent("onMinimizeComplete");
+        v->dispatchEvent(ListViewEvent::onMinimizeComplete);
     };
-    tweens.push_back(tw.to(shared_from_this(), {{"scale", 0}}, std::move(fold)));
-    tweens.push_back(tw.to(browser_.functionGraphics2, {{"alpha", 0}}, TweenSettings{.time = 200}));
+    tweens.push_back(tw.to(shared_from_this(), {{&ListView::scale, 0}}, std::move(fold)));
+    tweens.push_back(
+        tw.to(browser_.functionGraphics2, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200}));
     isCreatingNewByPinching = false;
     return tweens;
 }
@@ -635,7 +632,7 @@ void scrubTo(Tween& t, double timePoint) {
 }  // namespace
 
 void ListView::onPinchStarted(const GestureEvent& e) {
-    if (browser_.gesture->pinchMode() != "pinch") {
+    if (browser_.gesture->pinchMode() != PinchMode::pinch) {
         if (browser_.handOvers.pinchInsertStarted) browser_.handOvers.pinchInsertStarted(*this, e);
         return;
     }
@@ -672,25 +669,16 @@ void ListView::onPinchEnded(const GestureEvent& e) {
     }
     // Abandoned: run the close back to its start, then stand fully open again.
     TimeWarp& tw = browser_.app.timeWarp;
-    nullObject = e.value;
+    const double from = e.value;
     std::weak_ptr<ListView> weak = weak_from_this();
     TweenSettings back{.time = ListBrowser::_animationTime, .transition = Easing::InOutExpo};
-    back.onUpdate = [weak] {
-        auto v = weak.lock();
-        if (!v) return;
-        const double timePoint = 2 * (1 - v->nullObject) * ListBrowser::_animationTime;
-        for (const auto& t : v->_tweens) scrubTo(*t, timePoint);
-    };
     back.onComplete = [weak] {
         auto v = weak.lock();
         if (!v) return;
         TimeWarp& tw = v->browser_.app.timeWarp;
-        for (const auto& t : v->_tweens) {
-            if (auto target = t->target())
-                if (double* s = target->tweenProperty("scale")) *s = 1;
-            tw.cancel(t);
-        }
+        for (const auto& t : v->_tweens) tw.cancel(t);
         v->_tweens.clear();
+        v->scale = 1;
         v->onAnimate();
         v->setActive(true);
         v->isAnimating = false;
@@ -698,7 +686,13 @@ void ListView::onPinchEnded(const GestureEvent& e) {
         // The list above stays covered: it gives its rows' graphics back as after an open.
         if (auto p = v->parentView()) p->releaseWindow();
     };
-    tw.to(shared_from_this(), {{"nullObject", 1}}, std::move(back));
+    tw.during(shared_from_this(), std::move(back), [weak, from](double progress) {
+        auto v = weak.lock();
+        if (!v) return;
+        const double value = from + (1 - from) * progress;
+        const double timePoint = 2 * (1 - value) * ListBrowser::_animationTime;
+        for (const auto& t : v->_tweens) scrubTo(*t, timePoint);
+    });
 }
 
 }  // namespace quillet

@@ -8,7 +8,6 @@
 #include "foundation/EventDispatcher.hpp"
 #include "foundation/TimeWarp.hpp"
 #include "list/GestureEvent.hpp"
-#include "platform/Tweenable.hpp"
 #include "platform/time/Timers.hpp"
 #include "shell/ListNode.hpp"
 
@@ -27,10 +26,13 @@ struct ListEntry {
 // The children of one list node as a scrolling column of full-width rows. Only the rows of a
 // window of R + 1 slots at the scroll position hold graphics. One view at a time receives
 // touches; lists open below their row like an accordion and fold back into it.
-class ListView : public Tweenable, public EventDispatcher, public std::enable_shared_from_this<ListView> {
+// What a list view announces: a check-box row was tapped (`data`: its node); a fold ended.
+enum class ListViewEvent { onClick, onMinimizeComplete };
+
+class ListView : public EventDispatcher<ListViewEvent>, public std::enable_shared_from_this<ListView> {
 public:
     ListView(ListBrowser& browser, const ListNodePtr& node);
-    ~ListView() override;
+    ~ListView();
 
     // Builds the entries (a child without `completed` gets 0); the browser then unfolds the view.
     void build();
@@ -65,8 +67,6 @@ public:
     std::vector<ListEntry>& entries() { return _filterButtons ? *_filterButtons : _buttons; }
     std::shared_ptr<ListView> parentView() const { return parent.lock(); }
 
-    double* tweenProperty(std::string_view name) override;
-
     ListNodePtr _data;
     std::weak_ptr<ListView> parent;
     std::vector<ListEntry> _buttons;
@@ -79,7 +79,6 @@ public:
     double lastScrollY = 0, eventY = 0;
     double scale = 0;
     double y = 0, _y = 0;
-    double nullObject = 0;
 
     std::weak_ptr<ListView> listView;         // the list opened from this view
     std::shared_ptr<ListViewButton> _button;  // the row it was opened from

@@ -26,15 +26,6 @@ ListViewButton::~ListViewButton() {
     if (_graphics) browser_.app.pool->releaseDisplayObject(*_graphics);
 }
 
-double* ListViewButton::tweenProperty(std::string_view name) {
-    if (name == "y") return &y;
-    if (name == "x") return &x;
-    if (name == "scale") return &scale;
-    if (name == "alpha") return &alpha;
-    if (name == "startY") return &startY;
-    return nullptr;
-}
-
 void ListViewButton::showGraphics(bool show) {
     if (show) {
         if (!_showGraphics) {
@@ -159,16 +150,17 @@ void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::fun
     shrink.onComplete = [weak] {
         if (auto r = weak.lock()) r->switchToRealData();
     };
-    tw.to(self, {{"scale", 0}}, std::move(shrink));
+    tw.to(self, {{&ListViewButton::scale, 0}}, std::move(shrink));
     TweenSettings down{.time = 80, .delay = delay, .transition = Easing::InSine};
     down.onComplete = [weak, onHalfWay = std::move(onHalfWay)] {
         auto r = weak.lock();
         if (r && onHalfWay) onHalfWay(*r);
     };
-    tw.to(self, {{"y", y0 + S / 2}}, std::move(down));
-    tw.to(self, {{"scale", 1}},
+    tw.to(self, {{&ListViewButton::y, y0 + S / 2}}, std::move(down));
+    tw.to(self, {{&ListViewButton::scale, 1}},
           TweenSettings{.time = 80, .delay = 80 + delay, .transition = Easing::OutSine});
-    tw.to(self, {{"y", y0}}, TweenSettings{.time = 80, .delay = 80 + delay, .transition = Easing::OutSine});
+    tw.to(self, {{&ListViewButton::y, y0}},
+          TweenSettings{.time = 80, .delay = 80 + delay, .transition = Easing::OutSine});
     TweenSettings drive{.time = 160 + delay};
     drive.onUpdate = [weak] {
         if (auto r = weak.lock()) {
@@ -183,7 +175,7 @@ void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::fun
             done();
         }
     };
-    tw.to(self, {{"alpha", 1}}, std::move(drive));
+    tw.during(self, std::move(drive));
     flipDelay = delay;
     updatePosition();
     update();

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "foundation/TimeWarp.hpp"
-#include "platform/Tweenable.hpp"
 #include "shell/ListNode.hpp"
 
 namespace quillet {
@@ -23,13 +22,13 @@ struct FakeRecord {
 
 // One row of a list view: the live counterpart of a child node once it has entered the row
 // window. Holds a pooled row graphics while on screen and places it from its own y and fold.
-class ListViewButton : public Tweenable, public std::enable_shared_from_this<ListViewButton> {
+class ListViewButton : public std::enable_shared_from_this<ListViewButton> {
 public:
     static constexpr const char* classType = "ListViewButton";
 
     // Gives the node its row defaults (colour, completed, id).
     ListViewButton(ListBrowser& browser, const ListNodePtr& node, const std::shared_ptr<ListView>& owner);
-    ~ListViewButton() override;
+    ~ListViewButton();
 
     void showGraphics(bool show);
     void updatePosition();
@@ -47,8 +46,6 @@ public:
     void updateText();
     void updateData();
     void updateParentNumber();
-
-    double* tweenProperty(std::string_view name) override;
 
     std::shared_ptr<ListView> owner() const { return parent.lock(); }
 

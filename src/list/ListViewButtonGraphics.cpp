@@ -59,11 +59,6 @@ ListViewButtonGraphics::ListViewButtonGraphics(ListBrowser& browser, const ListN
     updateData(node);
 }
 
-double* ListViewButtonGraphics::tweenProperty(std::string_view name) {
-    if (name == "_mouseOverAlpha") return &_mouseOverAlpha;
-    return Group::tweenProperty(name);
-}
-
 std::weak_ptr<ListViewButtonGraphics> ListViewButtonGraphics::weakSelf() {
     return std::static_pointer_cast<ListViewButtonGraphics>(shared_from_this());
 }
@@ -174,7 +169,9 @@ void ListViewButtonGraphics::animateToValue(double value, std::function<void()> 
     if (value >= 1) {
         filledCheck->xScale = filledCheck->yScale = 0.01;
         s.transition = Easing::OutExpo;
-        tw.to(filledCheck, {{"xScale", emptyCheck->xScale}, {"yScale", emptyCheck->yScale}}, std::move(s));
+        tw.to(filledCheck,
+              {{&DisplayObject::xScale, emptyCheck->xScale}, {&DisplayObject::yScale, emptyCheck->yScale}},
+              std::move(s));
         mouseOver();
     } else {
         filledCheck->xScale = filledCheck->yScale = emptyCheck->xScale;
@@ -182,7 +179,7 @@ void ListViewButtonGraphics::animateToValue(double value, std::function<void()> 
         s.onUpdate = [weak] {
             if (auto self = weak.lock()) self->update();
         };
-        tw.to(filledCheck, {{"xScale", 0.01}, {"yScale", 0.01}}, std::move(s));
+        tw.to(filledCheck, {{&DisplayObject::xScale, 0.01}, {&DisplayObject::yScale, 0.01}}, std::move(s));
     }
 }
 
@@ -193,13 +190,13 @@ void ListViewButtonGraphics::mouseOver(double delay) {
     const auto redraw = [weak] {
         if (auto self = weak.lock()) self->update();
     };
-    auto self = std::static_pointer_cast<Tweenable>(shared_from_this());
+    auto self = std::static_pointer_cast<ListViewButtonGraphics>(shared_from_this());
     TweenSettings in{.time = 150, .delay = delay};
     in.onUpdate = redraw;
-    tw.to(self, {{"_mouseOverAlpha", 1}}, std::move(in));
+    tw.to(self, {{&ListViewButtonGraphics::_mouseOverAlpha, 1}}, std::move(in));
     TweenSettings out{.time = 200, .delay = delay + 150};
     out.onUpdate = redraw;
-    tw.to(self, {{"_mouseOverAlpha", 0}}, std::move(out));
+    tw.to(self, {{&ListViewButtonGraphics::_mouseOverAlpha, 0}}, std::move(out));
     flash->toFront();
 }
 

@@ -27,8 +27,6 @@ public:
     void mouseOver(double delay = 0);
     void endMouseOver();
 
-    double* tweenProperty(std::string_view name) override;
-
     ListNodePtr data;
     std::string type;
     double scale = 1;       // fold, set by the row

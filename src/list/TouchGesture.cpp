@@ -9,10 +9,6 @@
 namespace quillet {
 namespace {
 
-constexpr std::string_view kTouch = "touch";
-constexpr std::string_view kZoom = "zoom";
-constexpr std::string_view kPinch = "pinch";
-
 // Where the cancel records lie: far enough outside the screen that no row or button is hit.
 constexpr double kSecondFingerX = -100, kSecondFingerY = -100;
 constexpr double kResetX = -100000000, kResetY = -10000000;
@@ -25,41 +21,10 @@ TouchGesture::TouchGesture(Input& input, const InputCapture& capture, double scr
     input.addTouchListener([this](const TouchEvent& e) { onTouch(e); }, alive_);
 }
 
-void TouchGesture::addEventListener(std::string name, const void* key, Handler fn,
-                                    std::weak_ptr<const void> owner) {
-    std::erase_if(registry_,
-                  [&](const auto& e) { return (e->name == name && e->key == key) || !e->owner.alive(); });
-    registry_.push_back(std::make_shared<const Entry>(
-        Entry{std::move(name), key, std::move(fn), OwnerGuard(std::move(owner))}));
-}
-
-void TouchGesture::removeEventListener(std::string_view name, const void* key) {
-    std::erase_if(registry_, [&](const auto& e) { return e->name == name && e->key == key; });
-}
-
-bool TouchGesture::hasEventListener(std::string_view name, const void* key) const {
-    return std::any_of(registry_.begin(), registry_.end(),
-                       [&](const auto& e) { return e->name == name && e->key == key && e->owner.alive(); });
-}
-
-bool TouchGesture::dispatch(std::string_view name, const GestureEvent& e) {
-    // A handler may tear the recogniser down, so everything the loop uses after a call is local.
+bool TouchGesture::dispatch(GestureEventName name, const GestureEvent& e) {
+    // A handler may tear the recogniser down; the registry then says so and nothing more is touched.
     const GestureEvent event = e;
-    const std::weak_ptr<char> self = alive_;
-    if (depth_ == snapshots_.size()) snapshots_.emplace_back();
-    std::vector<std::shared_ptr<const Entry>>& snapshot = snapshots_[depth_];
-    snapshot.clear();
-    for (const auto& entry : registry_)
-        if (entry->name == name) snapshot.push_back(entry);
-    ++depth_;
-    for (std::size_t i = 0; i < snapshot.size(); ++i) {
-        const std::shared_ptr<const Entry> entry = snapshot[i];
-        if (entry->owner.alive()) entry->handleEvent(event);
-        if (self.expired()) return false;
-    }
-    --depth_;
-    snapshot.clear();  // lets go of what the handlers hold
-    return true;
+    return registry_.call(name, event);
 }
 
 GestureEvent TouchGesture::cancelRecord(double x, double y) const {
@@ -99,7 +64,7 @@ void TouchGesture::onTouch(const TouchEvent& e) {
         // A second finger, or a touch that is not tracked, ends the first finger's gesture.
         if (_fingers.size() != 1 && !listener_) {
             listener_ = cancelRecord(kSecondFingerX, kSecondFingerY);
-            if (!dispatch(kTouch, *listener_)) return;
+            if (!dispatch(GestureEventName::touch, *listener_)) return;
         }
     } else if (e.phase == TouchPhase::Moved) {
         if (auto f = finger(e.id); f != _fingers.end()) {
@@ -115,7 +80,7 @@ void TouchGesture::onTouch(const TouchEvent& e) {
         forwarded.y = e.y;
         forwarded.id = e.id;
         forwarded.time = e.time;
-        if (!dispatch(kTouch, forwarded)) return;
+        if (!dispatch(GestureEventName::touch, forwarded)) return;
     }
 
     if (e.phase == TouchPhase::Ended) {
@@ -127,7 +92,7 @@ void TouchGesture::onTouch(const TouchEvent& e) {
 
 bool TouchGesture::resetTracking() {
     const bool hadTwo = _fingers.size() > 1;
-    if (!dispatch(kTouch, cancelRecord(kResetX, kResetY))) return false;
+    if (!dispatch(GestureEventName::touch, cancelRecord(kResetX, kResetY))) return false;
     _fingers.clear();
     listener_.reset();
     return hadTwo ? computePinch() : true;
@@ -137,7 +102,7 @@ bool TouchGesture::computePinch() {
     if (_fingers.size() != 2) {
         if (!pinchStarted_) return true;
         pinchStarted_ = false;
-        return dispatch("onPinchEnded", pinchEvent(0, 0));
+        return dispatch(GestureEventName::onPinchEnded, pinchEvent(0, 0));
     }
 
     std::stable_sort(_fingers.begin(), _fingers.end(),
@@ -155,19 +120,19 @@ bool TouchGesture::computePinch() {
             f.startY = f.y;
         }
         const bool apart = d - d0 > 0;
-        pinchMode_ = apart ? kZoom : kPinch;
+        pinchMode_ = apart ? PinchMode::zoom : PinchMode::pinch;
         value_ = apart ? 0 : 1;
         d0 = d;
-        if (!dispatch("onPinchStarted", pinchEvent(centerX, centerY))) return false;
+        if (!dispatch(GestureEventName::onPinchStarted, pinchEvent(centerX, centerY))) return false;
         // A handler may have reset the recogniser meanwhile; that already ended the pinch.
         if (_fingers.size() != 2) return true;
     }
     if (!pinchStarted_) return true;
 
-    const double target = pinchMode_ == kZoom ? (d - (d0 - limit_)) / (Hc_ / 2) : d / (d0 - limit_);
+    const double target = pinchMode_ == PinchMode::zoom ? (d - (d0 - limit_)) / (Hc_ / 2) : d / (d0 - limit_);
     // Fingers that met at a start distance of exactly the limit give 0 ÷ 0: keep the value.
     if (!std::isnan(target)) value_ = std::clamp(value_ + (target - value_) / 2, 0.0, 1.0);
-    return dispatch("onPinchChanged", pinchEvent(centerX, centerY));
+    return dispatch(GestureEventName::onPinchChanged, pinchEvent(centerX, centerY));
 }
 
 }  // namespace quillet

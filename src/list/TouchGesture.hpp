@@ -1,15 +1,13 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "list/GestureEvent.hpp"
-#include "platform/Lifetime.hpp"
+#include "platform/ListenerRegistry.hpp"
 #include "platform/input/InputEvents.hpp"
 
 namespace quillet {
@@ -18,9 +16,12 @@ class Input;
 struct InputCapture;
 
 // The one receiver of screen touches for the list browser and the tools bar. Forwards a single
-// finger's touches as "touch" events and turns two fingers into "onPinchStarted",
-// "onPinchChanged" and "onPinchEnded". A second finger, every lift and every reset send an
-// "ended" outside the screen, so a swipe or scroll under way never runs on into a pinch.
+// finger's touches as `touch` events and turns two fingers into `onPinchStarted`,
+// `onPinchChanged` and `onPinchEnded`; listeners are called oldest first. A second finger, every lift and
+// every reset send an "ended" outside the screen, so a swipe or scroll under way never runs on into a pinch.
+// How the two fingers moved when the pinch started: apart (zoom) or together (pinch).
+enum class PinchMode { zoom, pinch };
+
 class TouchGesture {
 public:
     using Handler = std::function<void(const GestureEvent&)>;
@@ -37,10 +38,14 @@ public:
 
     // A handler is known by its key (usually the listening object's address) and the event name;
     // registering the pair again makes it the most recent. Once the owner is gone it is inert.
-    void addEventListener(std::string name, const void* key, Handler fn,
-                          std::weak_ptr<const void> owner = {});
-    void removeEventListener(std::string_view name, const void* key);
-    bool hasEventListener(std::string_view name, const void* key) const;
+    void addEventListener(GestureEventName name, const void* key, Handler fn,
+                          std::weak_ptr<const void> owner = {}) {
+        registry_.add(name, std::move(fn), std::move(owner), key);
+    }
+    void removeEventListener(GestureEventName name, const void* key) { registry_.remove(name, key); }
+    bool hasEventListener(GestureEventName name, const void* key) const {
+        return registry_.contains(name, key);
+    }
 
     // Abandons every finger; the listeners get an "ended" far outside the screen.
     void reset();
@@ -49,22 +54,14 @@ public:
     std::size_t fingerCount() const { return _fingers.size(); }
     bool hasCancelRecord() const { return listener_.has_value(); }
     bool pinchStarted() const { return pinchStarted_; }
-    // "zoom" while the fingers moved apart when the pinch started, "pinch" while they closed.
-    std::string_view pinchMode() const { return pinchMode_; }
+    PinchMode pinchMode() const { return pinchMode_; }
     double value() const { return value_; }
     double limit() const { return limit_; }
 
 private:
-    struct Entry {
-        std::string name;
-        const void* key;
-        Handler handleEvent;
-        OwnerGuard owner;
-    };
-
     void onTouch(const TouchEvent& e);
     // Each returns false once a handler has destroyed the recogniser: the caller must stop.
-    bool dispatch(std::string_view name, const GestureEvent& e);
+    bool dispatch(GestureEventName name, const GestureEvent& e);
     bool resetTracking();
     bool computePinch();
     GestureEvent cancelRecord(double x, double y) const;
@@ -76,15 +73,11 @@ private:
     std::vector<Finger> _fingers;
     std::optional<GestureEvent> listener_;  // the cancel record, while a second finger is down
     bool pinchStarted_ = false;
-    std::string_view pinchMode_ = "zoom";
+    PinchMode pinchMode_ = PinchMode::zoom;
     double value_ = 0;
     double lastTime_ = 0;
 
-    // Oldest registration first.
-    std::vector<std::shared_ptr<const Entry>> registry_;
-    // One snapshot of the registry per nesting level of dispatch, kept so a dispatch allocates nothing.
-    std::deque<std::vector<std::shared_ptr<const Entry>>> snapshots_;
-    std::size_t depth_ = 0;
+    ListenerRegistry<CallOrder::OldestFirst, GestureEventName, const GestureEvent&> registry_;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 

@@ -1,80 +1,34 @@
 #pragma once
-#include <algorithm>
-#include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 
-#include "platform/Lifetime.hpp"
+#include "platform/ListenerRegistry.hpp"
 
 namespace quillet {
 
-// Listeners called in the order they were added. A listener added during a call is first called
-// by the next one; a listener removed during a call is not called again. Calling allocates nothing.
+// Listeners of one kind of call, reached in the order they were added (the registry's rule for
+// adding and removing during a call applies).
 template <class... Args>
 class ListenerList {
+    enum class Only { channel };
+    using Registry = ListenerRegistry<CallOrder::OldestFirst, Only, Args...>;
+
 public:
-    using Id = std::uint64_t;  // 0 is never a listener
-    using Fn = std::function<void(Args...)>;
+    using Id = typename Registry::Id;
+    using Fn = typename Registry::Fn;
 
     Id add(Fn fn, std::weak_ptr<const void> owner = {}) {
-        const Id id = nextId_++;
-        entries_.push_back({id, std::move(fn), OwnerGuard(std::move(owner)), true});
-        return id;
+        return registry_.add(Only::channel, std::move(fn), std::move(owner));
     }
-
-    void remove(Id id) {
-        for (auto& e : entries_)
-            if (e.id == id) e.live = false;
-        compact();
-    }
-
-    void clear() {
-        for (auto& e : entries_) e.live = false;
-        compact();
-    }
-
-    bool contains(Id id) const {
-        return std::any_of(entries_.begin(), entries_.end(),
-                           [id](const Entry& e) { return e.id == id && e.live; });
-    }
-
-    std::size_t size() const {
-        return static_cast<std::size_t>(
-            std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.live; }));
-    }
-
-    void call(Args... args) {
-        ++depth_;
-        const std::size_t n = entries_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Entry& e = entries_[i];  // deque: appending keeps this reference valid
-            if (!e.live) continue;
-            if (!e.owner.alive()) {
-                e.live = false;
-                continue;
-            }
-            e.fn(args...);
-        }
-        --depth_;
-        compact();
-    }
+    void remove(Id id) { registry_.remove(id); }
+    void clear() { registry_.clear(); }
+    bool contains(Id id) const { return registry_.contains(id); }
+    std::size_t size() const { return registry_.size(); }
+    // False when a listener destroyed the list.
+    bool call(Args... args) { return registry_.call(Only::channel, args...); }
 
 private:
-    struct Entry {
-        Id id;
-        Fn fn;
-        OwnerGuard owner;
-        bool live;
-    };
-
-    void compact() {
-        if (depth_ == 0) std::erase_if(entries_, [](const Entry& e) { return !e.live; });
-    }
-
-    std::deque<Entry> entries_;
-    Id nextId_ = 1;
-    int depth_ = 0;
+    Registry registry_;
 };
 
 }  // namespace quillet

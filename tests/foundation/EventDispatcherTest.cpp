@@ -9,97 +9,100 @@
 namespace quillet {
 namespace {
 
+enum class Announced { onClick, onKey, onSubmit };
+using enum Announced;
+
 class EventDispatcherTest : public ::testing::Test {
 protected:
     // Registers a listener under key `k` that logs its name.
-    void listen(const std::string& event, int& k, const std::string& tag) {
+    void listen(Announced event, int& k, const std::string& tag) {
         d.addEventListener(event, &k, [this, tag](const Event&) { calls.push_back(tag); });
     }
 
-    EventDispatcher d;
+    EventDispatcher<Announced> d;
     int a = 0, b = 0, c = 0;
     std::vector<std::string> calls;
 };
 
 TEST_F(EventDispatcherTest, NewestListenerIsCalledFirstAndOnlyForItsName) {
-    listen("onClick", a, "a");
-    listen("onClick", b, "b");
-    listen("onKey", c, "c");
-    d.dispatchEvent("onClick");
+    listen(onClick, a, "a");
+    listen(onClick, b, "b");
+    listen(onKey, c, "c");
+    d.dispatchEvent(onClick);
     EXPECT_EQ(calls, (std::vector<std::string>{"b", "a"}));
 }
 
 TEST_F(EventDispatcherTest, AddingTheSameListenerAgainLeavesOneEntryAtTheFront) {
-    listen("onClick", a, "a");
-    listen("onClick", b, "b");
-    listen("onClick", a, "a2");
+    listen(onClick, a, "a");
+    listen(onClick, b, "b");
+    listen(onClick, a, "a2");
     EXPECT_EQ(d.listenerCount(), 2u);
-    d.dispatchEvent("onClick");
+    d.dispatchEvent(onClick);
     EXPECT_EQ(calls, (std::vector<std::string>{"a2", "b"}));
 }
 
 TEST_F(EventDispatcherTest, OneKeyMayListenToSeveralNames) {
-    listen("onClick", a, "click");
-    listen("onKey", a, "key");
-    d.removeEventListener("onClick", &a);
-    d.dispatchEvent("onClick");
-    d.dispatchEvent("onKey");
+    listen(onClick, a, "click");
+    listen(onKey, a, "key");
+    d.removeEventListener(onClick, &a);
+    d.dispatchEvent(onClick);
+    d.dispatchEvent(onKey);
     EXPECT_EQ(calls, (std::vector<std::string>{"key"}));
 }
 
 TEST_F(EventDispatcherTest, ListenerRemovingItselfStillLetsTheOthersRun) {
-    d.addEventListener("onClick", &a, [&](const Event&) {
+    d.addEventListener(onClick, &a, [&](const Event&) {
         calls.push_back("a");
-        d.removeEventListener("onClick", &a);
+        d.removeEventListener(onClick, &a);
     });
-    listen("onClick", b, "b");
-    d.addEventListener("onClick", &c, [&](const Event&) {
+    listen(onClick, b, "b");
+    d.addEventListener(onClick, &c, [&](const Event&) {
         calls.push_back("c");
-        d.removeEventListener("onClick", &c);
+        d.removeEventListener(onClick, &c);
     });
-    d.dispatchEvent("onClick");
-    d.dispatchEvent("onClick");
+    d.dispatchEvent(onClick);
+    d.dispatchEvent(onClick);
     EXPECT_EQ(calls, (std::vector<std::string>{"c", "b", "a", "b"}));
 }
 
-TEST_F(EventDispatcherTest, ChangesDuringADispatchApplyFromTheNextOne) {
-    listen("onClick", a, "a");  // removed by b, yet still called by this dispatch
-    d.addEventListener("onClick", &b, [&](const Event&) {
+TEST_F(EventDispatcherTest, ARemovalDuringADispatchCountsAtOnceAnAdditionFromTheNext) {
+    listen(onClick, a, "a");  // removed by b: not called again, not even by this dispatch
+    d.addEventListener(onClick, &b, [&](const Event&) {
         calls.push_back("b");
-        d.removeEventListener("onClick", &a);
-        listen("onClick", c, "c");
+        d.removeEventListener(onClick, &a);
+        listen(onClick, c, "c");  // first called by the next dispatch
     });
-    d.dispatchEvent("onClick");
-    EXPECT_EQ(calls, (std::vector<std::string>{"b", "a"}));
+    d.dispatchEvent(onClick);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b"}));
     calls.clear();
-    d.dispatchEvent("onClick");
+    d.dispatchEvent(onClick);
     EXPECT_EQ(calls, (std::vector<std::string>{"c", "b"}));
 }
 
 TEST_F(EventDispatcherTest, ClearingAllListenersDuringADispatchIsSafe) {
-    d.addEventListener("onClick", &a, [&](const Event&) { d.removeAllEventListeners(); });
-    listen("onClick", b, "b");
-    d.addEventListener("onClick", &c, [&](const Event&) { d.removeAllEventListeners(); });
-    d.dispatchEvent("onClick");
-    EXPECT_EQ(calls, (std::vector<std::string>{"b"}));
+    d.addEventListener(onClick, &a, [&](const Event&) { d.removeAllEventListeners(); });
+    listen(onClick, b, "b");
+    d.addEventListener(onClick, &c, [&](const Event&) { d.removeAllEventListeners(); });
+    d.dispatchEvent(onClick);
+    EXPECT_TRUE(calls.empty());  // c, the newest, removed b before its turn
     EXPECT_EQ(d.listenerCount(), 0u);
 }
 
 TEST_F(EventDispatcherTest, ListenerOfAGoneOwnerIsInert) {
     auto owner = std::make_shared<int>(1);
     d.addEventListener(
-        "onClick", &a, [&](const Event&) { calls.push_back("a"); }, owner);
+        onClick, &a, [&](const Event&) { calls.push_back("a"); }, owner);
     // Another listener destroys the owner in the middle of the dispatch.
-    d.addEventListener("onClick", &b, [&](const Event&) { owner.reset(); });
-    d.dispatchEvent("onClick");
+    d.addEventListener(onClick, &b, [&](const Event&) { owner.reset(); });
+    d.dispatchEvent(onClick);
     EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(EventDispatcherTest, TheRecordReachesTheListener) {
     Event seen;
-    d.addEventListener("onSubmit", &a, [&](const Event& e) { seen = e; });
+    d.addEventListener(onSubmit, &a, [&](const Event& e) { seen = e; });
     auto node = std::make_shared<std::string>("milk");
-    d.dispatchEvent("onSubmit",
+    d.dispatchEvent(onSubmit,
                     {.value = 2, .length = 3, .phase = "submitted", .data = node, .currentTarget = &b});
     EXPECT_EQ(seen.value, 2);
     EXPECT_EQ(seen.length, 3);
@@ -107,7 +110,7 @@ TEST_F(EventDispatcherTest, TheRecordReachesTheListener) {
     EXPECT_EQ(*std::any_cast<std::shared_ptr<std::string>>(seen.data), "milk");
     EXPECT_EQ(seen.currentTarget, &b);
 
-    d.dispatchEvent("onSubmit");
+    d.dispatchEvent(onSubmit);
     EXPECT_FALSE(seen.value);
     EXPECT_EQ(seen.currentTarget, nullptr);
 }

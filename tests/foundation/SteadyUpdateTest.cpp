@@ -29,9 +29,8 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace quillet {
 namespace {
 
-struct Value : Tweenable {
+struct Value {
     double v = 0;
-    double* tweenProperty(std::string_view name) override { return name == "v" ? &v : nullptr; }
 };
 
 TEST(SteadyUpdate, UpdatingLiveTweensAllocatesNothing) {
@@ -41,7 +40,7 @@ TEST(SteadyUpdate, UpdatingLiveTweensAllocatesNothing) {
     int calls = 0;
     for (int i = 0; i < 50; ++i) {
         values.push_back(std::make_shared<Value>());
-        warp.to(values.back(), {{"v", 1}},
+        warp.to(values.back(), {{&Value::v, 1}},
                 {.time = 1e9, .delay = i % 3 ? 0.0 : 40.0, .onUpdate = [&calls] { ++calls; }});
     }
     for (int i = 0; i < 5; ++i) {  // lets the callback queue grow to its size

@@ -13,14 +13,11 @@
 namespace quillet {
 namespace {
 
-struct Record : Tweenable {
+struct Record {
     double x = 0, y = 0;
-    double* tweenProperty(std::string_view name) override {
-        if (name == "x") return &x;
-        if (name == "y") return &y;
-        return nullptr;
-    }
 };
+constexpr auto X = &Record::x;
+constexpr auto Y = &Record::y;
 
 class TimeWarpTest : public ::testing::Test {
 protected:
@@ -61,7 +58,7 @@ class TimeWarpTiming : public TimeWarpTest, public ::testing::WithParamInterface
 TEST_P(TimeWarpTiming, AdvancesByTheCappedStepAfterTheDelay) {
     const TimingCase& c = GetParam();
     int completes = 0;
-    warp.to(r, {{"x", c.time}}, {.time = c.time, .delay = c.delay, .onComplete = [&] { ++completes; }});
+    warp.to(r, {{X, c.time}}, {.time = c.time, .delay = c.delay, .onComplete = [&] { ++completes; }});
     tick(c.step, c.ticks);
     EXPECT_DOUBLE_EQ(r->x, c.expectedX);
     EXPECT_EQ(warp.count(), c.live ? 1u : 0u);
@@ -83,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TimeWarpTest, TimeZeroLandsOnTheTargetWhateverTheEasing) {
     r->x = 5;
-    warp.to(r, {{"x", 40}}, {.time = 0, .transition = Easing::InExpo});
+    warp.to(r, {{X, 40}}, {.time = 0, .transition = Easing::InExpo});
     tick(16);
     EXPECT_EQ(r->x, 40);
     EXPECT_EQ(warp.count(), 0u);
@@ -93,7 +90,7 @@ TEST_F(TimeWarpTest, StepIsMeasuredFromTheClockAtConstruction) {
     Clock late;
     late.setNow(5000);
     TimeWarp engine(late);
-    engine.to(r, {{"x", 1000}}, {.time = 1000});
+    engine.to(r, {{X, 1000}}, {.time = 1000});
     late.advance(16);
     engine.update();
     EXPECT_DOUBLE_EQ(r->x, 16);
@@ -102,12 +99,12 @@ TEST_F(TimeWarpTest, StepIsMeasuredFromTheClockAtConstruction) {
 
 TEST_F(TimeWarpTest, NothingMovesBeforeTheNextUpdate) {
     r->x = 3;
-    warp.to(r, {{"x", 10}}, {.time = 0});
+    warp.to(r, {{X, 10}}, {.time = 0});
     EXPECT_EQ(r->x, 3);
 }
 
 TEST_F(TimeWarpTest, RemovingTweensMidMotionFreezesThePropertiesSilently) {
-    warp.to(r, {{"x", 100}, {"y", 100}}, logged("a", {.time = 100}));
+    warp.to(r, {{X, 100}, {Y, 100}}, logged("a", {.time = 100}));
     tick(20, 2);
     log.clear();
     warp.removeTweens(*r);
@@ -120,8 +117,8 @@ TEST_F(TimeWarpTest, RemovingTweensMidMotionFreezesThePropertiesSilently) {
 
 TEST_F(TimeWarpTest, RemoveTweensOnlyTouchesThatTarget) {
     auto other = std::make_shared<Record>();
-    warp.to(r, {{"x", 100}}, {.time = 100});
-    warp.to(other, {{"x", 100}}, {.time = 100});
+    warp.to(r, {{X, 100}}, {.time = 100});
+    warp.to(other, {{X, 100}}, {.time = 100});
     warp.removeTweens(*r);
     tick(25, 2);
     EXPECT_EQ(r->x, 0);
@@ -129,9 +126,9 @@ TEST_F(TimeWarpTest, RemoveTweensOnlyTouchesThatTarget) {
 }
 
 TEST_F(TimeWarpTest, RemovingNamedPropertiesKeepsTheRestAndTheCallbacks) {
-    warp.to(r, {{"x", 100}, {"y", 100}}, logged("a", {.time = 100}));
+    warp.to(r, {{X, 100}, {Y, 100}}, logged("a", {.time = 100}));
     tick(25);
-    warp.removeTweens(*r, {"x"});
+    warp.removeTweens(*r, {X});
     tick(25, 4);
     EXPECT_DOUBLE_EQ(r->x, 25);
     EXPECT_DOUBLE_EQ(r->y, 100);
@@ -139,8 +136,8 @@ TEST_F(TimeWarpTest, RemovingNamedPropertiesKeepsTheRestAndTheCallbacks) {
 }
 
 TEST_F(TimeWarpTest, CancelRemovesOneTweenWithoutCallbacks) {
-    auto a = warp.to(r, {{"x", 100}}, logged("a", {.time = 100}));
-    warp.to(r, {{"y", 100}}, {.time = 100});
+    auto a = warp.to(r, {{X, 100}}, logged("a", {.time = 100}));
+    warp.to(r, {{Y, 100}}, {.time = 100});
     tick(20);
     log.clear();
     warp.cancel(a);
@@ -152,13 +149,13 @@ TEST_F(TimeWarpTest, CancelRemovesOneTweenWithoutCallbacks) {
 }
 
 TEST_F(TimeWarpTest, DelayedTweenStartsFromTheValueWhenItsDelayEnds) {
-    warp.to(r, {{"x", 100}}, {.time = 400});
-    auto late = warp.to(r, {{"y", 0}}, {.time = 100, .delay = 200});
-    auto follow = warp.to(r, {{"x", 0}}, {.time = 1000, .delay = 200});
+    warp.to(r, {{X, 100}}, {.time = 400});
+    auto late = warp.to(r, {{Y, 0}}, {.time = 100, .delay = 200});
+    auto follow = warp.to(r, {{X, 0}}, {.time = 1000, .delay = 200});
     tick(20, 10);
     // The newest tween is walked first, so it sees x as the previous update left it.
-    EXPECT_DOUBLE_EQ(follow->property("x")->startValue, 45);
-    EXPECT_EQ(late->property("y")->startValue, 0);
+    EXPECT_DOUBLE_EQ(follow->property(r->x)->startValue, 45);
+    EXPECT_EQ(late->property(r->y)->startValue, 0);
     EXPECT_TRUE(follow->delayComplete);
     EXPECT_DOUBLE_EQ(follow->currentTime, 20);
 }
@@ -167,7 +164,7 @@ TEST_F(TimeWarpTest, CallbacksRunNewestTweenFirstMiddleStartUpdateComplete) {
     // Put both tweens 90 % of the way in and hand them to the clock: middle, start, update and
     // complete then all come in one update.
     for (const char* tag : {"old", "new"}) {
-        auto t = warp.to(r, {{"x", 100}}, logged(tag, {.time = 100}));
+        auto t = warp.to(r, {{X, 100}}, logged(tag, {.time = 100}));
         t->setValue(0.9);
         t->custom = false;
     }
@@ -177,7 +174,7 @@ TEST_F(TimeWarpTest, CallbacksRunNewestTweenFirstMiddleStartUpdateComplete) {
 }
 
 TEST_F(TimeWarpTest, MiddleComesOneUpdateAfterThePassAndNeverWhenEndingAtOnce) {
-    warp.to(r, {{"x", 100}}, logged("a", {.time = 100}));
+    warp.to(r, {{X, 100}}, logged("a", {.time = 100}));
     tick(16, 4);  // currentTime 64: past the middle
     EXPECT_EQ(countOf("a.middle"), 0);
     tick(16);
@@ -186,13 +183,13 @@ TEST_F(TimeWarpTest, MiddleComesOneUpdateAfterThePassAndNeverWhenEndingAtOnce) {
     EXPECT_EQ(countOf("a.middle"), 1);
 
     log.clear();
-    warp.to(r, {{"x", 0}}, logged("b", {.time = 10}));
+    warp.to(r, {{X, 0}}, logged("b", {.time = 10}));
     tick(16);
     EXPECT_EQ(log, (std::vector<std::string>{"b.start", "b.update", "b.complete"}));
 }
 
 TEST_F(TimeWarpTest, UpdateIsCalledFromTheUpdateInWhichTheDelayEnds) {
-    warp.to(r, {{"x", 100}}, logged("a", {.time = 100, .delay = 40}));
+    warp.to(r, {{X, 100}}, logged("a", {.time = 100, .delay = 40}));
     tick(16, 2);
     EXPECT_TRUE(log.empty());
     tick(16);
@@ -200,7 +197,7 @@ TEST_F(TimeWarpTest, UpdateIsCalledFromTheUpdateInWhichTheDelayEnds) {
 }
 
 TEST_F(TimeWarpTest, CompleteMayStartATweenOnTheSamePropertyWhichMovesNextUpdate) {
-    warp.to(r, {{"x", 100}}, {.time = 32, .onComplete = [&] { warp.to(r, {{"x", 0}}, {.time = 100}); }});
+    warp.to(r, {{X, 100}}, {.time = 32, .onComplete = [&] { warp.to(r, {{X, 0}}, {.time = 100}); }});
     tick(16, 2);
     EXPECT_EQ(r->x, 100);
     EXPECT_EQ(warp.count(), 1u);
@@ -209,8 +206,8 @@ TEST_F(TimeWarpTest, CompleteMayStartATweenOnTheSamePropertyWhichMovesNextUpdate
 }
 
 TEST_F(TimeWarpTest, AQueuedCallbackRunsEvenIfAnEarlierOneCancelledItsTween) {
-    auto older = warp.to(r, {{"x", 100}}, logged("old", {.time = 100}));
-    warp.to(r, {{"y", 100}}, {.time = 100, .onUpdate = [&] { warp.cancel(older); }});
+    auto older = warp.to(r, {{X, 100}}, logged("old", {.time = 100}));
+    warp.to(r, {{Y, 100}}, {.time = 100, .onUpdate = [&] { warp.cancel(older); }});
     tick(16);
     EXPECT_EQ(log, (std::vector<std::string>{"old.start", "old.update"}));
     tick(16);
@@ -218,19 +215,19 @@ TEST_F(TimeWarpTest, AQueuedCallbackRunsEvenIfAnEarlierOneCancelledItsTween) {
 }
 
 TEST_F(TimeWarpTest, TweenOfAGoneTargetIsDroppedWithoutCallbacks) {
-    auto t = warp.to(r, {{"x", 100}}, logged("a", {.time = 100}));
+    auto t = warp.to(r, {{X, 100}}, logged("a", {.time = 100}));
     tick(16);
     log.clear();
     r.reset();
     tick(16, 10);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(warp.count(), 0u);
-    EXPECT_EQ(t->target(), nullptr);
+    EXPECT_TRUE(t->targetGone());
 }
 
 TEST_F(TimeWarpTest, TweenOfAGoneOwnerIsDroppedWithoutCallbacks) {
     auto owner = std::make_shared<int>(0);
-    warp.to(r, {{"x", 100}}, logged("a", {.time = 100, .owner = owner}));
+    warp.to(r, {{X, 100}}, logged("a", {.time = 100, .owner = owner}));
     tick(16);
     log.clear();
     owner.reset();
@@ -242,8 +239,8 @@ TEST_F(TimeWarpTest, TweenOfAGoneOwnerIsDroppedWithoutCallbacks) {
 
 TEST_F(TimeWarpTest, CallbacksOfATargetDestroyedByAnEarlierCallbackAreSkipped) {
     auto doomed = std::make_shared<Record>();
-    warp.to(doomed, {{"x", 100}}, logged("doomed", {.time = 100}));
-    warp.to(r, {{"x", 100}}, {.time = 100, .onUpdate = [&] { doomed.reset(); }});
+    warp.to(doomed, {{X, 100}}, logged("doomed", {.time = 100}));
+    warp.to(r, {{X, 100}}, {.time = 100, .onUpdate = [&] { doomed.reset(); }});
     tick(16);
     EXPECT_TRUE(log.empty());
     tick(16);
@@ -252,7 +249,7 @@ TEST_F(TimeWarpTest, CallbacksOfATargetDestroyedByAnEarlierCallbackAreSkipped) {
 }
 
 TEST_F(TimeWarpTest, ScrubbedTweenAtTheEndStaysLiveUntilHandedBack) {
-    auto t = warp.to(r, {{"x", 100}, {"y", -50}}, logged("a", {.time = 280}));
+    auto t = warp.to(r, {{X, 100}, {Y, -50}}, logged("a", {.time = 280}));
     t->setValue(1);
     tick(16, 5);
     EXPECT_EQ(r->x, 100);
@@ -270,7 +267,7 @@ TEST_F(TimeWarpTest, ScrubbedTweenAtTheEndStaysLiveUntilHandedBack) {
 
 TEST_F(TimeWarpTest, ScrubbingSetsTimeOverTheWholeSpanAndKeepsCreationStartValues) {
     r->x = 20;
-    auto t = warp.to(r, {{"x", 120}}, {.time = 200, .delay = 100});
+    auto t = warp.to(r, {{X, 120}}, {.time = 200, .delay = 100});
     r->x = 70;  // not captured again: a scrubbed tween keeps the values it was made with
     t->setValue(0.5);
     EXPECT_DOUBLE_EQ(t->delay, -50);
@@ -286,7 +283,7 @@ TEST_F(TimeWarpTest, ScrubbingSetsTimeOverTheWholeSpanAndKeepsCreationStartValue
 }
 
 TEST_F(TimeWarpTest, ScrubbedTweenHandedBackRunsOnFromWhereItWasSet) {
-    auto t = warp.to(r, {{"x", 100}}, {.time = 100});
+    auto t = warp.to(r, {{X, 100}}, {.time = 100});
     t->setValue(0.25);
     tick(16);
     EXPECT_DOUBLE_EQ(r->x, 25);
@@ -300,7 +297,7 @@ TEST_F(TimeWarpTest, InitRunsTheUpdateOnEveryFrameAndIsSafeAfterTheEngineIsGone)
     {
         TimeWarp engine(clock);
         engine.init(frames);
-        engine.to(r, {{"x", 1000}}, {.time = 1000});
+        engine.to(r, {{X, 1000}}, {.time = 1000});
         clock.advance(FrameTicker::kFrameMs);
         frames.tick();
         EXPECT_DOUBLE_EQ(r->x, FrameTicker::kFrameMs);
@@ -315,7 +312,7 @@ TEST_F(TimeWarpTest, ATargetInsideAnotherObjectIsHeldThroughItsOwner) {
         Record color;
     };
     auto view = std::make_shared<View>();
-    warp.to(std::shared_ptr<Tweenable>(view, &view->color), {{"y", 255}}, {.time = 100});
+    warp.to(std::shared_ptr<Record>(view, &view->color), {{Y, 255}}, {.time = 100});
     tick(25, 2);
     EXPECT_DOUBLE_EQ(view->color.y, 127.5);
     view.reset();
@@ -323,9 +320,58 @@ TEST_F(TimeWarpTest, ATargetInsideAnotherObjectIsHeldThroughItsOwner) {
     EXPECT_EQ(warp.count(), 0u);
 }
 
+TEST_F(TimeWarpTest, AnIntervalRunsItsStepsWithTheEasedShareAndEndsLikeATween) {
+    std::vector<double> shares;
+    warp.during(r, logged("i", {.time = 100, .transition = Easing::InSine}),
+                [&](double share) { shares.push_back(share); });
+    tick(25, 5);
+    ASSERT_EQ(shares.size(), 4u);
+    EXPECT_NEAR(shares[1], 1 - std::cos(0.5 * 3.14159265358979 / 2), 1e-9);
+    EXPECT_DOUBLE_EQ(shares.back(), 1);
+    EXPECT_EQ(countOf("i.update"), 4);
+    EXPECT_EQ(countOf("i.complete"), 1);
+    EXPECT_EQ(warp.count(), 0u);
+    EXPECT_EQ(r->x, 0);  // moves nothing of its target
+}
+
+TEST_F(TimeWarpTest, ACallbackAfterADelayBelongsToItsTarget) {
+    int calls = 0;
+    warp.after(r, 50, [&] { ++calls; });
+    tick(16, 3);
+    EXPECT_EQ(calls, 0);
+    tick(16);
+    EXPECT_EQ(calls, 1);
+    tick(16, 5);
+    EXPECT_EQ(calls, 1);
+
+    warp.after(r, 50, [&] { ++calls; });
+    warp.removeTweens(*r);
+    auto gone = std::make_shared<Record>();
+    warp.after(gone, 10, [&] { ++calls; });
+    gone.reset();
+    tick(16, 10);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(TimeWarpTest, OneObjectIsOneTargetWhicheverTypeNamesIt) {
+    struct Base {
+        virtual ~Base() = default;
+        double x = 0;
+    };
+    struct Other {
+        virtual ~Other() = default;
+        double pad = 0;
+    };
+    struct Both : Other, Base {};
+    auto both = std::make_shared<Both>();
+    warp.to(both, {{&Base::x, 100}}, {.time = 100});
+    warp.removeTweens(static_cast<const Base&>(*both));  // a base at another address
+    EXPECT_EQ(warp.count(), 0u);
+}
+
 TEST_F(TimeWarpTest, EasingIsAppliedBetweenStartAndTarget) {
     r->x = 10;
-    warp.to(r, {{"x", 110}}, {.time = 100, .transition = Easing::OutSine});
+    warp.to(r, {{X, 110}}, {.time = 100, .transition = Easing::OutSine});
     tick(25, 2);
     EXPECT_NEAR(r->x, 10 + 100 * std::sin(0.5 * 3.14159265358979 / 2), 1e-9);
 }

@@ -311,7 +311,7 @@ TEST_F(ListView_, OpeningAListPlaysItsSoundsAndTakesItsColour) {
     EXPECT_EQ(sounds[1].name, "remove");
     EXPECT_EQ(sounds[1].pitch, 1.2);
     EXPECT_EQ(active()._data->text, "Shopping list");
-    EXPECT_EQ(lists()._color->color, Palette::color(3));
+    EXPECT_EQ(*lists()._color, Palette::color(3));
     // The list above is covered: animating, inactive, no graphics.
     auto parent = active().parentView();
     ASSERT_TRUE(parent);
@@ -430,7 +430,7 @@ TEST_F(ListView_, PinchingTogetherClosesTheListAndLettingGoEarlyReopensIt) {
     EXPECT_FALSE(shopping->isAnimating);
     EXPECT_NEAR(shopping->scale, 1, 1e-9);
     for (const auto& r : shopping->_activeButtons) EXPECT_NEAR(r->scale, 1, 1e-9);
-    EXPECT_EQ(lists()._color->color, Palette::color(3));
+    EXPECT_EQ(*lists()._color, Palette::color(3));
     auto myLists = shopping->parentView();
     ASSERT_TRUE(myLists);
     EXPECT_TRUE(myLists->_activeButtons.empty());
@@ -444,7 +444,7 @@ TEST_F(ListView_, PinchingTogetherClosesTheListAndLettingGoEarlyReopensIt) {
     EXPECT_EQ(myLists->_activeButtons.size(), 4u);
     for (const auto& r : myLists->_activeButtons) EXPECT_NEAR(r->alpha, 1, 1e-9);
     EXPECT_EQ(std::find(lists()._views.begin(), lists()._views.end(), shopping), lists()._views.end());
-    EXPECT_EQ(lists()._color->color, Palette::color(Palette::kNeutral));
+    EXPECT_EQ(*lists()._color, Palette::color(Palette::kNeutral));
 }
 
 TEST_F(ListView_, PinchAtTheRootDoesNothing) {

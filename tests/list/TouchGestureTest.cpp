@@ -21,12 +21,28 @@ struct Logged {
     GestureEvent e;
 };
 
+using enum GestureEventName;
+
+const char* nameOf(GestureEventName n) {
+    switch (n) {
+        case touch:
+            return "touch";
+        case onPinchStarted:
+            return "onPinchStarted";
+        case onPinchChanged:
+            return "onPinchChanged";
+        case onPinchEnded:
+            return "onPinchEnded";
+    }
+    return "?";
+}
+
 class TouchGestureTest : public ::testing::Test {
 protected:
     TouchGestureTest() {
-        for (const char* name : {"touch", "onPinchStarted", "onPinchChanged", "onPinchEnded"})
+        for (GestureEventName name : {touch, onPinchStarted, onPinchChanged, onPinchEnded})
             gesture->addEventListener(name, this, [this, name](const GestureEvent& e) {
-                log.push_back({name, e});
+                log.push_back({nameOf(name), e});
             });
     }
 
@@ -129,7 +145,7 @@ struct LimitCase {
     const char* name;
     double delta;  // change of the fingers' distance from 200
     bool starts;
-    const char* mode;
+    PinchMode mode;
 };
 
 void PrintTo(const LimitCase& c, std::ostream* os) {
@@ -148,7 +164,7 @@ TEST_P(TouchGestureLimit, PinchStartsOnlyBeyondTheLimit) {
     if (!c.starts) return;
     EXPECT_EQ(gesture->pinchMode(), c.mode);
     const GestureEvent started = named("onPinchStarted")[0];
-    EXPECT_DOUBLE_EQ(started.value, std::string(c.mode) == "zoom" ? 0 : 1);
+    EXPECT_DOUBLE_EQ(started.value, c.mode == PinchMode::zoom ? 0 : 1);
     EXPECT_DOUBLE_EQ(started.centerX, 320);
     EXPECT_DOUBLE_EQ(started.centerY, (300 + 500 + c.delta) / 2);
     // The start positions are rebased to where the pinch began.
@@ -159,10 +175,10 @@ TEST_P(TouchGestureLimit, PinchStartsOnlyBeyondTheLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, TouchGestureLimit,
-                         ::testing::Values(LimitCase{"ApartByLimit", 32, false, ""},
-                                           LimitCase{"ApartByLimitPlusOne", 33, true, "zoom"},
-                                           LimitCase{"TogetherByLimit", -32, false, ""},
-                                           LimitCase{"TogetherByLimitPlusOne", -33, true, "pinch"}),
+                         ::testing::Values(LimitCase{"ApartByLimit", 32, false, PinchMode::zoom},
+                                           LimitCase{"ApartByLimitPlusOne", 33, true, PinchMode::zoom},
+                                           LimitCase{"TogetherByLimit", -32, false, PinchMode::zoom},
+                                           LimitCase{"TogetherByLimitPlusOne", -33, true, PinchMode::pinch}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct Step {
@@ -197,7 +213,7 @@ TEST_F(TouchGestureSmoothing, ZoomValueMovesHalfWayToItsTarget) {
             {2, 824, 557.75 / 568},  // same target again
             {2, 824, 1},             // would pass 1: clamped
         });
-    EXPECT_EQ(gesture->pinchMode(), "zoom");
+    EXPECT_EQ(gesture->pinchMode(), PinchMode::zoom);
     const GestureEvent last = named("onPinchChanged").back();
     EXPECT_DOUBLE_EQ(last.centerY, 412);
 }
@@ -210,7 +226,7 @@ TEST_F(TouchGestureSmoothing, PinchValueFallsAsTheFingersClose) {
             {2, 464, 0.75},  // d 164, target 0.5
             {2, 382, 0.5},   // d 82, target 0.25
         });
-    EXPECT_EQ(gesture->pinchMode(), "pinch");
+    EXPECT_EQ(gesture->pinchMode(), PinchMode::pinch);
 }
 
 TEST_F(TouchGestureSmoothing, ZoomThatClosesAgainStaysZoomAndFallsToZero) {
@@ -221,7 +237,7 @@ TEST_F(TouchGestureSmoothing, ZoomThatClosesAgainStaysZoomAndFallsToZero) {
             {2, 400, 29.0 / 568},  // d 100, target −108/568
             {2, 400, 0},           // below 0: clamped
         });
-    EXPECT_EQ(gesture->pinchMode(), "zoom");
+    EXPECT_EQ(gesture->pinchMode(), PinchMode::zoom);
 }
 
 TEST_F(TouchGestureSmoothing, FingersMeetingAfterAPinchAtTheLimitKeepANumber) {
@@ -322,53 +338,53 @@ TEST_F(TouchGestureTest, OtherPhasesAreForwardedAndKeepTheFinger) {
     EXPECT_EQ(touches().size(), 3u);
 }
 
-TEST_F(TouchGestureTest, RegistryIsCopiedAtDispatchAndCalledEarliestFirst) {
+TEST_F(TouchGestureTest, ListenersAreCalledEarliestFirstByTheRegistryRule) {
     TouchGesture g(input, capture, W, Hc);
     std::vector<std::string> calls;
     int a = 0, b = 0, c = 0, d = 0;
     const auto record = [&](const char* tag) {
         return [&calls, tag](const GestureEvent&) { calls.push_back(tag); };
     };
-    g.addEventListener("touch", &a, [&](const GestureEvent&) {
+    g.addEventListener(touch, &a, [&](const GestureEvent&) {
         calls.push_back("a");
-        g.removeEventListener("touch", &c);
-        g.addEventListener("touch", &d, record("d"));
+        g.removeEventListener(touch, &c);
+        if (!g.hasEventListener(touch, &d)) g.addEventListener(touch, &d, record("d"));
     });
-    g.addEventListener("touch", &b, record("b"));
-    g.addEventListener("touch", &c, record("c"));
-    g.addEventListener("onPinchEnded", &b, record("pinch"));
+    g.addEventListener(touch, &b, record("b"));
+    g.addEventListener(touch, &c, record("c"));
+    g.addEventListener(onPinchEnded, &b, record("pinch"));
 
     g.reset();
-    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));  // c was removed during the call
     calls.clear();
     g.reset();
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "d"}));
 
     // Registering a pair again makes it the most recent, once.
     calls.clear();
-    g.addEventListener("touch", &b, record("b"));
-    g.removeEventListener("touch", &a);
+    g.addEventListener(touch, &b, record("b"));
+    g.removeEventListener(touch, &a);
     g.reset();
     EXPECT_EQ(calls, (std::vector<std::string>{"d", "b"}));
-    EXPECT_TRUE(g.hasEventListener("onPinchEnded", &b));
+    EXPECT_TRUE(g.hasEventListener(onPinchEnded, &b));
 }
 
 TEST_F(TouchGestureTest, HandlersOfAGoneOwnerAreInert) {
     int calls = 0;
     auto owner = std::make_shared<int>(0);
     gesture->addEventListener(
-        "touch", &calls, [&calls](const GestureEvent&) { ++calls; }, owner);
+        touch, &calls, [&calls](const GestureEvent&) { ++calls; }, owner);
     gesture->reset();
     EXPECT_EQ(calls, 1);
     owner.reset();
     gesture->reset();
     EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(gesture->hasEventListener("touch", &calls));
+    EXPECT_FALSE(gesture->hasEventListener(touch, &calls));
 }
 
 TEST_F(TouchGestureTest, HandlersMayResetOrDestroyTheRecogniser) {
     // A tap that opens a list resets the recogniser from inside the forwarded end.
-    gesture->addEventListener("onPinchStarted", &input, [this](const GestureEvent&) { gesture->reset(); });
+    gesture->addEventListener(onPinchStarted, &input, [this](const GestureEvent&) { gesture->reset(); });
     down(1, 320, 300);
     down(2, 320, 500);
     move(2, 320, 600);
@@ -377,7 +393,7 @@ TEST_F(TouchGestureTest, HandlersMayResetOrDestroyTheRecogniser) {
     EXPECT_EQ(named("onPinchEnded").size(), 1u);
     EXPECT_TRUE(named("onPinchChanged").empty());
 
-    gesture->addEventListener("touch", &input, [this](const GestureEvent& e) {
+    gesture->addEventListener(touch, &input, [this](const GestureEvent& e) {
         if (e.phase == TouchPhase::Began) gesture.reset();
     });
     down(3, 100, 100);

@@ -2,8 +2,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/Tweenable.hpp"
-
 namespace quillet {
 
 // A colour on the 0–255 scale; channels may be fractional while animating.
@@ -21,19 +19,6 @@ struct Color {
         return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5);
     }
     bool operator==(const Color&) const = default;
-};
-
-// A colour whose channels an animation can move ("r", "g", "b", "a").
-struct ColorRecord : Tweenable {
-    Color color;
-    explicit ColorRecord(Color c = {}) : color(c) {}
-    double* tweenProperty(std::string_view name) override {
-        if (name == "r") return &color.r;
-        if (name == "g") return &color.g;
-        if (name == "b") return &color.b;
-        if (name == "a") return &color.a;
-        return nullptr;
-    }
 };
 
 }  // namespace quillet

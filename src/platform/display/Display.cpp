@@ -28,7 +28,7 @@ CircleShapePtr Display::makeCircle(const GroupPtr& parent, double radius) {
 }
 
 LineShapePtr Display::makeLine(const GroupPtr& parent, double x1, double y1, double x2, double y2,
-                              double width) {
+                               double width) {
     return attach(parent, std::make_shared<LineShape>(x1, y1, x2, y2, width));
 }
 

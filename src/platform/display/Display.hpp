@@ -27,7 +27,7 @@ public:
     RectShapePtr makeRoundedRect(const GroupPtr& parent, double w, double h, double radius);
     CircleShapePtr makeCircle(const GroupPtr& parent, double radius);
     LineShapePtr makeLine(const GroupPtr& parent, double x1, double y1, double x2, double y2,
-                         double width = 1);
+                          double width = 1);
     // `path` relative to the asset folder, e.g. "images/checkempty.png".
     ImageObjectPtr makeImage(const GroupPtr& parent, const std::string& path);
     TextObjectPtr makeText(const GroupPtr& parent, std::string text, std::string font, double size);

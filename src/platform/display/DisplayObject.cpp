@@ -60,14 +60,4 @@ bool DisplayObject::isShownUnder(const DisplayObject& root) const {
     return false;
 }
 
-double* DisplayObject::tweenProperty(std::string_view n) {
-    if (n == "x") return &x;
-    if (n == "y") return &y;
-    if (n == "alpha") return &alpha;
-    if (n == "xScale") return &xScale;
-    if (n == "yScale") return &yScale;
-    if (n == "rotation") return &rotation;
-    return nullptr;
-}
-
 }  // namespace quillet

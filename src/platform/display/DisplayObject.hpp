@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Tweenable.hpp"
 #include "platform/display/Affine.hpp"
 #include "platform/display/Color.hpp"
 
@@ -41,12 +40,12 @@ struct Fill {
 
 // One node of the retained display tree. A group owns its children; everything else holds
 // display objects through shared_ptr and animations through weak_ptr.
-class DisplayObject : public Tweenable, public std::enable_shared_from_this<DisplayObject> {
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 public:
     enum class Kind { Group, Rect, Circle, Line, Image, Text };
 
     explicit DisplayObject(Kind kind) : kind_(kind) {}
-    ~DisplayObject() override = default;
+    virtual ~DisplayObject() = default;
     DisplayObject(const DisplayObject&) = delete;
     DisplayObject& operator=(const DisplayObject&) = delete;
 
@@ -84,8 +83,6 @@ public:
     double worldAlpha() const;
     // True when the object and all its ancestors are visible and it is attached to `root`.
     bool isShownUnder(const DisplayObject& root) const;
-
-    double* tweenProperty(std::string_view name) override;
 
 protected:
     // Offset of the box origin from the pivot, in unscaled local units.
