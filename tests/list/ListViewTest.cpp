@@ -185,7 +185,7 @@ TEST_F(ListView_, PressAndHoldArmsAfter300ms) {
 
     h.down(1, 300, y);
     EXPECT_TRUE(h.platform->timers.pending(v.dragTimer));
-    h.waitMs(290);
+    h.waitMs(280);  // 17 frames: 283 ms
     EXPECT_EQ(reorders, 0);
     h.waitMs(20);
     EXPECT_EQ(reorders, 1);

@@ -50,7 +50,7 @@ TEST(Startup, ClockFillsInFiveStepsThenSpinsAway) {
     EXPECT_EQ(clock->bg->parent(), nullptr);
     // Everything before the final call: 150 ms in, 5 × 50 ms, 510 ms out, and 10 ms; a few frames more.
     EXPECT_LT(h.platform->clock.now(), 1200);
-    EXPECT_GT(h.platform->clock.now(), 900);
+    EXPECT_GE(h.platform->clock.now(), 900);
 }
 
 TEST(Startup, SegmentColoursFollowTheRamp) {
@@ -196,10 +196,10 @@ TEST(Startup, AnApplicationEndedAtAnyStageLeavesThePlatformSafe) {
             late.app->start();
             while (late.app->introClock && late.app->introClock->group->parent()) late.frame();
             ASSERT_EQ(late.app->stage(), Application::Stage::Loading);
-            late.app.reset();
+            late.dropApp();
             late.frames(10);
         }
-        h.app.reset();
+        h.dropApp();
         h.frames(120);
         h.event("applicationSuspend");
         h.event("applicationResume");

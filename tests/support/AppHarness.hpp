@@ -1,13 +1,14 @@
 #pragma once
-#include <algorithm>
-#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.hpp"
+#include "platform/host/headless/HeadlessHost.hpp"
 #include "shell/Application.hpp"
 
-// A whole application on virtual time, with no window and no sound card.
+// A whole application on the headless host: virtual time, no window, no sound card. Taps, drags
+// and pinches are the host's own, so they last the same number of frames as in a flow.
 struct AppHarness {
     explicit AppHarness(const std::string& documentsDir, quillet::DeviceInfo device = {}) {
         quillet::PlatformConfig config;
@@ -15,73 +16,40 @@ struct AppHarness {
         config.device = device;
         config.audio = quillet::Audio::Output::Silent;
         config.startEpoch = 1766500000;  // a fixed moment, so dates repeat
-        platform = std::make_unique<quillet::Platform>(config);
-        app = std::make_unique<quillet::Application>(*platform);
-    }
-    ~AppHarness() {
-        app.reset();
-        platform.reset();
+        host = std::make_unique<quillet::HeadlessHost>(config, [](quillet::Platform& p) {
+            return std::unique_ptr<quillet::HostedApp>(std::make_unique<quillet::Application>(p));
+        });
+        platform = &host->platform();
+        app = static_cast<quillet::Application*>(&host->app());
     }
 
-    void frame() {
-        platform->clock.advance(quillet::FrameTicker::kFrameMs);
-        platform->step();
-        platform->system.deliverPending();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    void waitMs(double ms) {
-        const double end = platform->clock.now() + ms;
-        while (platform->clock.now() < end) frame();
-    }
+    void frame() { host->frame(); }
+    void frames(int n) { host->advanceFrames(n); }
+    void waitMs(double ms) { host->advanceTime(ms); }
     // Starts and runs frames until the start-up sequence has finished.
     void startAndSettle(double limitMs = 5000) {
-        app->start();
+        host->start();
         const double end = platform->clock.now() + limitMs;
         while (app->stage() != quillet::Application::Stage::Running && platform->clock.now() < end) frame();
     }
     void event(const std::string& type) { platform->system.dispatchSystemEvent(type); }
+    // Ends the application while the platform keeps running.
+    void dropApp() {
+        host->dropApp();
+        app = nullptr;
+    }
 
     // Raw touches, delivered between frames as a screen would.
-    void touch(quillet::TouchPhase phase, std::int64_t id, double x, double y) {
-        platform->input.dispatchTouch({phase, x, y, id, platform->clock.now()});
-    }
-    void down(std::int64_t id, double x, double y) { touch(quillet::TouchPhase::Began, id, x, y); }
-    void move(std::int64_t id, double x, double y) { touch(quillet::TouchPhase::Moved, id, x, y); }
-    void up(std::int64_t id, double x, double y) { touch(quillet::TouchPhase::Ended, id, x, y); }
-    void tap(double x, double y) {
-        down(1, x, y);
-        waitMs(50);
-        up(1, x, y);
-    }
-    // One finger from (x1, y1) to (x2, y2), a move every frame.
+    void down(std::int64_t id, double x, double y) { host->touch(quillet::TouchPhase::Began, id, x, y); }
+    void move(std::int64_t id, double x, double y) { host->touch(quillet::TouchPhase::Moved, id, x, y); }
+    void up(std::int64_t id, double x, double y) { host->touch(quillet::TouchPhase::Ended, id, x, y); }
+    void tap(double x, double y) { host->tap(x, y); }
+    void hold(double x, double y, double ms) { host->hold(x, y, ms); }
     void drag(double x1, double y1, double x2, double y2, double ms, bool lift = true) {
-        down(1, x1, y1);
-        const int steps = std::max(1, static_cast<int>(ms / quillet::FrameTicker::kFrameMs));
-        for (int i = 1; i <= steps; ++i) {
-            frame();
-            const double f = static_cast<double>(i) / steps;
-            move(1, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
-        }
-        if (lift) up(1, x2, y2);
+        host->drag(x1, y1, x2, y2, ms, lift);
     }
-    // Two fingers one above the other about (cx, cy), their distance going from d0 to d1.
     void pinch(double cx, double cy, double d0, double d1, double ms, bool lift = true) {
-        down(1, cx, cy - d0 / 2);
-        frame();
-        down(2, cx, cy + d0 / 2);
-        const int steps = std::max(1, static_cast<int>(ms / quillet::FrameTicker::kFrameMs));
-        for (int i = 1; i <= steps; ++i) {
-            frame();
-            const double d = d0 + (d1 - d0) * static_cast<double>(i) / steps;
-            move(1, cx, cy - d / 2);
-            move(2, cx, cy + d / 2);
-        }
-        if (lift) {
-            up(1, cx, cy - d1 / 2);
-            up(2, cx, cy + d1 / 2);
-        }
+        host->pinch(cx, cy, d0, d1, ms, lift);
     }
     // Names and pitches of the sounds played since `from`.
     std::vector<quillet::PlaybackRecord> soundsSince(std::size_t from) const {
@@ -89,6 +57,7 @@ struct AppHarness {
     }
     std::size_t soundCount() const { return platform->audio.records().size(); }
 
-    std::unique_ptr<quillet::Platform> platform;
-    std::unique_ptr<quillet::Application> app;
+    std::unique_ptr<quillet::HeadlessHost> host;
+    quillet::Platform* platform = nullptr;
+    quillet::Application* app = nullptr;
 };

@@ -20,11 +20,6 @@ namespace {
 
 // 2024-01-01 12:00:00 UTC: a fixed start moment makes dated records repeat from run to run.
 constexpr std::int64_t kHeadlessEpoch = 1704110400;
-constexpr std::int64_t kFinger = 1, kSecondFinger = 2;
-
-int framesFor(double ms) {
-    return static_cast<int>(std::ceil(ms * 60.0 / 1000.0 - 1e-9));
-}
 
 class FlowRun {
 public:
@@ -114,20 +109,16 @@ private:
                 h.touch(TouchPhase::Ended, c.finger, a[0], a[1]);
                 break;
             case Kind::Tap:
-                h.touch(TouchPhase::Began, kFinger, a[0], a[1]);
-                h.advanceTime(50);
-                h.touch(TouchPhase::Ended, kFinger, a[0], a[1]);
+                h.tap(a[0], a[1]);
                 break;
             case Kind::Drag:
-                drag(a[0], a[1], a[2], a[3], a[4]);
+                h.drag(a[0], a[1], a[2], a[3], a[4]);
                 break;
             case Kind::Hold:
-                h.touch(TouchPhase::Began, kFinger, a[0], a[1]);
-                h.advanceTime(a[2]);
-                h.touch(TouchPhase::Ended, kFinger, a[0], a[1]);
+                h.hold(a[0], a[1], a[2]);
                 break;
             case Kind::Pinch:
-                pinch(a[0], a[1], a[2], a[3], a[4]);
+                h.pinch(a[0], a[1], a[2], a[3], a[4]);
                 break;
             case Kind::Key:
                 h.key(c.text);
@@ -158,35 +149,6 @@ private:
             }
         }
         return true;
-    }
-
-    void drag(double x1, double y1, double x2, double y2, double ms) {
-        HeadlessHost& h = *host_;
-        const int n = std::max(1, framesFor(ms));
-        h.touch(TouchPhase::Began, kFinger, x1, y1);
-        for (int i = 1; i <= n; ++i) {
-            h.frame();
-            const double t = static_cast<double>(i) / n;
-            h.touch(TouchPhase::Moved, kFinger, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
-        }
-        h.touch(TouchPhase::Ended, kFinger, x2, y2);
-    }
-
-    void pinch(double cx, double cy, double d0, double d1, double ms) {
-        HeadlessHost& h = *host_;
-        const int n = std::max(1, framesFor(ms));
-        h.touch(TouchPhase::Began, kFinger, cx, cy - d0 / 2);
-        h.frame();
-        h.touch(TouchPhase::Began, kSecondFinger, cx, cy + d0 / 2);
-        double d = d0;
-        for (int i = 1; i <= n; ++i) {
-            h.frame();
-            d = d0 + (d1 - d0) * static_cast<double>(i) / n;
-            h.touch(TouchPhase::Moved, kFinger, cx, cy - d / 2);
-            h.touch(TouchPhase::Moved, kSecondFinger, cx, cy + d / 2);
-        }
-        h.touch(TouchPhase::Ended, kFinger, cx, cy - d / 2);
-        h.touch(TouchPhase::Ended, kSecondFinger, cx, cy + d / 2);
     }
 
     const HostOptions& options_;

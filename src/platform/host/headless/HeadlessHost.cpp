@@ -1,5 +1,6 @@
 #include "platform/host/headless/HeadlessHost.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -58,7 +59,7 @@ HeadlessHost::~HeadlessHost() {
 }
 
 void HeadlessHost::start() {
-    app_->start();
+    if (app_) app_->start();
     platform_->system.dispatchSystemEvent("applicationStart");
     platform_->system.deliverPending();
     noteExitRequest();
@@ -90,6 +91,52 @@ void HeadlessHost::touch(TouchPhase phase, std::int64_t id, double x, double y) 
     noteExitRequest();
 }
 
+int HeadlessHost::framesFor(double ms) {
+    return std::max(1, static_cast<int>(std::ceil(ms * 60.0 / 1000.0 - 1e-9)));
+}
+
+void HeadlessHost::tap(double x, double y) {
+    hold(x, y, 50);
+}
+
+void HeadlessHost::hold(double x, double y, double ms) {
+    touch(TouchPhase::Began, kFinger, x, y);
+    advanceTime(ms);
+    touch(TouchPhase::Ended, kFinger, x, y);
+}
+
+void HeadlessHost::drag(double x1, double y1, double x2, double y2, double ms, bool lift) {
+    const int n = framesFor(ms);
+    touch(TouchPhase::Began, kFinger, x1, y1);
+    for (int i = 1; i <= n; ++i) {
+        frame();
+        const double t = static_cast<double>(i) / n;
+        touch(TouchPhase::Moved, kFinger, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+    }
+    if (lift) touch(TouchPhase::Ended, kFinger, x2, y2);
+}
+
+void HeadlessHost::pinch(double cx, double cy, double d0, double d1, double ms, bool lift) {
+    const int n = framesFor(ms);
+    touch(TouchPhase::Began, kFinger, cx, cy - d0 / 2);
+    frame();
+    touch(TouchPhase::Began, kSecondFinger, cx, cy + d0 / 2);
+    double d = d0;
+    for (int i = 1; i <= n; ++i) {
+        frame();
+        d = d0 + (d1 - d0) * static_cast<double>(i) / n;
+        touch(TouchPhase::Moved, kFinger, cx, cy - d / 2);
+        touch(TouchPhase::Moved, kSecondFinger, cx, cy + d / 2);
+    }
+    if (!lift) return;
+    touch(TouchPhase::Ended, kFinger, cx, cy - d / 2);
+    touch(TouchPhase::Ended, kSecondFinger, cx, cy + d / 2);
+}
+
+void HeadlessHost::dropApp() {
+    app_.reset();
+}
+
 bool HeadlessHost::key(const std::string& name) {
     if (ended_) return false;
     const bool handled = platform_->input.dispatchKey({name, true});
@@ -110,7 +157,7 @@ void HeadlessHost::noteExitRequest() {
 
 Json HeadlessHost::dump() {
     Json out = Json::object();
-    app_->writeDump(out);
+    if (app_) app_->writeDump(out);
 
     const Display& display = platform_->display;
     Json texts = Json::array();

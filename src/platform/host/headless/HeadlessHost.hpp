@@ -32,9 +32,22 @@ public:
     std::uint64_t frameCount() const { return frames_; }
 
     void touch(TouchPhase phase, std::int64_t id, double x, double y);
+    // Gestures of finger 1 (and 2), the same in flows and unit tests: a tap is down, 50 ms, up;
+    // a drag or pinch moves once every frame. Without `lift` the fingers stay down at the end.
+    static constexpr std::int64_t kFinger = 1, kSecondFinger = 2;
+    void tap(double x, double y);
+    void hold(double x, double y, double ms);
+    void drag(double x1, double y1, double x2, double y2, double ms, bool lift = true);
+    // Two fingers one above the other about (cx, cy), their distance going from d0 to d1.
+    void pinch(double cx, double cy, double d0, double d1, double ms, bool lift = true);
+    // The whole frames a span of ms takes, at least one.
+    static int framesFor(double ms);
     bool key(const std::string& name);
     // "applicationSuspend", "applicationResume" or "applicationExit"; exit ends the application.
     void applicationEvent(const std::string& type);
+
+    // Destroys the application while the platform keeps running, as when it ends mid-start.
+    void dropApp();
 
     // After "applicationExit", or once the application asked to end.
     bool ended() const { return ended_; }
