@@ -2,7 +2,9 @@
 // - one frame (tween update, every view's layout pass, the fling tick) while a list of 100,000
 //   items flings, against the same with 100 items (goal: median ≤ 50 µs, within 1.2×);
 // - one frame during the open animation of such a list;
-// - resident memory with 100,000 items loaded, above an empty start (goal ≤ 64 MB).
+// - resident memory with 100,000 items loaded, above an empty start (goal ≤ 64 MB);
+// - moving one entry by one place in lists of 100 and 100,000 items: two entries change, so the
+//   time does not grow with the list.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -22,7 +24,7 @@ namespace {
 using namespace quillet;
 
 std::shared_ptr<ListViewButton> rowOf(ListView& view, const std::string& text) {
-    for (const auto& r : view._activeButtons)
+    for (const auto& r : view.windowRows())
         if (r->_data->text == text) return r;
     return nullptr;
 }
@@ -38,7 +40,7 @@ struct OpenList {
         auto& data = b.app->listData();
         data.insert(data.begin(), bench::makeTree(1, items)[0]);
         ListBrowser& lists = *b.app->lists;
-        lists.instance->expand(rowOf(*lists.instance, "My lists"));
+        lists.getInstance()->expand(rowOf(*lists.getInstance(), "My lists"));
         settle();
         myLists = lists.active();
         myLists->expand(rowOf(*myLists, "List number 1"));
@@ -54,19 +56,19 @@ void flingFrame(benchmark::State& state) {
     OpenList open(static_cast<int>(state.range(0)));
     ListView& v = *open.view;
     Platform& p = *open.b.platform;
-    v.scroll = state.range(0) > 1000 ? 500000 : 0;
+    v.setScroll(state.range(0) > 1000 ? 500000 : 0);
     int frame = 0;
     for (auto _ : state) {
         if (frame++ % 60 == 0) {  // keep it flinging, in both directions
             v.endScroll();
-            v.speed = (frame / 60) % 2 ? 45 : -45;
+            v.setSpeed((frame / 60) % 2 ? 45 : -45);
             v.beginScroll();
         }
         p.clock.advance(FrameTicker::kFrameMs);
         p.step();
     }
-    state.counters["items"] = static_cast<double>(v._buttons.size());
-    state.counters["views"] = static_cast<double>(open.b.app->lists->_views.size());
+    state.counters["items"] = static_cast<double>(v.entries().size());
+    state.counters["views"] = static_cast<double>(open.b.app->lists->views().size());
 }
 BENCHMARK(flingFrame)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
@@ -82,7 +84,7 @@ void openAnimationFrame(benchmark::State& state) {
         open.myLists->expand(rowOf(*open.myLists, "List number 1"));
         const auto t0 = std::chrono::steady_clock::now();
         frames = 0;
-        while (lists.active()->isAnimating || open.myLists->listView.lock()->scale < 1) {
+        while (lists.active()->isAnimating() || open.myLists->openChild()->foldScale() < 1) {
             p.clock.advance(FrameTicker::kFrameMs);
             p.step();
             if (++frames > 60) break;
@@ -98,6 +100,22 @@ BENCHMARK(openAnimationFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(20);
+
+void moveEntryByOne(benchmark::State& state) {
+    OpenList open(static_cast<int>(state.range(0)));
+    ListEntries& entries = open.view->entries();
+    const std::size_t middle = entries.size() / 2;
+    // The rows around the middle exist, as they would under a finger that reorders.
+    entries.row(middle);
+    entries.row(middle + 1);
+    int direction = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(entries.moveByOne(direction > 0 ? middle : middle + 1, direction));
+        direction = -direction;
+    }
+    state.counters["items"] = static_cast<double>(entries.size());
+}
+BENCHMARK(moveEntryByOne)->Arg(100)->Arg(100000)->Unit(benchmark::kNanosecond)->Repetitions(5);
 
 double residentMB() {
     malloc_trim(0);

@@ -1,31 +1,37 @@
 #include "list/ListBrowser.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "colour/Palette.hpp"
 #include "foundation/DisplayPool.hpp"
 #include "graphics/EditDuplicateIcon.hpp"
 #include "graphics/ScrollBar.hpp"
+#include "list/ListHandOvers.hpp"
+#include "list/ListSurroundings.hpp"
 #include "list/ListView.hpp"
+#include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/TouchGesture.hpp"
-#include "platform/Platform.hpp"
-#include "shell/Application.hpp"
-#include "utils/Utils.hpp"
+#include "platform/display/Display.hpp"
+#include "platform/time/FrameTicker.hpp"
 
 namespace quillet {
 
-ListBrowser::ListBrowser(Application& a)
-    : app(a),
-      rows(Utils::isTablet(a.platform.system.info()) ? 12 : 8),
-      size(std::round(a.usableHeight / rows)),
+ListBrowser::ListBrowser(const ListServices& services, const ListGeometry& geometry,
+                         ListSurroundings& surroundings, ListHandOvers& handOvers)
+    : rows(geometry.isTablet ? 12 : 8),
+      size(std::round(geometry.usableHeight / rows)),
       globalFontSize(size / fontSize),
-      font(a.font),
-      W(a.platform.display.screenWidth()),
-      Hs(a.usableHeight),
-      Hc(a.platform.display.screenHeight()),
-      _color(std::make_shared<Color>(Palette::color(Palette::kNeutral))) {
-    Display& d = app.platform.display;
+      font(geometry.font),
+      W(services.display.screenWidth()),
+      Hs(geometry.usableHeight),
+      Hc(services.display.screenHeight()),
+      _color(std::make_shared<Color>(Palette::color(Palette::kNeutral))),
+      services_(services),
+      surroundings_(surroundings),
+      handOvers_(&handOvers) {
+    Display& d = services_.display;
     bg = d.makeRect(nullptr, W, Hs);
     bg->pivotX = bg->pivotY = 0;
     bg->alpha = 0;
@@ -49,22 +55,40 @@ ListBrowser::ListBrowser(Application& a)
     shadow->alpha = 0;
     functionGraphics->insert(0, shadow);
 
-    GroupPtr pool = app.pool->_pool;
-    pool->insert(functionGraphics);
-    pool->insert(functionGraphics2);
-    editDuplicateIcon = std::make_shared<EditDuplicateIcon>(d, app.timeWarp, app.sounds, size, font);
+    const GroupPtr& layer = services_.layers._pool;
+    layer->insert(functionGraphics);
+    layer->insert(functionGraphics2);
+    editDuplicateIcon =
+        std::make_shared<EditDuplicateIcon>(d, services_.timeWarp, services_.sounds, size, font);
     editDuplicateIcon->group->isVisible = false;
-    pool->insert(editDuplicateIcon->group);
+    layer->insert(editDuplicateIcon->group);
 
-    gesture = std::make_unique<TouchGesture>(app.platform.input, app.inputCapture, W, Hc);
-    scrollBar =
-        std::make_unique<ScrollBar>(d, app.timeWarp, d.stage(), W, Hc, [this] { return toolsOffset(); });
+    gesture = std::make_unique<TouchGesture>(services_.input, services_.capture, W, Hc);
+    scrollBar = std::make_unique<ScrollBar>(d, services_.timeWarp, d.stage(), W, Hc,
+                                            [this] { return toolsOffset(); });
 
-    app.platform.frames.add([this] { update(); }, alive_);
+    services_.frames.add([this] { update(); }, alive_);
     updateColor();
 }
 
 ListBrowser::~ListBrowser() = default;
+
+void ListBrowser::makePooledGraphics() {
+    Display& d = services_.display;
+    const GroupPtr& layer = services_.layers._pool;
+    const auto pooled = [&](const auto& object) {
+        layer->insert(object);
+        return object;
+    };
+    for (int i = 0; i < kRowGraphics; ++i) rowGraphics.add(pooled(makeRowGraphics(nullptr)));
+    for (int i = 0; i < kCaramelTiles; ++i)
+        caramelTiles.add(pooled(d.makeImage(nullptr, "images/caramel.png")));
+    removeIcon = pooled(d.makeImage(nullptr, "images/remove.png"));
+    removeIcon->setSize(size, size);
+    removeIcon->xScale = removeIcon->yScale = 0.7;
+    removeIcon->alpha = 0.5;
+    removeIcon->isVisible = false;
+}
 
 std::shared_ptr<ListViewButtonGraphics> ListBrowser::makeRowGraphics(const ListNodePtr& node) {
     auto record = node;
@@ -72,55 +96,69 @@ std::shared_ptr<ListViewButtonGraphics> ListBrowser::makeRowGraphics(const ListN
         record = std::make_shared<ListNode>();
         record->text = "";
     }
-    return std::make_shared<ListViewButtonGraphics>(*this, record);
+    return std::make_shared<ListViewButtonGraphics>(*this, services_, record);
 }
 
 std::shared_ptr<ListView> ListBrowser::createView(const ListNodePtr& node,
-                                                  const std::shared_ptr<ListViewButton>&) {
-    auto view = std::make_shared<ListView>(*this, node);
+                                                  const std::shared_ptr<ListViewButton>& openingRow) {
+    std::weak_ptr<ListView> parent;
+    if (openingRow) parent = openingRow->owner();
+    auto view = std::make_shared<ListView>(*this, services_, node, parent);
     view->build();
-    if (!instance) instance = view;
+    if (!instance_) instance_ = view;
     _views.insert(_views.begin(), view);
     view->maximize();
     return view;
 }
 
+void ListBrowser::forget(const ListView& view) {
+    std::erase_if(_views, [&](const std::shared_ptr<ListView>& v) { return v.get() == &view; });
+}
+
 TweenPtr ListBrowser::setColor(std::optional<int> index) {
     const int c = index.value_or(Palette::kNeutral);
-    if (hooks.toolsSetColor) hooks.toolsSetColor(c);
+    surroundings_.toolsSetColor(c);
     const Color target = Palette::color(c);
     TweenSettings s{.time = _animationTime};
     s.onUpdate = [this] { updateColor(); };
     s.owner = alive_;
-    return app.timeWarp.to(_color, {{&Color::r, target.r}, {&Color::g, target.g}, {&Color::b, target.b}},
-                           std::move(s));
+    return services_.timeWarp.to(
+        _color, {{&Color::r, target.r}, {&Color::g, target.g}, {&Color::b, target.b}}, std::move(s));
 }
 
 void ListBrowser::updateColor() {
     const Color c = *_color;
     bg->setFillColor(c.scaled(0.6 * brightness).withAlpha(255));
-    if (hooks.toolsBackground) hooks.toolsBackground(c.scaled(0.4 * brightness).withAlpha(255));
-    if (hooks.totalBarColor) hooks.totalBarColor(c);
+    surroundings_.toolsBackground(c.scaled(0.4 * brightness).withAlpha(255));
+    surroundings_.totalBarColor(c);
 }
 
 int ListBrowser::getActiveColor() const {
     auto v = active();
-    return v && v->_data->color ? *v->_data->color : 1;
+    return v && v->node()->color ? *v->node()->color : 1;
 }
 
 double ListBrowser::toolsOffset() const {
-    return app.pool->_poolHolder->y;
+    return services_.layers._poolHolder->y;
 }
 
 double ListBrowser::editOffset() const {
-    return app.pool->_pool->y;
+    return services_.layers._pool->y;
+}
+
+double ListBrowser::totalShare() const {
+    return surroundings_.totalBarShare();
 }
 
 void ListBrowser::update() {
     // Views are only added or removed by animations and touches, never by a layout pass.
     for (std::size_t i = 0; i < _views.size(); ++i) _views[i]->update();
     for (std::size_t i = 0; i < _views.size(); ++i)
-        if (_views[i]->isScrolling) _views[i]->flingTick();
+        if (_views[i]->isScrolling()) _views[i]->flingTick();
+}
+
+bool ListBrowser::isFlinging() const {
+    return std::any_of(_views.begin(), _views.end(), [](const auto& v) { return v->isScrolling(); });
 }
 
 }  // namespace quillet

@@ -5,43 +5,68 @@
 #include <vector>
 
 #include "foundation/Equations.hpp"
+#include "foundation/LendingPool.hpp"
 #include "foundation/TimeWarp.hpp"
-#include "list/ListHooks.hpp"
+#include "list/ListServices.hpp"
 #include "platform/display/Color.hpp"
 #include "platform/display/Group.hpp"
+#include "platform/display/ImageObject.hpp"
 #include "platform/display/Shapes.hpp"
 #include "platform/display/TextObject.hpp"
 #include "shell/ListNode.hpp"
 
 namespace quillet {
 
-class Application;
 class EditDuplicateIcon;
+class ListHandOvers;
+class ListSurroundings;
 class ListView;
 class ListViewButton;
 class ListViewButtonGraphics;
 class ScrollBar;
 class TouchGesture;
 
+// What shapes the list browser on this device, fixed at start-up.
+struct ListGeometry {
+    double usableHeight;  // the screen height, 20 less on Kindle devices
+    bool isTablet;
+    std::string font;
+};
+
 // The state every list view shares: the row geometry and font, the background colour and its
-// brightness, the shared function rows, and the registry of views that the frame tick lays out.
+// brightness, the shared function rows, the pools of row graphics, and the registry of views that
+// the frame tick lays out.
 class ListBrowser {
 public:
     static constexpr int maxCharacters = 30;
     static constexpr double _animationTime = 280;
     static constexpr Easing listEasing = Easing::OutSine;
     static constexpr int fontSize = 3;
+    static constexpr int kRowGraphics = 26;
+    static constexpr int kCaramelTiles = 4;
 
-    explicit ListBrowser(Application& app);
+    // `surroundings` and `handOvers` answer for the components around the browser; both outlive it.
+    ListBrowser(const ListServices& services, const ListGeometry& geometry, ListSurroundings& surroundings,
+                ListHandOvers& handOvers);
     ~ListBrowser();
     ListBrowser(const ListBrowser&) = delete;
     ListBrowser& operator=(const ListBrowser&) = delete;
 
+    // Makes the pooled graphics: the rows, the caramel tiles and the remove icon.
+    void makePooledGraphics();
+
     // Makes a view on the node and starts its unfold; the first view made is the root view.
+    // The opening row's view becomes the new view's parent.
     std::shared_ptr<ListView> createView(const ListNodePtr& node,
                                          const std::shared_ptr<ListViewButton>& openingRow);
-    std::shared_ptr<ListView> getInstance() const { return instance; }
-    std::shared_ptr<ListView> active() const { return activeView.lock(); }
+    std::shared_ptr<ListView> getInstance() const { return instance_; }
+    std::shared_ptr<ListView> active() const { return activeView_.lock(); }
+    bool isActiveView(const ListView& view) const { return activeView_.lock().get() == &view; }
+    void setActiveView(const std::shared_ptr<ListView>& view) { activeView_ = view; }
+    // Every view that exists, newest first.
+    const std::vector<std::shared_ptr<ListView>>& views() const { return _views; }
+    // Drops a dismantled view from the registry.
+    void forget(const ListView& view);
 
     // Recolours the tools bar and animates the shared colour to the palette colour (11 when
     // absent); the returned tween lets a pinch scrub it.
@@ -52,26 +77,34 @@ public:
 
     // The per-frame tick: every view's layout pass, then the fling of every scrolling view.
     void update();
+    // A view is flinging: frames must keep coming.
+    bool isFlinging() const;
 
     // T: how far the tools bar pushes the content down. E: how far an edit lifts it.
     double toolsOffset() const;
     double editOffset() const;
     // p: the share of one row taken by the total sum bar at the bottom.
-    double totalShare() const { return hooks.totalBarShare ? hooks.totalBarShare() : 0; }
+    double totalShare() const;
 
     std::shared_ptr<ListViewButtonGraphics> makeRowGraphics(const ListNodePtr& node);
 
-    Application& app;
+    const ListServices& services() const { return services_; }
+    ListSurroundings& surroundings() const { return surroundings_; }
+    ListHandOvers& handOvers() const { return *handOvers_; }
+    // Tests watch the hand-overs through a recorder of their own.
+    void setHandOvers(ListHandOvers& handOvers) { handOvers_ = &handOvers; }
+
     // Geometry, fixed at start-up.
-    int rows;               // R: rows per screen
-    double size;            // S: row height
-    double globalFontSize;  // S ÷ 3, rounded by each user
-    std::string font;
-    double W, Hs, Hc;  // screen width, usable height, full height
-    double brightness = 0.7;
+    const int rows;               // R: rows per screen
+    const double size;            // S: row height
+    const double globalFontSize;  // S ÷ 3, rounded by each user
+    const std::string font;
+    const double W, Hs, Hc;  // screen width, usable height, full height
+
+    double brightness = 0.7;  // of the background and the tools bar; an edit animates it
     int _finishCounter = 0;
 
-    std::shared_ptr<Color> _color;  // the background colour, animated
+    const std::shared_ptr<Color> _color;  // the background colour, animated
     RectShapePtr bg;
     std::shared_ptr<ListViewButtonGraphics> functionGraphics;   // create / gap / carried row
     std::shared_ptr<ListViewButtonGraphics> functionGraphics2;  // placeholder / duplicate ghost
@@ -81,16 +114,21 @@ public:
     std::unique_ptr<TouchGesture> gesture;
     std::unique_ptr<ScrollBar> scrollBar;
 
-    std::vector<std::shared_ptr<ListView>> _views;  // newest first
-    std::shared_ptr<ListView> instance;
-    std::weak_ptr<ListView> activeView;
-    ListHooks hooks;
-    ListHandOvers handOvers;
+    // Pooled graphics, lent to rows while they are in a row window.
+    LendingPool<ListViewButtonGraphics> rowGraphics;
+    LendingPool<ImageObject> caramelTiles;
+    ImageObjectPtr removeIcon;  // one icon, shown and hidden by the swipe that uses it
 
     // Weak handle for callbacks held by timers and tweens.
     std::weak_ptr<const void> lifetime() const { return alive_; }
 
 private:
+    ListServices services_;
+    ListSurroundings& surroundings_;
+    ListHandOvers* handOvers_;
+    std::vector<std::shared_ptr<ListView>> _views;  // newest first
+    std::shared_ptr<ListView> instance_;
+    std::weak_ptr<ListView> activeView_;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 

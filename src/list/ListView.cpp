@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "colour/PieChart.hpp"
 #include "foundation/DisplayPool.hpp"
 #include "graphics/ScrollBar.hpp"
 #include "list/ListBrowser.hpp"
+#include "list/ListHandOvers.hpp"
+#include "list/ListSurroundings.hpp"
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/TouchGesture.hpp"
-#include "platform/Platform.hpp"
-#include "shell/Application.hpp"
+#include "platform/time/Timers.hpp"
+#include "sound/SoundManager.hpp"
 
 namespace quillet {
 
@@ -24,31 +27,54 @@ constexpr GestureEventName kGestureEvents[] = {GestureEventName::onPinchStarted,
                                                GestureEventName::onPinchEnded, GestureEventName::touch};
 }  // namespace
 
-ListView::ListView(ListBrowser& browser, const ListNodePtr& node)
-    : _data(node ? node : std::make_shared<ListNode>()), browser_(browser) {}
+ListView::ListView(ListBrowser& browser, const ListServices& services, const ListNodePtr& node,
+                   std::weak_ptr<ListView> parent)
+    : browser_(browser),
+      services_(services),
+      _data(node ? node : std::make_shared<ListNode>()),
+      parent_(std::move(parent)),
+      _buttons(_data, [this](const ListNodePtr& child, int position) {
+          auto row = std::make_shared<ListViewButton>(browser_, services_, child, shared_from_this());
+          row->position = position;
+          return row;
+      }) {}
 
 ListView::~ListView() {
-    Application& app = browser_.app;
-    app.platform.timers.cancel(scrollTimer);
-    app.platform.timers.cancel(dragTimer);
-    if (browser_.gesture) {
+    services_.timers.cancel(scrollTimer_);
+    services_.timers.cancel(touch_.dragTimer);
+    if (browser_.gesture)
         for (auto name : kGestureEvents) browser_.gesture->removeEventListener(name, this);
-    }
 }
 
 void ListView::build() {
-    if (_data->scroll) scroll = *_data->scroll;
-    _buttons.clear();
-    if (!_data->data) return;
-    _buttons.reserve(_data->data->size());
-    for (const ListNodePtr& child : *_data->data) {
-        if (!child->completed) child->completed = 0;
-        _buttons.push_back({child, nullptr});
-    }
+    _buttons.build();
+    scroll_ = _data->scroll ? clampedStoredScroll(*_data->scroll) : 0;
+}
+
+double ListView::clampedStoredScroll(double stored) const {
+    // A stored scroll beyond the list's end (an absurd drag, an edited store) would open the list
+    // blank every time; it is held to the farthest place the list can rest at.
+    if (!std::isfinite(stored) || stored <= 0) return 0;
+    const double S = browser_.size;
+    const double n = static_cast<double>(_buttons.size());
+    const double M = (n - browser_.rows + browser_.totalShare()) * S + browser_.toolsOffset();
+    return std::min(stored, std::max(0.0, M));
 }
 
 bool ListView::showsAllLists() const {
     return _data->name && *_data->name == "lists";
+}
+
+bool ListView::isReordering() const {
+    return browser_.handOvers().isReordering(*this);
+}
+
+bool ListView::isInsertingByPinch() const {
+    return browser_.handOvers().isInsertingByPinch(*this);
+}
+
+bool ListView::isHoldArmed() const {
+    return services_.timers.pending(touch_.dragTimer);
 }
 
 // --- layout ------------------------------------------------------------------------------------
@@ -56,46 +82,38 @@ bool ListView::showsAllLists() const {
 void ListView::update() {
     const double S = browser_.size;
     const int R = browser_.rows;
-    if (!isAnimating) {
-        auto& B = entries();
-        const long n = static_cast<long>(B.size());
+    const bool reordering = isReordering();
+    if (!isAnimating_) {
+        const long n = static_cast<long>(_buttons.shownSize());
         const long first =
-            std::max(1L, 1 + static_cast<long>(std::floor(scroll * (n - R) / ((n - R) * S + 1))));
+            std::max(1L, 1 + static_cast<long>(std::floor(scroll_ * (n - R) / ((n - R) * S + 1))));
         const long last = std::min(n, first + R);
 
-        if (!isRepositioning) placeFunctionRow();
+        if (!reordering) placeFunctionRow();
 
         ++passStamp_;
         nextWindow_.clear();
-        for (long i = first; i <= last; ++i) {
-            ListEntry& e = B[static_cast<std::size_t>(i - 1)];
-            if (!e.row) {
-                e.row = std::make_shared<ListViewButton>(browser_, e.node, shared_from_this());
-                e.row->position = static_cast<int>(i);
-            }
-            e.row->windowStamp = passStamp_;
-        }
+        for (long i = first; i <= last; ++i)
+            _buttons.shownRow(static_cast<std::size_t>(i - 1))->windowStamp = passStamp_;
         for (const auto& row : _activeButtons) {
             if (row->windowStamp == passStamp_) continue;
             row->showGraphics(false);
             row->alpha = 1;
         }
         for (long i = first; i <= last; ++i) {
-            const auto& row = B[static_cast<std::size_t>(i - 1)].row;
-            const double target = static_cast<double>(i - 1) * S - scroll;
+            const RowPtr& row = _buttons.shownRow(static_cast<std::size_t>(i - 1));
+            const double target = static_cast<double>(i - 1) * S - scroll_;
             const bool hadGraphics = row->_showGraphics;
-            if (isRepositioning && hadGraphics)
+            if (reordering && hadGraphics)
                 row->y += (target - row->y) / 7;  // a seventh of the way each frame: neighbours glide
             else
                 row->y = target;
             row->startY = row->y;
             if (!hadGraphics) {
-                if (isEditing) {
-                    const bool keyboardUp = browser_.hooks.isKeyboardUp && browser_.hooks.isKeyboardUp();
-                    row->alpha = keyboardUp ? 0.06 : 1;
-                } else if (row != _activeButton) {
+                if (isEditing_)
+                    row->alpha = browser_.surroundings().isKeyboardUp() ? 0.06 : 1;
+                else if (row != _activeButton)
                     row->alpha = 1;
-                }
             }
             row->showGraphics(true);
             row->update();  // redraws only what changed
@@ -107,23 +125,23 @@ void ListView::update() {
         const double U = (browser_.Hs - browser_.toolsOffset()) / S;
         const double p = browser_.totalShare();
         const double travel = (static_cast<double>(n) - U + p) * S + 1;
-        if (browser_.scrollBar) browser_.scrollBar->setValue(travel != 0 ? scroll / travel : 0);
+        if (browser_.isActiveView(*this)) browser_.scrollBar->setValue(travel != 0 ? scroll_ / travel : 0);
     }
-    _data->scroll = std::max(0.0, scroll);
-    if (isMoving) {
-        speed += (eventY - lastScrollY - speed) / 3;
-        lastScrollY = eventY;
+    _data->scroll = std::max(0.0, scroll_);
+    if (touch_.isMoving) {
+        speed_ += (eventY_ - lastScrollY_ - speed_) / 3;
+        lastScrollY_ = eventY_;
     }
 }
 
 void ListView::placeFunctionRow() {
     ListViewButtonGraphics& f = *browser_.functionGraphics;
     const double S = browser_.size;
-    if (!_data->locked && clickedInsideTop)
+    if (!_data->locked && touch_.clickedInsideTop)
         f.scale = 1;
-    else if (!isEditing)
+    else if (!isEditing_)
         f.scale = 0;
-    if (!isEditing) f.y = std::min(-scroll - S, 0.0);
+    if (!isEditing_) f.y = std::min(-scroll_ - S, 0.0);
     f.update();
 }
 
@@ -153,12 +171,12 @@ void ListView::setActive(bool active) {
 }
 
 void ListView::beginScroll() {
-    if (isScrolling) return;
-    Timers& timers = browser_.app.platform.timers;
-    timers.cancel(scrollTimer);
-    isScrolling = true;
+    if (isScrolling_) return;
+    Timers& timers = services_.timers;
+    timers.cancel(scrollTimer_);
+    isScrolling_ = true;
     std::weak_ptr<ListView> weak = weak_from_this();
-    scrollTimer = timers.after(
+    scrollTimer_ = timers.after(
         kFlingStopMs,
         [weak] {
             if (auto v = weak.lock()) v->endScroll();
@@ -167,29 +185,30 @@ void ListView::beginScroll() {
 }
 
 void ListView::endScroll() {
-    if (!isScrolling) return;
-    isScrolling = false;
-    browser_.app.platform.timers.cancel(scrollTimer);
-    scrollTimer = 0;
-    if (!isRepositioning && browser_.scrollBar) browser_.scrollBar->hide();
+    if (!isScrolling_) return;
+    isScrolling_ = false;
+    services_.timers.cancel(scrollTimer_);
+    scrollTimer_ = 0;
+    // The bar is shared: a covered view's fling running out must not hide it under the open list.
+    if (!isReordering() && browser_.isActiveView(*this)) browser_.scrollBar->hide();
 }
 
 void ListView::flingTick() {
-    if (isAnimating || isEditing) return;
+    if (isAnimating_ || isEditing_) return;
     const double S = browser_.size;
     const double T = browser_.toolsOffset();
     const double p = browser_.totalShare();
     const double R = browser_.rows;
-    scroll -= speed;
-    speed *= 0.9;
-    if (scroll < 0) scroll += (0 - scroll) * 0.35;
+    scroll_ -= speed_;
+    speed_ *= 0.9;
+    if (scroll_ < 0) scroll_ += (0 - scroll_) * 0.35;
     const double N = static_cast<double>(_buttons.size());
     const double V = R - T / S - p;
     if (N > V) {
         const double M = (N - R + p) * S + T;
-        if (scroll > M) scroll += (M - scroll) * 0.35;
-    } else if (scroll > 0) {
-        scroll += (0 - scroll) * 0.35;
+        if (scroll_ > M) scroll_ += (M - scroll_) * 0.35;
+    } else if (scroll_ > 0) {
+        scroll_ += (0 - scroll_) * 0.35;
     }
 }
 
@@ -199,28 +218,28 @@ void ListView::applyDragScroll(double fingerY) {
     const double T = browser_.toolsOffset();
     const double E = browser_.editOffset();
     const double p = browser_.totalShare();
-    const double target = startScroll - (fingerY - startY);
-    eventY = fingerY;
+    const double target = touch_.startScroll - (fingerY - touch_.startY);
+    eventY_ = fingerY;
     const double N = static_cast<double>(_buttons.size());
     const double M = (N - R + p) * S + T;
     if (target < 0)
-        scroll = -std::pow(-target, 0.9);
+        scroll_ = -std::pow(-target, 0.9);
     else if (N > R - p && target > M)
-        scroll = M + E + std::pow(target - M, 0.9);
+        scroll_ = M + E + std::pow(target - M, 0.9);
     else if (N <= R - p && target > 0)
-        scroll = std::pow(target, 0.9);
+        scroll_ = std::pow(target, 0.9);
     else
-        scroll = target;
+        scroll_ = target;
 }
 
 void ListView::toFront() {
     for (const auto& row : _activeButtons)
         if (row->_showGraphics) row->_graphics->toFront();
-    if (browser_.hooks.toolsFront) browser_.hooks.toolsFront();
+    browser_.surroundings().toolsFront();
 }
 
 double ListView::getContentHeight() const {
-    return static_cast<double>(_activeButtons.size()) * scale * browser_.size;
+    return static_cast<double>(_activeButtons.size()) * scale_ * browser_.size;
 }
 
 void ListView::releaseWindow() {
@@ -235,11 +254,8 @@ void ListView::removeSelf() {
         _button->removeSelf();
         _button.reset();
     }
-    listView.reset();
-    auto& views = browser_._views;
-    views.erase(
-        std::remove_if(views.begin(), views.end(), [this](const ListViewPtr& v) { return v.get() == this; }),
-        views.end());
+    listView_.reset();
+    browser_.forget(*this);
 }
 
 // --- touches -----------------------------------------------------------------------------------
@@ -252,7 +268,6 @@ bool ListView::isInside(const ListViewButton& row, double x, double yy) const {
 }
 
 void ListView::eventTouch(const GestureEvent& e) {
-    _repositionData = {e.x, e.y};
     if (!_active) return;
     switch (e.phase) {
         case TouchPhase::Began:
@@ -267,14 +282,18 @@ void ListView::eventTouch(const GestureEvent& e) {
     }
 }
 
+void ListView::disarmHold() {
+    services_.timers.cancel(touch_.dragTimer);
+    touch_.dragTimer = 0;
+}
+
 void ListView::touchBegan(const GestureEvent& e) {
-    Application& app = browser_.app;
     const double S = browser_.size;
     const double T = browser_.toolsOffset();
-    clickedInsideTop = e.y < S + T;
-    lastY = e.y;
-    if (isRepositioning && browser_.handOvers.dropReorder) browser_.handOvers.dropReorder(*this);
-    isRepositioning = false;
+    ListHandOvers& handOvers = browser_.handOvers();
+    touch_.clickedInsideTop = e.y < S + T;
+    touch_.lastY = e.y;
+    if (isReordering()) handOvers.dropReorder(*this);
 
     ListViewButtonGraphics& f = *browser_.functionGraphics;
     f.updateData(_data);
@@ -288,29 +307,31 @@ void ListView::touchBegan(const GestureEvent& e) {
     }
 
     _activeButton.reset();
-    startX = e.x;
-    startY = e.y;
-    startScroll = scroll;
-    isMoving = false;
-    isRemoving = false;
+    touch_.startX = e.x;
+    touch_.startY = e.y;
+    touch_.startScroll = scroll_;
+    touch_.isMoving = false;
+    touch_.isRemoving = false;
     endScroll();
 
     for (const auto& row : _activeButtons) {
         if (isInside(*row, e.x, e.y)) {
             _activeButton = row;
-            if (browser_.hooks.toolsFlipBackSortMenu) browser_.hooks.toolsFlipBackSortMenu();
+            browser_.surroundings().toolsFlipBackSortMenu();
         }
     }
 
-    const bool searchOpen = browser_.hooks.isSearchFieldOpen && browser_.hooks.isSearchFieldOpen();
-    app.platform.timers.cancel(dragTimer);
-    dragTimer = 0;
-    if (!_data->locked && !_filterButtons && !searchOpen && !isAnimating) {
+    disarmHold();
+    if (!_data->locked && !_buttons.isFiltered() && !browser_.surroundings().isSearchFieldOpen() &&
+        !isAnimating_) {
         std::weak_ptr<ListView> weak = weak_from_this();
-        dragTimer = app.platform.timers.after(
+        touch_.dragTimer = services_.timers.after(
             kHoldMs,
             [weak] {
-                if (auto v = weak.lock()) v->startReorder();
+                auto v = weak.lock();
+                if (!v) return;
+                v->touch_.dragTimer = 0;
+                v->browser_.handOvers().startReorder(*v);
             },
             alive_);
     }
@@ -319,7 +340,7 @@ void ListView::touchBegan(const GestureEvent& e) {
     if (showsAllLists()) {
         fake->text = "Create new list";
         fake->type = "group";
-        fake->color = app.pieChart.lastColor();
+        fake->color = services_.palette.lastColor();
     } else {
         fake->text = "Create new item";
         fake->type = "checkbox";
@@ -328,12 +349,12 @@ void ListView::touchBegan(const GestureEvent& e) {
     fake->data.emplace();
     f.updateData(fake);
 
-    if (clickedInsideTop && !_data->locked) {
+    if (touch_.clickedInsideTop && !_data->locked) {
         f.isVisible = true;
         f.alpha = 1;
         f.toBack();
         browser_.functionGraphics2->toBack();
-    } else if (!isEditing) {
+    } else if (!isEditing_) {
         f.isVisible = false;
         f.alpha = 0;
     }
@@ -341,46 +362,54 @@ void ListView::touchBegan(const GestureEvent& e) {
 }
 
 void ListView::touchMoved(const GestureEvent& e) {
-    if (!isRepositioning && std::fabs(e.x - startX) > kSwipeThreshold && !isRemoving && !isMoving &&
-        !_data->locked && _activeButton) {
-        isRemoving = true;
-        startX = e.x;
-        browser_.app.platform.timers.cancel(dragTimer);
-        dragTimer = 0;
+    const bool reordering = isReordering();
+    ListHandOvers& handOvers = browser_.handOvers();
+    if (!reordering && std::fabs(e.x - touch_.startX) > kSwipeThreshold && !touch_.isRemoving &&
+        !touch_.isMoving && !_data->locked && _activeButton) {
+        touch_.isRemoving = true;
+        touch_.startX = e.x;
+        disarmHold();
     }
-    if (isRepositioning) lastY = e.y;
-    if (isRemoving && browser_.handOvers.beginRemove) browser_.handOvers.beginRemove(*this, e.x - startX);
-    if (!isRepositioning && std::fabs(e.y - startY) > kScrollThreshold && !isRemoving && !isMoving) {
+    if (reordering) {
+        touch_.lastY = e.y;
+        handOvers.moveReorder(*this, e.y);
+    }
+    if (touch_.isRemoving) handOvers.beginRemove(*this, e.x - touch_.startX);
+    if (!reordering && std::fabs(e.y - touch_.startY) > kScrollThreshold && !touch_.isRemoving &&
+        !touch_.isMoving) {
         ListViewButtonGraphics& f = *browser_.functionGraphics;
         if (_activeButton) f.alpha = 1;
         f.y = 0;
-        isMoving = true;
-        startY = e.y;
-        lastScrollY = eventY = e.y;
+        touch_.isMoving = true;
+        touch_.startY = e.y;
+        lastScrollY_ = eventY_ = e.y;
         const double U = (browser_.Hs - browser_.toolsOffset()) / browser_.size;
-        if (U < static_cast<double>(entries().size()) && browser_.scrollBar) browser_.scrollBar->show();
-        browser_.app.platform.timers.cancel(dragTimer);
-        dragTimer = 0;
+        if (U < static_cast<double>(_buttons.shownSize())) browser_.scrollBar->show();
+        disarmHold();
     }
-    if (isMoving) applyDragScroll(e.y);
+    if (touch_.isMoving) applyDragScroll(e.y);
 }
 
 void ListView::touchEnded(const GestureEvent& e) {
-    const bool searchOpen = browser_.hooks.isSearchFieldOpen && browser_.hooks.isSearchFieldOpen();
-    if (!isRepositioning && !_filterButtons && !searchOpen && clickedInsideTop && e.y >= 0 && isMoving &&
-        browser_.functionGraphics->isVisible && browser_.handOvers.animateThenCreate)
-        browser_.handOvers.animateThenCreate(*this);
+    ListHandOvers& handOvers = browser_.handOvers();
+    const bool reordering = isReordering();
+    if (!reordering && !_buttons.isFiltered() && !browser_.surroundings().isSearchFieldOpen() &&
+        touch_.clickedInsideTop && e.y >= 0 && touch_.isMoving && browser_.functionGraphics->isVisible)
+        handOvers.animateThenCreate(*this);
     beginScroll();
-    browser_.app.platform.timers.cancel(dragTimer);
-    dragTimer = 0;
-    if (!isMoving && !isRemoving && !isRepositioning && !isMinimizing) tap(e.x, e.y);
-    if (isRemoving && browser_.handOvers.endRemove) browser_.handOvers.endRemove(*this);
-    if (isRepositioning && browser_.handOvers.dropReorder) browser_.handOvers.dropReorder(*this);
-    isMoving = false;
+    disarmHold();
+    if (!touch_.isMoving && !touch_.isRemoving && !reordering && !isMinimizing_) tap(e.x, e.y);
+    if (touch_.isRemoving) {
+        // The swipe ends with its touch, whatever ends it (a lift, a second finger, a reset).
+        touch_.isRemoving = false;
+        handOvers.endRemove(*this);
+    }
+    if (reordering) handOvers.dropReorder(*this);
+    touch_.isMoving = false;
 }
 
 void ListView::tap(double x, double yy) {
-    std::shared_ptr<ListViewButton> row;
+    RowPtr row;
     for (const auto& r : _activeButtons) {
         if (isInside(*r, x, yy)) {
             row = r;
@@ -388,18 +417,17 @@ void ListView::tap(double x, double yy) {
         }
     }
     if (!row) return;
-    if (browser_.hooks.cornerButtonBounds) {
-        if (auto b = browser_.hooks.cornerButtonBounds(); b && x > b->xMin && yy < b->yMax) return;
-    }
+    if (auto b = browser_.surroundings().cornerButtonBounds(); b && x > b->xMin && yy < b->yMax) return;
     auto self = shared_from_this();  // the tap may open or close lists
     ListNode& node = *row->_data;
     if (!node.isCheckbox()) {
         if (row == _activeButton) expand(row);
         return;
     }
+    ListHandOvers& handOvers = browser_.handOvers();
     bool handled = false;
-    if (row->hasPatch() && !node.isCompleted() && !hasCalculator && browser_.handOvers.openCalculator)
-        handled = browser_.handOvers.openCalculator(*this, *row, x, yy);
+    if (row->hasPatch() && !node.isCompleted() && !handOvers.isCalculatorOpen(*this))
+        handled = handOvers.openCalculator(*this, *row, x, yy);
     if (!handled) {
         if (!(_data->single && node.isCompleted())) row->complete();
         Event ev;
@@ -423,19 +451,8 @@ void ListView::animateComplete() {
     const double n = static_cast<double>(_activeButtons.size());
     for (std::size_t i = 0; i < _activeButtons.size(); ++i)
         _activeButtons[i]->mouseOver((ListBrowser::_animationTime / 1.5) * static_cast<double>(i) / n);
-    browser_.app.sounds.playSound("finished-" + std::to_string(1 + browser_._finishCounter % 3));
+    services_.sounds.playSound("finished-" + std::to_string(1 + browser_._finishCounter % 3));
     ++browser_._finishCounter;
-}
-
-// --- hand-overs --------------------------------------------------------------------------------
-
-void ListView::startReorder() {
-    dragTimer = 0;
-    if (browser_.handOvers.startReorder) browser_.handOvers.startReorder(*this);
-}
-
-void ListView::startFirstItem() {
-    if (browser_.handOvers.startFirstItem) browser_.handOvers.startFirstItem(*this);
 }
 
 // --- opening and closing -----------------------------------------------------------------------
@@ -443,23 +460,23 @@ void ListView::startFirstItem() {
 void ListView::onAnimate() {
     const auto& rows = _activeButtons;
     const std::size_t n = rows.size();
-    if (!isRemoving && !isRepositioning && !isCreatingNewByPinching) {
+    if (!touch_.isRemoving && !isReordering() && !isInsertingByPinch()) {
         for (std::size_t k = 0; k < n; ++k) {
             const double i = static_cast<double>(k + 1);
             const double nn = static_cast<double>(n);
             rows[k]->scale =
-                n > 1 ? std::clamp((scale - (1 - 1 / nn) * (nn - i) / (nn - 1)) * nn, 0.0, 1.0) : scale;
+                n > 1 ? std::clamp((scale_ - (1 - 1 / nn) * (nn - i) / (nn - 1)) * nn, 0.0, 1.0) : scale_;
         }
     }
-    if (!isCreatingNewByPinching) {
+    if (!isInsertingByPinch()) {
         for (std::size_t k = 0; k < n; ++k)
-            rows[k]->y = k == 0 ? y + rows[0]->startY : rows[k - 1]->y + rows[k - 1]->getContentHeight();
+            rows[k]->y = k == 0 ? y_ + rows[0]->startY : rows[k - 1]->y + rows[k - 1]->getContentHeight();
     }
     for (const auto& row : rows) {
         row->updatePosition();
         row->update();
     }
-    if (auto child = listView.lock()) child->onAnimate();
+    if (auto child = listView_.lock()) child->onAnimate();
 }
 
 std::function<void()> ListView::foldLayoutStep() {
@@ -469,13 +486,13 @@ std::function<void()> ListView::foldLayoutStep() {
 }
 
 void ListView::maximize() {
-    TimeWarp& tw = browser_.app.timeWarp;
-    browser_.activeView = weak_from_this();
-    if (browser_.hooks.toolsUpdate) browser_.hooks.toolsUpdate();
-    speed = 0;
-    isAnimating = false;
+    TimeWarp& tw = services_.timeWarp;
+    browser_.setActiveView(shared_from_this());
+    browser_.surroundings().toolsUpdate();
+    speed_ = 0;
+    isAnimating_ = false;
     update();
-    isAnimating = true;
+    isAnimating_ = true;
     if (!_activeButtons.empty()) {
         const auto& first = _activeButtons.front();
         const double s = first->startY;
@@ -491,37 +508,35 @@ void ListView::maximize() {
     unfold.onComplete = [weak] {
         if (auto v = weak.lock()) v->finishUnfold();
     };
-    scale = 0;
-    tw.to(shared_from_this(), {{&ListView::scale, 1}}, std::move(unfold));
+    scale_ = 0;
+    tw.to(shared_from_this(), {{foldValue(), 1}}, std::move(unfold));
     onAnimate();
 }
 
 void ListView::finishUnfold() {
-    isAnimating = false;
+    isAnimating_ = false;
     setActive(true);
-    if (_data->childCount() == 0) startFirstItem();
+    if (_data->childCount() == 0) browser_.handOvers().startFirstItem(*this);
 }
 
-void ListView::expand(const std::shared_ptr<ListViewButton>& row) {
-    if (!listView.expired() || !row) return;
-    TimeWarp& tw = browser_.app.timeWarp;
-    if (browser_.hooks.toolsGotoStart) browser_.hooks.toolsGotoStart(false);
-    speed = 0;
+void ListView::expand(const RowPtr& row) {
+    if (!listView_.expired() || !row) return;
+    TimeWarp& tw = services_.timeWarp;
+    browser_.surroundings().toolsGotoStart(false);
+    speed_ = 0;
     setActive(false);
-    isAnimating = false;
+    isAnimating_ = false;
     update();
     _button = row;
-    isAnimating = true;
+    isAnimating_ = true;
     for (const auto& r : _activeButtons) {
         tw.removeTweens(*r);
         tw.to(r, {{&ListViewButton::alpha, 0}},
               TweenSettings{.time = 0.9 * ListBrowser::_animationTime, .transition = Easing::InOutSine});
     }
-    _y = y;
+    _y = y_;
     const double rowY = row->y;
-    auto child = row->open();
-    child->parent = weak_from_this();
-    listView = child;
+    listView_ = row->open();
     tw.removeTweens(*this);
     std::weak_ptr<ListView> weak = weak_from_this();
     TweenSettings slide{.time = ListBrowser::_animationTime, .transition = ListBrowser::listEasing};
@@ -529,7 +544,7 @@ void ListView::expand(const std::shared_ptr<ListViewButton>& row) {
     slide.onComplete = [weak] {
         if (auto v = weak.lock()) v->finishOpen();
     };
-    tw.to(shared_from_this(), {{&ListView::y, y - rowY - browser_.size}}, std::move(slide));
+    tw.to(shared_from_this(), {{offsetValue(), y_ - rowY - browser_.size}}, std::move(slide));
 }
 
 void ListView::finishOpen() {
@@ -540,16 +555,16 @@ void ListView::finishOpen() {
 
 std::vector<TweenPtr> ListView::contract() {
     std::vector<TweenPtr> tweens;
-    auto child = listView.lock();
+    auto child = listView_.lock();
     if (!child || !_button) return tweens;
-    TimeWarp& tw = browser_.app.timeWarp;
+    TimeWarp& tw = services_.timeWarp;
     browser_.functionGraphics->isVisible = false;
-    if (browser_.hooks.toolsGotoStart) browser_.hooks.toolsGotoStart(false);
-    speed = 0;
+    browser_.surroundings().toolsGotoStart(false);
+    speed_ = 0;
     setActive(false);
-    isAnimating = false;
+    isAnimating_ = false;
     update();
-    isAnimating = true;
+    isAnimating_ = true;
     for (const auto& r : _activeButtons) {
         tw.removeTweens(*r);
         r->alpha = 0;
@@ -563,7 +578,7 @@ std::vector<TweenPtr> ListView::contract() {
     back.onComplete = [weak] {
         if (auto v = weak.lock()) v->finishClose();
     };
-    tweens.push_back(tw.to(shared_from_this(), {{&ListView::y, _y}}, std::move(back)));
+    tweens.push_back(tw.to(shared_from_this(), {{offsetValue(), _y}}, std::move(back)));
     for (auto& t : _button->close()) tweens.push_back(std::move(t));
     onAnimate();
     return tweens;
@@ -571,15 +586,15 @@ std::vector<TweenPtr> ListView::contract() {
 
 std::vector<TweenPtr> ListView::minimize() {
     std::vector<TweenPtr> tweens;
-    TimeWarp& tw = browser_.app.timeWarp;
-    isMinimizing = true;
-    isAnimating = true;
-    speed = 0;
+    TimeWarp& tw = services_.timeWarp;
+    isMinimizing_ = true;
+    isAnimating_ = true;
+    speed_ = 0;
     for (const auto& row : _activeButtons) {
         row->scale = 1;
         row->update();
     }
-    scale = 1;
+    scale_ = 1;
     tw.removeTweens(*this);
     if (!_activeButtons.empty())
         tweens.push_back(tw.to(
@@ -593,32 +608,31 @@ std::vector<TweenPtr> ListView::minimize() {
         if (!v) return;
         v->releaseWindow();
         v->setActive(false);
-        v->isMinimizing = false;
+        v->isMinimizing_ = false;
         v->dispatchEvent(ListViewEvent::onMinimizeComplete);
     };
-    tweens.push_back(tw.to(shared_from_this(), {{&ListView::scale, 0}}, std::move(fold)));
+    tweens.push_back(tw.to(shared_from_this(), {{foldValue(), 0}}, std::move(fold)));
     tweens.push_back(
         tw.to(browser_.functionGraphics2, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200}));
-    isCreatingNewByPinching = false;
     return tweens;
 }
 
 void ListView::finishClose() {
     auto self = shared_from_this();
     setActive(true);
-    isAnimating = false;
-    if (auto child = listView.lock()) {
+    isAnimating_ = false;
+    if (auto child = listView_.lock()) {
         child->setActive(false);
         child->removeSelf();
     }
-    listView.reset();
+    listView_.reset();
     if (_button) {
         _button->removeSelf();
         _button.reset();
     }
-    browser_.activeView = weak_from_this();
-    if (browser_.hooks.toolsUpdate) browser_.hooks.toolsUpdate();
-    if (_filterButtons && browser_.hooks.toolsOpenSearchView) browser_.hooks.toolsOpenSearchView();
+    browser_.setActiveView(self);
+    browser_.surroundings().toolsUpdate();
+    if (_buttons.isFiltered()) browser_.surroundings().toolsOpenSearchView();
 }
 
 // --- two fingers -------------------------------------------------------------------------------
@@ -633,66 +647,66 @@ void scrubTo(Tween& t, double timePoint) {
 
 void ListView::onPinchStarted(const GestureEvent& e) {
     if (browser_.gesture->pinchMode() != PinchMode::pinch) {
-        if (browser_.handOvers.pinchInsertStarted) browser_.handOvers.pinchInsertStarted(*this, e);
+        browser_.handOvers().pinchInsertStarted(*this, e);
         return;
     }
     auto p = parentView();
-    if (browser_.active().get() != this || !p) return;
-    isPinching = true;
+    if (!browser_.isActiveView(*this) || !p) return;
+    isPinching_ = true;
     _tweens = p->contract();
     for (const auto& t : _tweens) t->custom = true;
 }
 
 void ListView::onPinchChanged(const GestureEvent& e) {
-    if (isCreatingNewByPinching) {
-        if (browser_.handOvers.pinchInsertChanged) browser_.handOvers.pinchInsertChanged(*this, e);
+    if (isInsertingByPinch()) {
+        browser_.handOvers().pinchInsertChanged(*this, e);
         return;
     }
-    if (!isPinching) return;
+    if (!isPinching_) return;
     const double timePoint = 2 * (1 - e.value) * ListBrowser::_animationTime;
     for (const auto& t : _tweens) scrubTo(*t, timePoint);
 }
 
 void ListView::onPinchEnded(const GestureEvent& e) {
-    if (isCreatingNewByPinching) {
-        if (browser_.handOvers.pinchInsertEnded) browser_.handOvers.pinchInsertEnded(*this, e);
+    if (isInsertingByPinch()) {
+        browser_.handOvers().pinchInsertEnded(*this, e);
         return;
     }
-    if (!isPinching) return;
+    if (!isPinching_) return;
     auto self = shared_from_this();
     setActive(false);
-    isPinching = false;
+    isPinching_ = false;
     if (e.value < 0.8) {
         for (const auto& t : _tweens) t->custom = false;
         _tweens.clear();
         return;
     }
     // Abandoned: run the close back to its start, then stand fully open again.
-    TimeWarp& tw = browser_.app.timeWarp;
     const double from = e.value;
     std::weak_ptr<ListView> weak = weak_from_this();
     TweenSettings back{.time = ListBrowser::_animationTime, .transition = Easing::InOutExpo};
     back.onComplete = [weak] {
-        auto v = weak.lock();
-        if (!v) return;
-        TimeWarp& tw = v->browser_.app.timeWarp;
-        for (const auto& t : v->_tweens) tw.cancel(t);
-        v->_tweens.clear();
-        v->scale = 1;
-        v->onAnimate();
-        v->setActive(true);
-        v->isAnimating = false;
-        v->isMinimizing = false;
-        // The list above stays covered: it gives its rows' graphics back as after an open.
-        if (auto p = v->parentView()) p->releaseWindow();
+        if (auto v = weak.lock()) v->finishAbandonedClose();
     };
-    tw.during(shared_from_this(), std::move(back), [weak, from](double progress) {
+    services_.timeWarp.during(shared_from_this(), std::move(back), [weak, from](double progress) {
         auto v = weak.lock();
         if (!v) return;
         const double value = from + (1 - from) * progress;
         const double timePoint = 2 * (1 - value) * ListBrowser::_animationTime;
         for (const auto& t : v->_tweens) scrubTo(*t, timePoint);
     });
+}
+
+void ListView::finishAbandonedClose() {
+    for (const auto& t : _tweens) services_.timeWarp.cancel(t);
+    _tweens.clear();
+    scale_ = 1;
+    onAnimate();
+    setActive(true);
+    isAnimating_ = false;
+    isMinimizing_ = false;
+    // The list above stays covered: it gives its rows' graphics back as after an open.
+    if (auto p = parentView()) p->releaseWindow();
 }
 
 }  // namespace quillet

@@ -2,12 +2,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "foundation/EventDispatcher.hpp"
 #include "foundation/TimeWarp.hpp"
 #include "list/GestureEvent.hpp"
+#include "list/ListEntries.hpp"
+#include "list/ListServices.hpp"
 #include "platform/time/Timers.hpp"
 #include "shell/ListNode.hpp"
 
@@ -16,34 +17,87 @@ namespace quillet {
 class ListBrowser;
 class ListViewButton;
 
-// One entry per child of the shown node: a light record until it first enters the row window,
-// a row from then on.
-struct ListEntry {
-    ListNodePtr node;
-    std::shared_ptr<ListViewButton> row;
-};
+// What a list view announces: a check-box row was tapped (`data`: its node); a fold ended.
+enum class ListViewEvent { onClick, onMinimizeComplete };
 
 // The children of one list node as a scrolling column of full-width rows. Only the rows of a
 // window of R + 1 slots at the scroll position hold graphics. One view at a time receives
 // touches; lists open below their row like an accordion and fold back into it.
-// What a list view announces: a check-box row was tapped (`data`: its node); a fold ended.
-enum class ListViewEvent { onClick, onMinimizeComplete };
-
+//
+// Everything that changes which rows the view shows goes through `entries()`; the view's own
+// state changes only through the operations below.
 class ListView : public EventDispatcher<ListViewEvent>, public std::enable_shared_from_this<ListView> {
 public:
-    ListView(ListBrowser& browser, const ListNodePtr& node);
-    ~ListView();
+    using RowPtr = std::shared_ptr<ListViewButton>;
 
-    // Builds the entries (a child without `completed` gets 0); the browser then unfolds the view.
+    // `parent` is the view of the list one level up; none for the root view.
+    ListView(ListBrowser& browser, const ListServices& services, const ListNodePtr& node,
+             std::weak_ptr<ListView> parent);
+    ~ListView();
+    ListView(const ListView&) = delete;
+    ListView& operator=(const ListView&) = delete;
+
+    // Animation handles of the view's animated values, for `TimeWarp::to`.
+    static double ListView::*scrollValue() { return &ListView::scroll_; }
+    static double ListView::*foldValue() { return &ListView::scale_; }
+    static double ListView::*offsetValue() { return &ListView::y_; }
+
+    // Builds the entries (a child without `completed` gets 0) and takes the node's stored scroll,
+    // held inside the list's range; the browser then unfolds the view.
     void build();
+
+    // What the view shows.
+    const ListNodePtr& node() const { return _data; }
+    bool showsAllLists() const;
+    ListEntries& entries() { return _buttons; }
+    const ListEntries& entries() const { return _buttons; }
+    // The rows of the row window, top to bottom; only these hold graphics.
+    const std::vector<RowPtr>& windowRows() const { return _activeButtons; }
+    // The row under the finger when the current touch began, if any.
+    const RowPtr& touchedRow() const { return _activeButton; }
+    void setTouchedRow(RowPtr row) { _activeButton = std::move(row); }
+    std::shared_ptr<ListView> parentView() const { return parent_.lock(); }
+    std::shared_ptr<ListView> openChild() const { return listView_.lock(); }
+    // The row of this view whose list is open below it, while one is.
+    const RowPtr& openRow() const { return _button; }
 
     // The layout pass, every frame and after any change of entries or scroll.
     void update();
-    void setActive(bool active);
+    // The fling tick, run by the browser after the layout passes while the view is scrolling.
+    void flingTick();
+
+    double scroll() const { return scroll_; }
+    void setScroll(double value) { scroll_ = value; }
+    double speed() const { return speed_; }
+    void setSpeed(double pixelsPerFrame) { speed_ = pixelsPerFrame; }
     void beginScroll();
     void endScroll();
+    bool isScrolling() const { return isScrolling_; }
+
+    bool isActive() const { return _active; }
+    void setActive(bool active);
+    bool isAnimating() const { return isAnimating_; }
+    void setAnimating(bool animating) { isAnimating_ = animating; }
+    bool isEditing() const { return isEditing_; }
+    void setEditing(bool editing) { isEditing_ = editing; }
+    bool isMinimizing() const { return isMinimizing_; }
+    bool isPinching() const { return isPinching_; }
+    // Touch state: a vertical drag scrolls; a sideways swipe of the touched row runs; the touch
+    // began in the top band (where pulling down creates); the press-and-hold timer is armed.
+    bool isMoving() const { return touch_.isMoving; }
+    bool isSwiping() const { return touch_.isRemoving; }
+    bool touchBeganInTop() const { return touch_.clickedInsideTop; }
+    bool isHoldArmed() const;
+
+    double foldScale() const { return scale_; }
+    double offsetY() const { return y_; }
+    // The row a list opened from places the list below itself.
+    void setOffsetY(double y) { y_ = y; }
+
     void toFront();
     double getContentHeight() const;
+    // Gives the window rows' graphics back to the pool.
+    void releaseWindow();
     void removeSelf();
 
     // Touches from the gesture recogniser.
@@ -53,7 +107,7 @@ public:
     void animateComplete();
 
     // Opening and closing.
-    void expand(const std::shared_ptr<ListViewButton>& row);
+    void expand(const RowPtr& row);
     void maximize();
     std::vector<TweenPtr> contract();
     std::vector<TweenPtr> minimize();
@@ -62,77 +116,61 @@ public:
     void onPinchChanged(const GestureEvent& e);
     void onPinchEnded(const GestureEvent& e);
 
-    bool showsAllLists() const;
-    // The entries the window is cut from: the search filter's while it is active.
-    std::vector<ListEntry>& entries() { return _filterButtons ? *_filterButtons : _buttons; }
-    std::shared_ptr<ListView> parentView() const { return parent.lock(); }
-
-    ListNodePtr _data;
-    std::weak_ptr<ListView> parent;
-    std::vector<ListEntry> _buttons;
-    std::optional<std::vector<ListEntry>> _filterButtons;
-    std::vector<std::shared_ptr<ListViewButton>> _activeButtons;
-    std::shared_ptr<ListViewButton> _activeButton;
-
-    double scroll = 0;
-    double speed = 0;
-    double lastScrollY = 0, eventY = 0;
-    double scale = 0;
-    double y = 0, _y = 0;
-
-    std::weak_ptr<ListView> listView;         // the list opened from this view
-    std::shared_ptr<ListViewButton> _button;  // the row it was opened from
-    std::vector<TweenPtr> _tweens;            // the close a pinch is scrubbing
-
-    // Touch state.
-    double startX = 0, startY = 0, startScroll = 0, lastY = 0;
-    struct Point {
-        double x = 0, y = 0;
-    };
-    Point _repositionData;
-
-    bool _active = false;
-    bool isAnimating = false;
-    bool isEditing = false;
-    bool isMinimizing = false;
-    bool isScrolling = false;
-    bool isMoving = false;
-    bool isRemoving = false;
-    bool isRepositioning = false;
-    bool isMouseOver = false;
-    bool isPinching = false;
-    bool isCreatingNewByPinching = false;
-    bool clickedInsideTop = false;
-    bool hasCalculator = false;  // an in-row calculator is open
-
-    Timers::Id scrollTimer = 0;
-    Timers::Id dragTimer = 0;
-
-    // The fling tick, run by the browser after the layout passes while the view is scrolling.
-    void flingTick();
-
 private:
+    // The state of one touch in this view, from its beginning to its end.
+    struct TouchState {
+        double startX = 0, startY = 0, startScroll = 0, lastY = 0;
+        bool isMoving = false;          // a vertical drag scrolls the view
+        bool isRemoving = false;        // a sideways swipe of the touched row runs
+        bool clickedInsideTop = false;  // the touch began in the top row band
+        Timers::Id dragTimer = 0;       // press-and-hold
+    };
+
     // The fold layout as a tween step; it does nothing once the view is gone.
     std::function<void()> foldLayoutStep();
+    double clampedStoredScroll(double stored) const;
     void placeFunctionRow();
     void applyDragScroll(double fingerY);
     void touchBegan(const GestureEvent& e);
     void touchMoved(const GestureEvent& e);
     void touchEnded(const GestureEvent& e);
+    void disarmHold();
     void tap(double x, double y);
     void finishUnfold();
     void finishOpen();
-    void releaseWindow();
     void finishClose();
-    // Hand-overs to gestures whose actions are built elsewhere.
-    void startReorder();
-    void beginRemove(double dx);
-    void endRemove();
-    void animateThenCreate();
-    void startFirstItem();
+    void finishAbandonedClose();
+    bool isReordering() const;
+    bool isInsertingByPinch() const;
 
     ListBrowser& browser_;
-    std::vector<std::shared_ptr<ListViewButton>> nextWindow_;  // reused by every layout pass
+    const ListServices& services_;
+    ListNodePtr _data;
+    std::weak_ptr<ListView> parent_;
+    ListEntries _buttons;
+    std::vector<RowPtr> _activeButtons;
+    RowPtr _activeButton;
+
+    double scroll_ = 0;
+    double speed_ = 0;  // pixels per frame, positive while the finger moves down
+    double lastScrollY_ = 0, eventY_ = 0;
+    double scale_ = 0;  // how far the view is unfolded
+    double y_ = 0, _y = 0;
+
+    std::weak_ptr<ListView> listView_;  // the list opened from this view
+    RowPtr _button;                     // the row of this view whose list is open below it
+    std::vector<TweenPtr> _tweens;      // the close a pinch is scrubbing
+
+    TouchState touch_;
+    bool _active = false;
+    bool isAnimating_ = false;
+    bool isEditing_ = false;
+    bool isMinimizing_ = false;
+    bool isScrolling_ = false;
+    bool isPinching_ = false;
+    Timers::Id scrollTimer_ = 0;
+
+    std::vector<RowPtr> nextWindow_;  // reused by every layout pass
     std::uint64_t passStamp_ = 0;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -1,36 +1,39 @@
 #include "list/ListViewButton.hpp"
 
 #include "colour/Palette.hpp"
-#include "foundation/DisplayPool.hpp"
+#include "colour/PieChart.hpp"
 #include "list/ListBrowser.hpp"
 #include "list/ListView.hpp"
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/NumberScan.hpp"
-#include "platform/Platform.hpp"
-#include "shell/Application.hpp"
+#include "platform/Random.hpp"
+#include "platform/time/Clock.hpp"
+#include "sound/SoundManager.hpp"
+#include "timer/MonoTimer.hpp"
 
 namespace quillet {
 
-ListViewButton::ListViewButton(ListBrowser& browser, const ListNodePtr& node,
+ListViewButton::ListViewButton(ListBrowser& browser, const ListServices& services, const ListNodePtr& node,
                                const std::shared_ptr<ListView>& owner)
-    : parent(owner), _data(node ? node : std::make_shared<ListNode>()), browser_(browser) {
-    Application& app = browser.app;
+    : parent(owner),
+      _data(node ? node : std::make_shared<ListNode>()),
+      browser_(browser),
+      services_(services) {
     ListNode& n = *_data;
-    if (!n.color) n.color = app.pieChart.lastColor();
-    if (owner && !owner->showsAllLists()) n.color = owner->_data->color;
+    if (!n.color) n.color = services_.palette.lastColor();
+    if (owner && !owner->showsAllLists()) n.color = owner->node()->color;
     if (!n.completed) n.completed = 0;
-    if (!n.id) n.id = NodeId{app.takeId()};
+    if (!n.id) n.id = NodeId{services_.takeId()};
 }
 
 ListViewButton::~ListViewButton() {
-    if (_graphics) browser_.app.pool->releaseDisplayObject(*_graphics);
+    if (_graphics) browser_.rowGraphics.giveBack(*_graphics);
 }
 
 void ListViewButton::showGraphics(bool show) {
     if (show) {
         if (!_showGraphics) {
-            auto obj = browser_.app.pool->requestDisplayObject("bg");
-            _graphics = std::static_pointer_cast<ListViewButtonGraphics>(obj);
+            _graphics = browser_.rowGraphics.lend();
             if (_graphics) {
                 _graphics->isVisible = false;
                 _graphics->updateData(_fakeData ? _fakeData->node : _data);
@@ -40,7 +43,7 @@ void ListViewButton::showGraphics(bool show) {
         }
         updatePosition();
     } else if (_showGraphics) {
-        browser_.app.pool->releaseDisplayObject(*_graphics);
+        browser_.rowGraphics.giveBack(*_graphics);
         _graphics.reset();
         _showGraphics = false;
     }
@@ -66,7 +69,7 @@ void ListViewButton::update() {
         g.isVisible = true;
         g.update();
     }
-    if (_list) _list->y = y + browser_.size * scale;
+    if (_list) _list->setOffsetY(y + browser_.size * scale);
 }
 
 double ListViewButton::getContentHeight() const {
@@ -76,23 +79,22 @@ double ListViewButton::getContentHeight() const {
 void ListViewButton::complete() {
     ListNode& n = *_data;
     if (n.locked) return;
-    Application& app = browser_.app;
-    const double elapsed = std::max(1.0, app.platform.clock.now());
+    const double elapsed = std::max(1.0, services_.clock.now());
     n.completedDate = 1.0 / elapsed;
     auto view = owner();
-    ListNode* list = view ? view->_data.get() : nullptr;
+    ListNode* list = view ? view->node().get() : nullptr;
     if (!n.isCompleted()) {
         n.completed = 1;
-        if (n.timer && n.id) app.monoTimer.removeTimer(*n.id);
-        app.sounds.playSound("remove", {.pitch = 3 + 0.6 * app.platform.random.next()});
+        if (n.timer && n.id) services_.itemTimers.removeTimer(*n.id);
+        services_.sounds.playSound("remove", {.pitch = 3 + 0.6 * services_.random.next()});
         if (list) {
             list->completed = list->completed.value_or(0) + 1;
             if (*list->completed == static_cast<std::int64_t>(list->childCount()) && !list->locked)
                 view->animateComplete();
         }
     } else {
-        if (n.timer && n.id) app.monoTimer.addTimer(*n.id, *n.timer, n);
-        app.sounds.playSound("remove", {.pitch = 2});
+        if (n.timer && n.id) services_.itemTimers.addTimer(*n.id, *n.timer, n);
+        services_.sounds.playSound("remove", {.pitch = 2});
         n.completed = 0;
         if (list) list->completed = list->completed.value_or(0) - 1;
     }
@@ -101,9 +103,8 @@ void ListViewButton::complete() {
 }
 
 std::shared_ptr<ListView> ListViewButton::open() {
-    Application& app = browser_.app;
-    app.sounds.playSound("click", {.pitch = 8});
-    app.sounds.playSound("remove", {.pitch = 1.2});
+    services_.sounds.playSound("click", {.pitch = 8});
+    services_.sounds.playSound("remove", {.pitch = 1.2});
     if (_data->color) browser_.setColor(*_data->color);
     _list = browser_.createView(_data, shared_from_this());
     mouseOver();
@@ -114,9 +115,9 @@ std::shared_ptr<ListView> ListViewButton::open() {
 std::vector<TweenPtr> ListViewButton::close() {
     auto view = owner();
     if (view) view->toFront();
-    browser_.app.sounds.playSound("remove", {.pitch = 1.1});
+    services_.sounds.playSound("remove", {.pitch = 1.1});
     const std::optional<int> target =
-        view && view->_data->color ? view->_data->color : std::optional<int>(Palette::kNeutral);
+        view && view->node()->color ? view->node()->color : std::optional<int>(Palette::kNeutral);
     std::vector<TweenPtr> tweens;
     if (_list) tweens = _list->minimize();
     tweens.insert(tweens.begin(), browser_.setColor(target));
@@ -132,7 +133,7 @@ void ListViewButton::removeSelf() {
 
 void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::function<void()> onComplete,
                           std::function<void(ListViewButton&)> onHalfWay) {
-    TimeWarp& tw = browser_.app.timeWarp;
+    TimeWarp& tw = services_.timeWarp;
     flipComplete_ = std::move(onComplete);
     _fakeData = std::move(fake);
     if (_showGraphics) _graphics->updateData(_fakeData ? _fakeData->node : _data);
@@ -182,12 +183,11 @@ void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::fun
 }
 
 void ListViewButton::switchToRealData() {
-    Application& app = browser_.app;
     if (_showGraphics) {
         _graphics->text->isVisible = true;
         _graphics->isVisible = true;
     }
-    app.sounds.playSound("flip", {.pitch = 1 + flipDelay / 500});
+    services_.sounds.playSound("flip", {.pitch = 1 + flipDelay / 500});
     _fakeData.reset();
     if (_showGraphics) _graphics->updateData(_data);
 }
@@ -210,7 +210,7 @@ void ListViewButton::updateText() {
 
 void ListViewButton::updateData() {
     auto view = owner();
-    if (view && !view->showsAllLists()) updateNumberData(browser_, *_data);
+    if (view && !view->showsAllLists()) updateNumberData(browser_, services_, *_data);
     updateParentNumber();
     if (_showGraphics) _graphics->updateData(_data);
 }
@@ -219,10 +219,11 @@ void ListViewButton::updateParentNumber() {
     auto view = owner();
     if (!view) return;
     bool any = false;
-    if (view->_data->data)
-        for (const auto& c : *view->_data->data)
+    ListNode& list = *view->node();
+    if (list.data)
+        for (const auto& c : *list.data)
             if (c && c->numbers && !c->numbers->empty()) any = true;
-    view->_data->hasNumbers = any;
+    list.hasNumbers = any;
 }
 
 }  // namespace quillet

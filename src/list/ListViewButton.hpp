@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/TimeWarp.hpp"
+#include "list/ListServices.hpp"
 #include "shell/ListNode.hpp"
 
 namespace quillet {
@@ -24,10 +25,9 @@ struct FakeRecord {
 // window. Holds a pooled row graphics while on screen and places it from its own y and fold.
 class ListViewButton : public std::enable_shared_from_this<ListViewButton> {
 public:
-    static constexpr const char* classType = "ListViewButton";
-
     // Gives the node its row defaults (colour, completed, id).
-    ListViewButton(ListBrowser& browser, const ListNodePtr& node, const std::shared_ptr<ListView>& owner);
+    ListViewButton(ListBrowser& browser, const ListServices& services, const ListNodePtr& node,
+                   const std::shared_ptr<ListView>& owner);
     ~ListViewButton();
 
     void showGraphics(bool show);
@@ -66,6 +66,7 @@ private:
     void switchToRealData();
 
     ListBrowser& browser_;
+    const ListServices& services_;
     std::function<void()> flipComplete_;
 };
 

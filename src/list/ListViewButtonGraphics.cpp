@@ -5,9 +5,9 @@
 
 #include "colour/Palette.hpp"
 #include "list/ListBrowser.hpp"
-#include "platform/Platform.hpp"
-#include "shell/Application.hpp"
+#include "platform/display/Display.hpp"
 #include "utils/TextHelper.hpp"
+#include "utils/Utf8.hpp"
 
 namespace quillet {
 
@@ -17,9 +17,14 @@ constexpr double kStale = std::numeric_limits<double>::quiet_NaN();
 constexpr Color kTextShadow{0, 0, 0, 70};
 }  // namespace
 
-ListViewButtonGraphics::ListViewButtonGraphics(ListBrowser& browser, const ListNodePtr& node)
-    : browser_(browser), drawnScale_(kStale), drawnFlash_(kStale), drawnCompleted_(kStale) {
-    Display& d = browser.app.platform.display;
+ListViewButtonGraphics::ListViewButtonGraphics(ListBrowser& browser, const ListServices& services,
+                                               const ListNodePtr& node)
+    : browser_(browser),
+      services_(services),
+      drawnScale_(kStale),
+      drawnFlash_(kStale),
+      drawnCompleted_(kStale) {
+    Display& d = services_.display;
     const double W = browser.W, S = browser.size;
     const auto band = [&](Color c) {
         auto r = std::make_shared<RectShape>(W, S);
@@ -102,7 +107,7 @@ void ListViewButtonGraphics::updateData(const ListNodePtr& node) {
 }
 
 void ListViewButtonGraphics::placeInformation() {
-    const auto device = browser_.app.textEnvironment();
+    const auto device = services_.textEnvironment;
     const double S = browser_.size;
     information->pivotX = 1;
     information->pivotY = 0;
@@ -111,9 +116,9 @@ void ListViewButtonGraphics::placeInformation() {
 }
 
 void ListViewButtonGraphics::setText(const std::string& value) {
-    const auto device = browser_.app.textEnvironment();
+    const auto device = services_.textEnvironment;
     const double S = browser_.size, W = browser_.W;
-    text->setText(browser_.app.utf8.sub(value, 1, ListBrowser::maxCharacters));
+    text->setText(services_.utf8.sub(value, 1, ListBrowser::maxCharacters));
     text->xScale = text->yScale = 1;
     if (text->width() > 0.75 * W) text->xScale = text->yScale = 0.75 * W / text->width();
     text->pivotX = text->pivotY = 0;
@@ -154,7 +159,7 @@ void ListViewButtonGraphics::update() {
 void ListViewButtonGraphics::animateToValue(double value, std::function<void()> handler) {
     _isAnimating = true;
     handler_ = std::move(handler);
-    TimeWarp& tw = browser_.app.timeWarp;
+    TimeWarp& tw = services_.timeWarp;
     tw.removeTweens(*filledCheck);
     auto weak = weakSelf();
     TweenSettings s;
@@ -184,7 +189,7 @@ void ListViewButtonGraphics::animateToValue(double value, std::function<void()> 
 }
 
 void ListViewButtonGraphics::mouseOver(double delay) {
-    TimeWarp& tw = browser_.app.timeWarp;
+    TimeWarp& tw = services_.timeWarp;
     tw.removeTweens(*this);
     auto weak = weakSelf();
     const auto redraw = [weak] {
@@ -201,7 +206,7 @@ void ListViewButtonGraphics::mouseOver(double delay) {
 }
 
 void ListViewButtonGraphics::endMouseOver() {
-    browser_.app.timeWarp.removeTweens(*this);
+    services_.timeWarp.removeTweens(*this);
     _mouseOverAlpha = 0;
     update();
 }

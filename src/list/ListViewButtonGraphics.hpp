@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "list/ListServices.hpp"
 #include "platform/display/Group.hpp"
 #include "platform/display/ImageObject.hpp"
 #include "platform/display/Shapes.hpp"
@@ -18,7 +19,7 @@ class ListBrowser;
 // while they are on screen; redraws only the layers whose input changed.
 class ListViewButtonGraphics : public Group {
 public:
-    ListViewButtonGraphics(ListBrowser& browser, const ListNodePtr& node);
+    ListViewButtonGraphics(ListBrowser& browser, const ListServices& services, const ListNodePtr& node);
 
     void updateData(const ListNodePtr& node);
     void setText(const std::string& text);
@@ -45,6 +46,7 @@ private:
     std::weak_ptr<ListViewButtonGraphics> weakSelf();
 
     ListBrowser& browser_;
+    const ListServices& services_;
     std::function<void()> handler_;
     double checkScale_ = 1;
     // What the layers show now; NaN marks a value stale.

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "list/ListBrowser.hpp"
-#include "platform/Platform.hpp"
-#include "shell/Application.hpp"
+#include "list/ListServices.hpp"
 #include "utils/TextHelper.hpp"
+#include "utils/Utf8.hpp"
 
 namespace quillet {
 
@@ -31,25 +31,25 @@ FoundNumbers searchForNumber(Utf8& utf8, const std::string& text) {
     return found;
 }
 
-void updateNumberData(ListBrowser& browser, ListNode& node) {
-    Application& app = browser.app;
+void updateNumberData(ListBrowser& browser, const ListServices& services, ListNode& node) {
+    Utf8& utf8 = services.utf8;
     const std::string text = node.text.value_or("");
-    const FoundNumbers found = searchForNumber(app.utf8, text);
+    const FoundNumbers found = searchForNumber(utf8, text);
     std::vector<NumberEntry> entries;
     if (!found.numbers.empty()) {
-        const auto device = app.textEnvironment();
+        const auto device = services.textEnvironment;
         const double S = browser.size;
         TextObject& m = *browser.functionText;
         // The row text's own scale: long texts are narrowed to three quarters of the screen.
-        m.setText(app.utf8.sub(text, 1, ListBrowser::maxCharacters));
+        m.setText(utf8.sub(text, 1, ListBrowser::maxCharacters));
         const double rowScale = m.width() > 0.75 * browser.W ? 0.75 * browser.W / m.width() : 1;
-        const bool backwards = app.isRightToLeftLayout();
+        const bool backwards = services.isRightToLeftLayout();
         for (std::size_t k = 0; k < found.numbers.size(); ++k) {
             NumberEntry e;
             e.value = found.numbers[k];
             e.text1 = found.prefixes[k];
-            const int from = app.utf8.len(e.text1) + app.utf8.len(e.value) + 1;
-            e.text2 = app.utf8.sub(text, from);
+            const int from = utf8.len(e.text1) + utf8.len(e.value) + 1;
+            e.text2 = utf8.sub(text, from);
             m.xScale = 1;
             m.yScale = rowScale;
             m.pivotX = m.pivotY = 0;

@@ -5,6 +5,7 @@
 namespace quillet {
 
 class ListBrowser;
+struct ListServices;
 class Utf8;
 struct ListNode;
 
@@ -19,6 +20,6 @@ FoundNumbers searchForNumber(Utf8& utf8, const std::string& text);
 
 // Finds the numbers of the node's text again and lays them out on its row: the node's `numbers`
 // become the records of where each number sits (empty when the text has none).
-void updateNumberData(ListBrowser& browser, ListNode& node);
+void updateNumberData(ListBrowser& browser, const ListServices& services, ListNode& node);
 
 }  // namespace quillet

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "colour/Palette.hpp"
 #include "foundation/DisplayPool.hpp"
 #include "graphics/ScrollBar.hpp"
 #include "intro/IntroClock.hpp"
 #include "keyboard/KeyGraphicsPool.hpp"
 #include "keyboard/KeyboardLayouts.hpp"
 #include "list/ListBrowser.hpp"
+#include "list/ListServices.hpp"
 #include "list/ListView.hpp"
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
@@ -60,7 +62,26 @@ void Application::loadMainContent() {
     pieChart.init(database);
 
     pool = std::make_unique<DisplayPool>(platform.display);
-    lists = std::make_unique<ListBrowser>(*this);
+    listServices = std::make_unique<ListServices>(ListServices{
+        .display = platform.display,
+        .layers = *pool,
+        .timeWarp = timeWarp,
+        .timers = platform.timers,
+        .frames = platform.frames,
+        .clock = platform.clock,
+        .random = platform.random,
+        .input = platform.input,
+        .capture = inputCapture,
+        .sounds = sounds,
+        .palette = pieChart,
+        .itemTimers = monoTimer,
+        .utf8 = utf8,
+        .takeId = [this] { return takeId(); },
+        .textEnvironment = textEnvironment(),
+        .isRightToLeftLayout = [this] { return isRightToLeftLayout(); },
+    });
+    lists = std::make_unique<ListBrowser>(
+        *listServices, ListGeometry{usableHeight, Utils::isTablet(device), font}, listWiring, listWiring);
     const GroupPtr& stage = platform.display.stage();
     stage->insert(lists->bg);
     stage->insert(pool->_poolHolder);
@@ -86,7 +107,7 @@ void Application::loadMainContent() {
         buildRootTree({std::move(stored), &settings, &languageItems, Utils::isIOS(device), onSettings, {}});
 
     platform.system.addSystemEventListener([this](const std::string& type) { onSystemEvent(type); }, alive_);
-    lists->setColor(pieChart.lastColor());
+    lists->setColor(Palette::kNeutral);  // the root view's own colour
 
     introClock->group->toFront();
     introClock->animateTo(0.4, [this] { loadSounds(); });
@@ -98,15 +119,7 @@ void Application::loadSounds() {
 }
 
 void Application::loadGraphics() {
-    const double s = lists->size;
-    for (int i = 0; i < 26; ++i) pool->addDisplayObject(lists->makeRowGraphics(nullptr), "bg");
-    for (int i = 0; i < 4; ++i)
-        pool->addDisplayObject(platform.display.makeImage(nullptr, "images/caramel.png"), "caramel");
-    auto remove = platform.display.makeImage(nullptr, "images/remove.png");
-    remove->setSize(s, s);
-    remove->xScale = remove->yScale = 0.7;
-    remove->alpha = 0.5;
-    pool->addDisplayObject(remove, "remove");
+    lists->makePooledGraphics();
     introClock->animateTo(0.8, [this] { loadKeyboardGraphics(); });
 }
 

@@ -13,6 +13,7 @@
 #include "settings/SettingsManager.hpp"
 #include "shell/Database.hpp"
 #include "shell/ListNode.hpp"
+#include "shell/ListWiring.hpp"
 #include "sound/SoundManager.hpp"
 #include "timer/MonoTimer.hpp"
 #include "utils/TextHelper.hpp"
@@ -25,6 +26,7 @@ class DisplayPool;
 class IntroClock;
 class KeyGraphicsPool;
 class ListBrowser;
+struct ListServices;
 
 // The application context: owns every component, runs the start-up stages behind the loading
 // clock, holds the tree of lists, and saves the state when the application is suspended or ends.
@@ -59,8 +61,10 @@ public:
     PieChart pieChart;
     LayoutRegistry keyboards;
     std::unique_ptr<DisplayPool> pool;
+    ListWiring listWiring;  // what the list browser asks of the components around it
     std::unique_ptr<KeyGraphicsPool> keyGraphics;
     std::shared_ptr<IntroClock> introClock;
+    std::unique_ptr<ListServices> listServices;
     std::unique_ptr<ListBrowser> lists;
     InputCapture inputCapture;  // the keyboard's `active` flag and top edge
     int layoutNumber = 0;       // the current keyboard layout; 0 until the language is chosen

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "list/ListBrowser.hpp"
+#include "list/ListHandOvers.hpp"
 #include "list/ListView.hpp"
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
+#include "shell/ListWiring.hpp"
 #include "support/AppHarness.hpp"
 #include "support/TempDir.hpp"
 
@@ -21,22 +23,35 @@ inline DeviceInfo phone() {
     return d;
 }
 
+// Counts the gestures a view hands over, answering as the application does.
+struct RecordingHandOvers : ListWiring {
+    int reorders = 0, creates = 0, firstItems = 0, spreads = 0, swipes = 0, swipeEnds = 0;
+    void startReorder(ListView&) override { ++reorders; }
+    void animateThenCreate(ListView&) override { ++creates; }
+    void startFirstItem(ListView&) override { ++firstItems; }
+    void pinchInsertStarted(ListView&, const GestureEvent&) override { ++spreads; }
+    void beginRemove(ListView&, double) override { ++swipes; }
+    void endRemove(ListView&) override { ++swipeEnds; }
+};
+
 // A started application on a phone, with helpers to find and touch rows.
 struct ListFixture : ::testing::Test {
     TempDir dir;
+    RecordingHandOvers handOvers;  // outlives the application
     AppHarness h{dir.str(), phone()};
 
     void SetUp() override {
         h.startAndSettle();
         h.waitMs(400);
     }
+    void recordHandOvers() { lists().setHandOvers(handOvers); }
 
     ListBrowser& lists() { return *h.app->lists; }
     ListView& active() { return *lists().active(); }
     double S() { return lists().size; }
 
     std::shared_ptr<ListViewButton> row(const std::string& text) {
-        for (const auto& r : active()._activeButtons)
+        for (const auto& r : active().windowRows())
             if (r->_data->text == text) return r;
         return nullptr;
     }

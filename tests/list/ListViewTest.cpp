@@ -13,7 +13,7 @@ using ListView_ = ListFixture;
 // Positions of the window rows, as 1-based indices.
 std::vector<int> windowPositions(const ListView& v) {
     std::vector<int> out;
-    for (const auto& r : v._activeButtons) out.push_back(r->position);
+    for (const auto& r : v.windowRows()) out.push_back(r->position);
     return out;
 }
 
@@ -24,17 +24,17 @@ std::vector<int> range(int a, int b) {
 }
 
 TEST_F(ListView_, RootShowsMyListsAndSettings) {
-    ASSERT_EQ(active()._activeButtons.size(), 2u);
-    EXPECT_EQ(active()._activeButtons[0]->_data->text, "My lists");
-    EXPECT_EQ(active()._activeButtons[1]->_data->text, "Settings");
-    EXPECT_TRUE(active()._active);
+    ASSERT_EQ(active().windowRows().size(), 2u);
+    EXPECT_EQ(active().windowRows()[0]->_data->text, "My lists");
+    EXPECT_EQ(active().windowRows()[1]->_data->text, "Settings");
+    EXPECT_TRUE(active().isActive());
     EXPECT_EQ(lists().bg->alpha, 1);
 }
 
 TEST_F(ListView_, WindowFollowsTheFirstSlotFormula) {
     openNewList(30);
     ListView& v = active();
-    ASSERT_EQ(v._data->text, "Numbered");
+    ASSERT_EQ(v.node()->text, "Numbered");
     const double s = S();
     struct Case {
         double scroll;
@@ -49,15 +49,15 @@ TEST_F(ListView_, WindowFollowsTheFirstSlotFormula) {
         {-40, range(1, 9)},
     };
     for (const Case& c : cases) {
-        v.scroll = c.scroll;
+        v.setScroll(c.scroll);
         v.update();
         EXPECT_EQ(windowPositions(v), c.window) << "scroll " << c.scroll;
-        for (const auto& r : v._activeButtons) {
+        for (const auto& r : v.windowRows()) {
             EXPECT_TRUE(r->_showGraphics);
             EXPECT_DOUBLE_EQ(r->y, (r->position - 1) * s - c.scroll);
         }
         // Rows that left the window gave their graphics back.
-        for (const auto& e : v._buttons) {
+        for (const auto& e : v.entries().all()) {
             if (e.row && std::find(c.window.begin(), c.window.end(), e.row->position) == c.window.end()) {
                 EXPECT_FALSE(e.row->_showGraphics) << e.row->position;
             }
@@ -69,7 +69,7 @@ TEST_F(ListView_, ExactlyREntriesAlwaysStartAtTheFirstSlot) {
     openNewList(8);
     ListView& v = active();
     for (double scroll : {0.0, 50.0, 300.0, -100.0}) {
-        v.scroll = scroll;
+        v.setScroll(scroll);
         v.update();
         EXPECT_EQ(windowPositions(v), range(1, 8)) << scroll;
     }
@@ -92,13 +92,13 @@ TEST_F(ListView_, DraggingPastTheEndsIsCompressed) {
         {M, 100, M - 100},
     };
     for (const Case& c : cases) {
-        v.scroll = c.startScroll;
+        v.setScroll(c.startScroll);
         v.update();
         h.down(1, 320, 500);
         h.move(1, 320, 500 + (c.fingerTravel > 0 ? 21 : -21));  // the scroll starts here
-        ASSERT_TRUE(v.isMoving);
+        ASSERT_TRUE(v.isMoving());
         h.move(1, 320, 500 + (c.fingerTravel > 0 ? 21 : -21) + c.fingerTravel);
-        EXPECT_NEAR(v.scroll, c.expected, 1e-9) << c.startScroll << " " << c.fingerTravel;
+        EXPECT_NEAR(v.scroll(), c.expected, 1e-9) << c.startScroll << " " << c.fingerTravel;
         h.up(1, 320, 500 + c.fingerTravel);
         h.waitMs(1600);
     }
@@ -110,35 +110,35 @@ TEST_F(ListView_, ShortListDragsUpOnlyAgainstCompressionAndSpringsBack) {
     h.down(1, 320, 600);
     h.move(1, 320, 579);
     h.move(1, 320, 479);
-    EXPECT_NEAR(v.scroll, std::pow(100, 0.9), 1e-9);
+    EXPECT_NEAR(v.scroll(), std::pow(100, 0.9), 1e-9);
     h.up(1, 320, 479);
-    EXPECT_TRUE(v.isScrolling);
+    EXPECT_TRUE(v.isScrolling());
     h.waitMs(1000);
-    EXPECT_NEAR(v.scroll, 0, 0.5);
+    EXPECT_NEAR(v.scroll(), 0, 0.5);
     h.waitMs(600);
-    EXPECT_FALSE(v.isScrolling);  // the fling stops 1500 ms after the lift
-    EXPECT_EQ(v._data->scroll, std::max(0.0, v.scroll));
+    EXPECT_FALSE(v.isScrolling());  // the fling stops 1500 ms after the lift
+    EXPECT_EQ(v.node()->scroll, std::max(0.0, v.scroll()));
 }
 
 TEST_F(ListView_, LongListSpringsBackFromBeyondItsEnd) {
     openNewList(30);
     ListView& v = active();
     const double M = 22 * S();
-    v.scroll = M;
+    v.setScroll(M);
     v.update();
     h.drag(320, 900, 320, 400, 200);
-    EXPECT_GT(v.scroll, M);
+    EXPECT_GT(v.scroll(), M);
     h.waitMs(1600);
-    EXPECT_NEAR(v.scroll, M, 1);
+    EXPECT_NEAR(v.scroll(), M, 1);
     // A pull down below the top never stores a negative scroll.
-    v.scroll = 0;
+    v.setScroll(0);
     v.update();
     h.drag(320, 300, 320, 900, 200, false);
     h.frame();
-    EXPECT_EQ(v._data->scroll.value_or(-1), std::max(0.0, v.scroll));
+    EXPECT_EQ(v.node()->scroll.value_or(-1), std::max(0.0, v.scroll()));
     h.up(1, 320, 900);
     h.waitMs(1600);
-    EXPECT_NEAR(v.scroll, 0, 1);
+    EXPECT_NEAR(v.scroll(), 0, 1);
 }
 
 TEST_F(ListView_, TapToleratesTwentyPixelsNotTwentyOne) {
@@ -161,7 +161,7 @@ TEST_F(ListView_, TapToleratesTwentyPixelsNotTwentyOne) {
         h.waitMs(1700);
         const auto after = (*list->data)[1]->completed.value_or(0);
         EXPECT_EQ(after != before, c.ticks) << c.dx << "," << c.dy;
-        v.scroll = 0;
+        v.setScroll(0);
         v.update();
     }
 }
@@ -179,12 +179,12 @@ TEST_F(ListView_, AMovedTapTicksTheRowUnderTheEndPoint) {
 TEST_F(ListView_, PressAndHoldArmsAfter300ms) {
     openNewList(3);
     ListView& v = active();
-    int reorders = 0;
-    lists().handOvers.startReorder = [&](ListView&) { ++reorders; };
+    recordHandOvers();
+    const int& reorders = handOvers.reorders;
     const double y = rowY("Item 2");
 
     h.down(1, 300, y);
-    EXPECT_TRUE(h.platform->timers.pending(v.dragTimer));
+    EXPECT_TRUE(v.isHoldArmed());
     h.waitMs(280);  // 17 frames: 283 ms
     EXPECT_EQ(reorders, 0);
     h.waitMs(20);
@@ -196,7 +196,7 @@ TEST_F(ListView_, PressAndHoldArmsAfter300ms) {
     for (double dx : {0.0, 25.0}) {
         h.down(1, 300, y);
         h.move(1, 300 + dx, y + (dx ? 0 : 25));
-        EXPECT_FALSE(h.platform->timers.pending(v.dragTimer)) << dx;
+        EXPECT_FALSE(v.isHoldArmed()) << dx;
         h.waitMs(400);
         h.up(1, 300 + dx, y);
         h.waitMs(1600);
@@ -208,14 +208,14 @@ TEST_F(ListView_, LockedListsNeitherHoldNorSwipe) {
     tapRow("Settings");
     tapRow("Sound");
     ListView& v = active();
-    ASSERT_TRUE(v._data->locked);
-    int reorders = 0;
-    lists().handOvers.startReorder = [&](ListView&) { ++reorders; };
+    ASSERT_TRUE(v.node()->locked);
+    recordHandOvers();
+    const int& reorders = handOvers.reorders;
     const double y = rowY("Interface sounds");
     h.down(1, 300, y);
-    EXPECT_FALSE(h.platform->timers.pending(v.dragTimer));
+    EXPECT_FALSE(v.isHoldArmed());
     h.move(1, 340, y);
-    EXPECT_FALSE(v.isRemoving);
+    EXPECT_FALSE(v.isSwiping());
     h.waitMs(400);
     h.up(1, 340, y);
     EXPECT_EQ(reorders, 0);
@@ -228,18 +228,18 @@ TEST_F(ListView_, SwipeAndScrollExcludeEachOther) {
     // Both thresholds crossed by one event: the swipe wins.
     h.down(1, 300, y);
     h.move(1, 330, y + 30);
-    EXPECT_TRUE(v.isRemoving);
-    EXPECT_FALSE(v.isMoving);
+    EXPECT_TRUE(v.isSwiping());
+    EXPECT_FALSE(v.isMoving());
     h.move(1, 330, y + 200);
-    EXPECT_FALSE(v.isMoving);
+    EXPECT_FALSE(v.isMoving());
     h.up(1, 330, y + 200);
     h.waitMs(1600);
     // A scroll first, then sideways: stays a scroll.
     h.down(1, 300, y);
     h.move(1, 300, y + 30);
     h.move(1, 400, y + 30);
-    EXPECT_TRUE(v.isMoving);
-    EXPECT_FALSE(v.isRemoving);
+    EXPECT_TRUE(v.isMoving());
+    EXPECT_FALSE(v.isSwiping());
     h.up(1, 400, y + 30);
 }
 
@@ -249,12 +249,12 @@ TEST_F(ListView_, SecondFingerAndEveryLiftEndTheGesture) {
     const double y = rowY("Item 2");
     h.down(1, 300, y);
     h.move(1, 300, y + 40);
-    ASSERT_TRUE(v.isMoving);
-    const double scrollAtSecondFinger = v.scroll;
+    ASSERT_TRUE(v.isMoving());
+    const double scrollAtSecondFinger = v.scroll();
     h.down(2, 300, y + 400);
-    EXPECT_FALSE(v.isMoving);  // the cancel "ended" arrived
+    EXPECT_FALSE(v.isMoving());  // the cancel "ended" arrived
     h.move(1, 300, y + 140);
-    EXPECT_EQ(v.scroll, scrollAtSecondFinger);  // no more single-finger touches
+    EXPECT_EQ(v.scroll(), scrollAtSecondFinger);  // no more single-finger touches
     h.up(2, 300, y + 400);
     h.up(1, 300, y + 140);
     h.waitMs(1600);
@@ -264,7 +264,7 @@ TEST_F(ListView_, SecondFingerAndEveryLiftEndTheGesture) {
 TEST_F(ListView_, FoldLayoutUnfoldsBottomRowFirst) {
     openNewList(12);
     ListView& v = active();
-    ASSERT_EQ(v._activeButtons.size(), 9u);
+    ASSERT_EQ(v.windowRows().size(), 9u);
     struct Case {
         double sigma;
         std::vector<double> scales;
@@ -276,27 +276,27 @@ TEST_F(ListView_, FoldLayoutUnfoldsBottomRowFirst) {
         {1, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
-        v.scale = c.sigma;
+        v.*ListView::foldValue() = c.sigma;
         v.onAnimate();
         for (std::size_t i = 0; i < 9; ++i)
-            EXPECT_NEAR(v._activeButtons[i]->scale, c.scales[i], 1e-9)
+            EXPECT_NEAR(v.windowRows()[i]->scale, c.scales[i], 1e-9)
                 << "sigma " << c.sigma << " row " << i + 1;
         // Rows stack on each other's folded heights.
         for (std::size_t i = 1; i < 9; ++i)
-            EXPECT_NEAR(v._activeButtons[i]->y,
-                        v._activeButtons[i - 1]->y + v._activeButtons[i - 1]->scale * S(), 1e-9);
+            EXPECT_NEAR(v.windowRows()[i]->y, v.windowRows()[i - 1]->y + v.windowRows()[i - 1]->scale * S(),
+                        1e-9);
     }
-    v.scale = 1;
+    v.*ListView::foldValue() = 1;
     v.onAnimate();
 }
 
 TEST_F(ListView_, OneRowUnfoldsWithTheViewsScale) {
     openNewList(1);
     ListView& v = active();
-    v.scale = 0.3;
+    v.*ListView::foldValue() = 0.3;
     v.onAnimate();
-    EXPECT_NEAR(v._activeButtons[0]->scale, 0.3, 1e-12);
-    v.scale = 1;
+    EXPECT_NEAR(v.windowRows()[0]->scale, 0.3, 1e-12);
+    v.*ListView::foldValue() = 1;
     v.onAnimate();
 }
 
@@ -310,14 +310,14 @@ TEST_F(ListView_, OpeningAListPlaysItsSoundsAndTakesItsColour) {
     EXPECT_EQ(sounds[0].pitch, 8);
     EXPECT_EQ(sounds[1].name, "remove");
     EXPECT_EQ(sounds[1].pitch, 1.2);
-    EXPECT_EQ(active()._data->text, "Shopping list");
+    EXPECT_EQ(active().node()->text, "Shopping list");
     EXPECT_EQ(*lists()._color, Palette::color(3));
     // The list above is covered: animating, inactive, no graphics.
     auto parent = active().parentView();
     ASSERT_TRUE(parent);
-    EXPECT_TRUE(parent->isAnimating);
-    EXPECT_FALSE(parent->_active);
-    EXPECT_TRUE(parent->_activeButtons.empty());
+    EXPECT_TRUE(parent->isAnimating());
+    EXPECT_FALSE(parent->isActive());
+    EXPECT_TRUE(parent->windowRows().empty());
     // Items are drawn in their list's colour.
     EXPECT_EQ(row("Eggs")->_data->color, 3);
 }
@@ -378,17 +378,17 @@ TEST_F(ListView_, LanguageListKeepsExactlyOneTick) {
     tapRow("Settings");
     tapRow("Language");
     ListView& v = active();
-    ASSERT_TRUE(v._data->single);
+    ASSERT_TRUE(v.node()->single);
     int clicks = 0;
-    v._data->onClick = [&](ListViewButton&) { ++clicks; };
-    const std::string first = *v._activeButtons[0]->_data->text;
-    const std::string second = *v._activeButtons[1]->_data->text;
+    v.node()->onClick = [&](ListViewButton&) { ++clicks; };
+    const std::string first = *v.windowRows()[0]->_data->text;
+    const std::string second = *v.windowRows()[1]->_data->text;
     tapRow(first);
     tapRow(second);
     tapRow(second);  // tapping the ticked one keeps it ticked
     EXPECT_EQ(clicks, 3);
     int ticked = 0;
-    for (const auto& child : *v._data->data) ticked += child->isCompleted() ? 1 : 0;
+    for (const auto& child : *v.node()->data) ticked += child->isCompleted() ? 1 : 0;
     EXPECT_EQ(ticked, 1);
     EXPECT_TRUE(row(second)->_data->isCompleted());
 }
@@ -419,31 +419,31 @@ TEST_F(ListView_, PinchingTogetherClosesTheListAndLettingGoEarlyReopensIt) {
     tapRow("My lists");
     tapRow("Shopping list");
     auto shopping = lists().active();
-    ASSERT_EQ(shopping->_data->text, "Shopping list");
+    ASSERT_EQ(shopping->node()->text, "Shopping list");
 
     // A little: abandoned, the list stands fully open again.
     h.pinch(320, 568, 400, 350, 200);
-    EXPECT_FALSE(shopping->isPinching);
+    EXPECT_FALSE(shopping->isPinching());
     h.waitMs(500);
     EXPECT_EQ(lists().active(), shopping);
-    EXPECT_TRUE(shopping->_active);
-    EXPECT_FALSE(shopping->isAnimating);
-    EXPECT_NEAR(shopping->scale, 1, 1e-9);
-    for (const auto& r : shopping->_activeButtons) EXPECT_NEAR(r->scale, 1, 1e-9);
+    EXPECT_TRUE(shopping->isActive());
+    EXPECT_FALSE(shopping->isAnimating());
+    EXPECT_NEAR(shopping->foldScale(), 1, 1e-9);
+    for (const auto& r : shopping->windowRows()) EXPECT_NEAR(r->scale, 1, 1e-9);
     EXPECT_EQ(*lists()._color, Palette::color(3));
     auto myLists = shopping->parentView();
     ASSERT_TRUE(myLists);
-    EXPECT_TRUE(myLists->_activeButtons.empty());
+    EXPECT_TRUE(myLists->windowRows().empty());
 
     // Far: committed, the list folds into its row.
     h.pinch(320, 568, 400, 120, 300);
     h.waitMs(600);
     EXPECT_EQ(lists().active(), myLists);
-    EXPECT_TRUE(myLists->_active);
-    EXPECT_FALSE(myLists->isAnimating);
-    EXPECT_EQ(myLists->_activeButtons.size(), 4u);
-    for (const auto& r : myLists->_activeButtons) EXPECT_NEAR(r->alpha, 1, 1e-9);
-    EXPECT_EQ(std::find(lists()._views.begin(), lists()._views.end(), shopping), lists()._views.end());
+    EXPECT_TRUE(myLists->isActive());
+    EXPECT_FALSE(myLists->isAnimating());
+    EXPECT_EQ(myLists->windowRows().size(), 4u);
+    for (const auto& r : myLists->windowRows()) EXPECT_NEAR(r->alpha, 1, 1e-9);
+    EXPECT_EQ(std::find(lists().views().begin(), lists().views().end(), shopping), lists().views().end());
     EXPECT_EQ(*lists()._color, Palette::color(Palette::kNeutral));
 }
 
@@ -452,7 +452,7 @@ TEST_F(ListView_, PinchAtTheRootDoesNothing) {
     h.pinch(320, 568, 400, 100, 300);
     h.waitMs(500);
     EXPECT_EQ(lists().active(), root);
-    EXPECT_EQ(root->_activeButtons.size(), 2u);
+    EXPECT_EQ(root->windowRows().size(), 2u);
 }
 
 TEST_F(ListView_, SettingsCheckBoxesWriteTheSettings) {
@@ -476,18 +476,18 @@ TEST_F(ListView_, TouchDuringAFlingPausesItAndATapResumesIt) {
     ListView& v = active();
     h.drag(320, 900, 320, 300, 120);
     h.waitMs(50);
-    ASSERT_TRUE(v.isScrolling);
-    const double speed = v.speed;
+    ASSERT_TRUE(v.isScrolling());
+    const double speed = v.speed();
     ASSERT_NE(speed, 0);
     h.down(1, 320, 500);
-    EXPECT_FALSE(v.isScrolling);
-    const double held = v.scroll;
+    EXPECT_FALSE(v.isScrolling());
+    const double held = v.scroll();
     h.waitMs(100);
-    EXPECT_EQ(v.scroll, held);
+    EXPECT_EQ(v.scroll(), held);
     h.up(1, 320, 500);
-    EXPECT_TRUE(v.isScrolling);
+    EXPECT_TRUE(v.isScrolling());
     h.frames(2);
-    EXPECT_NE(v.scroll, held);
+    EXPECT_NE(v.scroll(), held);
 }
 
 }  // namespace

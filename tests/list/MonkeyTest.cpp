@@ -5,6 +5,7 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "ListTestSupport.hpp"
@@ -28,23 +29,22 @@ public:
     void check(const std::string& after) {
         SCOPED_TRACE(after);
         ListBrowser& lists = *h_.app->lists;
-        for (const auto& view : lists._views) {
-            const auto& children = view->_data->data;
-            ASSERT_EQ(view->_buttons.size(), children ? children->size() : 0u);
-            for (std::size_t i = 0; i < view->_buttons.size(); ++i) {
-                const ListEntry& e = view->_buttons[i];
-                ASSERT_EQ(e.node, (*children)[i]) << "entry " << i + 1;
-                if (e.row) {
-                    ASSERT_EQ(e.row->position, static_cast<int>(i) + 1);
-                    ASSERT_EQ(e.row->_data, e.node);
-                    if (e.row->_showGraphics) {
-                        ASSERT_NE(std::find(view->_activeButtons.begin(), view->_activeButtons.end(), e.row),
-                                  view->_activeButtons.end())
-                            << "row " << i + 1 << " holds graphics outside the window";
-                    }
-                }
+        std::set<const ListViewButtonGraphics*> shown;
+        for (const auto& view : lists.views()) {
+            const bool userList = view->parentView() && view->parentView()->showsAllLists();
+            if (auto fault = view->entries().fault(userList)) FAIL() << *fault;
+            for (const ListEntry& e : view->entries().all()) {
+                if (!e.row || !e.row->_showGraphics) continue;
+                ASSERT_NE(std::find(view->windowRows().begin(), view->windowRows().end(), e.row),
+                          view->windowRows().end())
+                    << "row " << e.row->position << " holds graphics outside the window";
+                ASSERT_TRUE(shown.insert(e.row->_graphics.get()).second) << "graphics lent to two rows";
+                ASSERT_TRUE(lists.rowGraphics.isLent(*e.row->_graphics));
             }
         }
+        // Every lent row graphics belongs to a row, and the pool never loses one.
+        ASSERT_EQ(shown.size(), lists.rowGraphics.lentCount());
+        ASSERT_EQ(lists.rowGraphics.size(), static_cast<std::size_t>(ListBrowser::kRowGraphics));
         for (const auto& list : h_.app->listData()) {
             std::int64_t done = 0;
             if (list->data)

@@ -109,7 +109,7 @@ TEST_F(Row, GraphicsShowWhatTheNodeIs) {
     openListFromMyLists("Mixed");
 
     auto g = [&](const ListNodePtr& n) {
-        for (const auto& r : active()._activeButtons)
+        for (const auto& r : active().windowRows())
             if (r->_data == n) return r->_graphics;
         return std::shared_ptr<ListViewButtonGraphics>();
     };
@@ -151,11 +151,11 @@ TEST_F(Row, TickingRedrawsTheBandAtTheEndOfTheTick) {
 TEST_F(Row, GesturesHandOverWhereTheirActionsTakeOver) {
     openNewList(12);
     ListView& v = active();
-    int creates = 0, spreads = 0, swipes = 0, swipeEnds = 0;
-    lists().handOvers.animateThenCreate = [&](ListView&) { ++creates; };
-    lists().handOvers.pinchInsertStarted = [&](ListView&, const GestureEvent&) { ++spreads; };
-    lists().handOvers.beginRemove = [&](ListView&, double) { ++swipes; };
-    lists().handOvers.endRemove = [&](ListView&) { ++swipeEnds; };
+    recordHandOvers();
+    const int& creates = handOvers.creates;
+    const int& spreads = handOvers.spreads;
+    const int& swipes = handOvers.swipes;
+    const int& swipeEnds = handOvers.swipeEnds;
 
     // Pulled down from the top band and let go: the create takes over.
     h.drag(320, 60, 320, 400, 300);
@@ -173,7 +173,7 @@ TEST_F(Row, GesturesHandOverWhereTheirActionsTakeOver) {
     h.drag(100, rowY("Item 3"), 400, rowY("Item 3"), 200);
     EXPECT_GT(swipes, 0);
     EXPECT_GE(swipeEnds, 1);  // the lift, and the recogniser's far-off end after it
-    EXPECT_FALSE(v.isMoving);
+    EXPECT_FALSE(v.isMoving());
 }
 
 }  // namespace
