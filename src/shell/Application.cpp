@@ -106,7 +106,7 @@ void Application::loadMainContent() {
     root =
         buildRootTree({std::move(stored), &settings, &languageItems, Utils::isIOS(device), onSettings, {}});
 
-    platform.system.addSystemEventListener([this](const std::string& type) { onSystemEvent(type); }, alive_);
+    platform.system.addSystemEventListener([this](SystemEvent type) { onSystemEvent(type); }, alive_);
     lists->setColor(Palette::kNeutral);  // the root view's own colour
 
     introClock->group->toFront();
@@ -154,12 +154,12 @@ bool Application::isRightToLeftLayout() const {
     return layout && layout->backwards;
 }
 
-void Application::onSystemEvent(const std::string& type) {
-    if (type == "applicationResume") {
+void Application::onSystemEvent(SystemEvent type) {
+    if (type == SystemEvent::applicationResume) {
         if (lists) lists->gesture->reset();
-    } else if (type == "applicationSuspend") {
+    } else if (type == SystemEvent::applicationSuspend) {
         save();
-    } else if (type == "applicationExit") {
+    } else if (type == SystemEvent::applicationExit) {
         save();
         database.close();
         stage_ = Stage::Ended;

@@ -10,6 +10,7 @@
 #include "keyboard/InputCapture.hpp"
 #include "keyboard/LayoutRegistry.hpp"
 #include "platform/host/HostedApp.hpp"
+#include "platform/system/System.hpp"
 #include "settings/SettingsManager.hpp"
 #include "shell/Database.hpp"
 #include "shell/ListNode.hpp"
@@ -39,9 +40,9 @@ public:
     void start() override;
     void writeDump(Json& out) override;
 
-    // Application events: "applicationStart", "applicationSuspend", "applicationResume",
-    // "applicationExit". The quit action calls it with "applicationSuspend" and then ends.
-    void onSystemEvent(const std::string& type);
+    // The platform's application events. The quit action calls it with `applicationSuspend` and
+    // then ends.
+    void onSystemEvent(SystemEvent type);
 
     // The user's lists: the children of "My lists".
     std::vector<ListNodePtr>& listData();

@@ -104,9 +104,9 @@ public:
             }
             case 5:
                 what << "suspend and resume";
-                h_.event("applicationSuspend");
+                h_.event(SystemEvent::applicationSuspend);
                 h_.waitMs(uniform(0, 200));
-                h_.event("applicationResume");
+                h_.event(SystemEvent::applicationResume);
                 break;
             default: {
                 const double ms = uniform(0, 700);
@@ -154,7 +154,7 @@ TEST(Monkey, RandomGesturesKeepTheBrowserConsistent) {
         for (const auto& [name, n] : played) summary += name + " " + std::to_string(n) + ", ";
         ::testing::Test::RecordProperty("sounds", summary);
         std::cout << "monkey seed " << seed << ": " << summary << "\n";
-        h.event("applicationExit");
+        h.event(SystemEvent::applicationExit);
         inMemory = nodesToJson(h.app->listData());
     }
     Database db;

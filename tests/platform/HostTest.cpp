@@ -271,7 +271,7 @@ public:
         p_.frames.add(
             [this] {
                 if (++frames_ == listenAfter_)
-                    p_.system.addSystemEventListener([this](const std::string& e) { onSystemEvent(e); },
+                    p_.system.addSystemEventListener([this](SystemEvent e) { onSystemEvent(nameOf(e)); },
                                                      life_);
             },
             life_);
@@ -362,8 +362,8 @@ TEST_F(Headless, ApplicationStartWaitsForTheFirstListener) {
     ASSERT_EQ(app->log.size(), 1u);
     EXPECT_EQ(app->log[0], "applicationStart @500");
     host->advanceFrames(100);
-    host->applicationEvent("applicationSuspend");
-    host->applicationEvent("applicationResume");
+    host->applicationEvent(SystemEvent::applicationSuspend);
+    host->applicationEvent(SystemEvent::applicationResume);
     const std::vector<std::string> want{"applicationStart @500", "applicationSuspend @2166.67",
                                         "applicationResume @2166.67"};
     EXPECT_EQ(app->log, want);
@@ -372,7 +372,7 @@ TEST_F(Headless, ApplicationStartWaitsForTheFirstListener) {
 TEST_F(Headless, ExitEndsTheApplication) {
     make();
     host->frame();
-    host->applicationEvent("applicationExit");
+    host->applicationEvent(SystemEvent::applicationExit);
     EXPECT_TRUE(host->ended());
     host->advanceFrames(10);
     host->key("back");

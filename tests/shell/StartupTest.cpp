@@ -87,7 +87,7 @@ TEST(Startup, ExitStoresEverythingAndASecondStartReadsItBack) {
         ASSERT_EQ(h.app->listData().size(), 4u);
         h.app->databaseId = 17;
         h.app->listData()[2]->children()[0]->completed = 1;
-        h.event("applicationExit");
+        h.event(SystemEvent::applicationExit);
         EXPECT_EQ(h.app->stage(), Application::Stage::Ended);
         firstLists = nodesToJson(h.app->listData());
     }
@@ -167,11 +167,11 @@ TEST(Startup, SuspendSavesAndResumeReadsNothing) {
     TempDir dir;
     AppHarness h(dir.str());
     h.startAndSettle();
-    h.event("applicationSuspend");
+    h.event(SystemEvent::applicationSuspend);
     EXPECT_EQ(stored(dir, "database_id"), (Json{{"value", h.app->databaseId}}));
     auto lists = h.app->listData();
     h.app->listData()[0]->text = "Changed in memory";
-    h.event("applicationResume");
+    h.event(SystemEvent::applicationResume);
     EXPECT_EQ(h.app->listData()[0]->text, "Changed in memory");
     EXPECT_EQ(stored(dir, "lists")["value"][0]["text"], "Todos");
 }
@@ -201,8 +201,8 @@ TEST(Startup, AnApplicationEndedAtAnyStageLeavesThePlatformSafe) {
         }
         h.dropApp();
         h.frames(120);
-        h.event("applicationSuspend");
-        h.event("applicationResume");
+        h.event(SystemEvent::applicationSuspend);
+        h.event(SystemEvent::applicationResume);
         h.tap(100, 100);
         SUCCEED() << framesBeforeEnd;
     }

@@ -32,7 +32,7 @@ struct AppHarness {
         const double end = platform->clock.now() + limitMs;
         while (app->stage() != quillet::Application::Stage::Running && platform->clock.now() < end) frame();
     }
-    void event(const std::string& type) { platform->system.dispatchSystemEvent(type); }
+    void event(quillet::SystemEvent type) { platform->system.dispatchSystemEvent(type); }
     // Ends the application while the platform keeps running.
     void dropApp() {
         host->dropApp();

@@ -18,14 +18,28 @@ void System::showMessageComposer(const std::string& body) {
     openURL(smsAddress(body));
 }
 
-System::Id System::addSystemEventListener(std::function<void(const std::string&)> fn,
+const char* nameOf(SystemEvent e) {
+    switch (e) {
+        case SystemEvent::applicationStart:
+            return "applicationStart";
+        case SystemEvent::applicationSuspend:
+            return "applicationSuspend";
+        case SystemEvent::applicationResume:
+            return "applicationResume";
+        case SystemEvent::applicationExit:
+            return "applicationExit";
+    }
+    return "?";
+}
+
+System::Id System::addSystemEventListener(std::function<void(SystemEvent)> fn,
                                           std::weak_ptr<const void> owner) {
     return listeners_.add(std::move(fn), std::move(owner));
 }
 
-void System::dispatchSystemEvent(const std::string& type) {
+void System::dispatchSystemEvent(SystemEvent type) {
     if (listeners_.size() == 0) {
-        if (type == "applicationStart") pending_.push_back(type);
+        if (type == SystemEvent::applicationStart) pending_.push_back(type);
         return;
     }
     listeners_.call(type);

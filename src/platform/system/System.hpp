@@ -9,6 +9,11 @@
 
 namespace quillet {
 
+// The application events of the platform.
+enum class SystemEvent { applicationStart, applicationSuspend, applicationResume, applicationExit };
+// "applicationStart" …: the names dumps and logs use.
+const char* nameOf(SystemEvent e);
+
 // Device information, addresses opened outside the application, the mail and message
 // composers, and the application events "applicationStart", "applicationSuspend",
 // "applicationResume" and "applicationExit".
@@ -30,12 +35,11 @@ public:
     const std::vector<std::string>& openedAddresses() const { return opened_; }
     void setUrlOpener(std::function<void(const std::string&)> f) { opener_ = std::move(f); }
 
-    // Application events. "applicationStart" raised before any listener exists is held back and
+    // Application events. `applicationStart` raised before any listener exists is held back and
     // delivered to the first listener when the host next calls deliverPending().
-    Id addSystemEventListener(std::function<void(const std::string&)> fn,
-                              std::weak_ptr<const void> owner = {});
+    Id addSystemEventListener(std::function<void(SystemEvent)> fn, std::weak_ptr<const void> owner = {});
     void removeSystemEventListener(Id id) { listeners_.remove(id); }
-    void dispatchSystemEvent(const std::string& type);
+    void dispatchSystemEvent(SystemEvent type);
     void deliverPending();
 
     // Ends the application: the host stops after the current step.
@@ -49,8 +53,8 @@ private:
     DeviceInfo info_;
     std::vector<std::string> opened_;
     std::function<void(const std::string&)> opener_;
-    ListenerList<const std::string&> listeners_;
-    std::vector<std::string> pending_;
+    ListenerList<SystemEvent> listeners_;
+    std::vector<SystemEvent> pending_;
     bool exitRequested_ = false;
 };
 

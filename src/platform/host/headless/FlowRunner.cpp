@@ -124,13 +124,13 @@ private:
                 h.key(c.text);
                 break;
             case Kind::Suspend:
-                h.applicationEvent("applicationSuspend");
+                h.applicationEvent(SystemEvent::applicationSuspend);
                 break;
             case Kind::Resume:
-                h.applicationEvent("applicationResume");
+                h.applicationEvent(SystemEvent::applicationResume);
                 break;
             case Kind::Exit:
-                h.applicationEvent("applicationExit");
+                h.applicationEvent(SystemEvent::applicationExit);
                 break;
             case Kind::Shot:
                 if (!h.shot((out_ / c.text).string())) {

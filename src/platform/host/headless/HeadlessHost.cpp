@@ -60,7 +60,7 @@ HeadlessHost::~HeadlessHost() {
 
 void HeadlessHost::start() {
     if (app_) app_->start();
-    platform_->system.dispatchSystemEvent("applicationStart");
+    platform_->system.dispatchSystemEvent(SystemEvent::applicationStart);
     platform_->system.deliverPending();
     noteExitRequest();
 }
@@ -144,10 +144,10 @@ bool HeadlessHost::key(const std::string& name) {
     return handled;
 }
 
-void HeadlessHost::applicationEvent(const std::string& type) {
+void HeadlessHost::applicationEvent(SystemEvent type) {
     if (ended_) return;
     platform_->system.dispatchSystemEvent(type);
-    if (type == "applicationExit") ended_ = true;
+    if (type == SystemEvent::applicationExit) ended_ = true;
     noteExitRequest();
 }
 

@@ -44,7 +44,7 @@ public:
     static int framesFor(double ms);
     bool key(const std::string& name);
     // "applicationSuspend", "applicationResume" or "applicationExit"; exit ends the application.
-    void applicationEvent(const std::string& type);
+    void applicationEvent(SystemEvent type);
 
     // Destroys the application while the platform keeps running, as when it ends mid-start.
     void dropApp();

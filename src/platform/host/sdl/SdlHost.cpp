@@ -83,7 +83,7 @@ public:
 
     void run() {
         app_.start();
-        platform_.system.dispatchSystemEvent("applicationStart");
+        platform_.system.dispatchSystemEvent(SystemEvent::applicationStart);
         double nextFrame = static_cast<double>(SDL_GetTicks64());
         while (running_) {
             SDL_Event e;
@@ -124,11 +124,12 @@ private:
             mapper_.liftAll(now(), touches_);
             deliverTouches();
         }
-        platform_.system.dispatchSystemEvent(suspend ? "applicationSuspend" : "applicationResume");
+        platform_.system.dispatchSystemEvent(suspend ? SystemEvent::applicationSuspend
+                                                     : SystemEvent::applicationResume);
     }
 
     void exit() {
-        platform_.system.dispatchSystemEvent("applicationExit");
+        platform_.system.dispatchSystemEvent(SystemEvent::applicationExit);
         running_ = false;
     }
 
