@@ -31,7 +31,10 @@ using ListNodePtr = std::shared_ptr<ListNode>;
 // The one record of the tree: lists, items and settings entries alike. Every field is optional.
 // Nodes are shared, never copied (except a duplicated item), and compared by identity.
 struct ListNode {
-    // Stored fields.
+    // Stored fields. A new stored field is added in four places: here; in `kStoredFields` of
+    // ListNodeJson.cpp (otherwise it is kept as an unknown field); in `applyField` there, the
+    // general reader that checks its type and range; and in the writer's `node` there. The direct
+    // reader hands any field it does not read itself to `applyField`, so it needs no change.
     std::optional<std::string> text;
     std::optional<std::string> type;  // "group", "checkbox", or absent
     std::optional<std::vector<ListNodePtr>> data;

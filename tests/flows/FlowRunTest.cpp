@@ -1,5 +1,7 @@
 // The quillet program itself on flows: what a malformed flow and a missing display tell the user.
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -43,6 +45,10 @@ struct Malformed {
     int line;
     const char* message;
 };
+
+void PrintTo(const Malformed& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MalformedFlow : public testing::TestWithParam<Malformed> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace quillet {
@@ -12,6 +14,10 @@ struct EndCase {
     Easing easing;
     double endFraction;  // of the change reached at t = d
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EquationEnds : public ::testing::TestWithParam<EndCase> {};
 

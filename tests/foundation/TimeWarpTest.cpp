@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -52,6 +54,10 @@ struct TimingCase {
     double expectedX;  // a linear tween of x from 0 to `time`, so x reads as the motion's time
     bool live;
 };
+
+void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TimeWarpTiming : public TimeWarpTest, public ::testing::WithParamInterface<TimingCase> {};
 

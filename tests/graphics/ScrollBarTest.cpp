@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "foundation/TimeWarp.hpp"
 #include "platform/display/Display.hpp"
 #include "platform/time/Clock.hpp"
@@ -53,6 +55,10 @@ struct ValueCase {
     double v, T;
     double thumbY;  // the thumb's top within the group
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << "value " << c.v << ", tools offset " << c.T;
+}
 
 class ScrollBarValue : public ScrollBarTest, public ::testing::WithParamInterface<ValueCase> {};
 

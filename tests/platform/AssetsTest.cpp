@@ -19,13 +19,13 @@ namespace fs = std::filesystem;
 
 const fs::path kAssets = QUILLET_DEFAULT_ASSET_DIR;
 
-struct ImageSpec {
+struct ExpectedImage {
     std::string path;
     int width, height;
 };
 
-std::vector<ImageSpec> expectedImages() {
-    std::vector<ImageSpec> images = {
+std::vector<ExpectedImage> expectedImages() {
+    std::vector<ExpectedImage> images = {
         {"images/checkempty.png", 160, 160}, {"images/checkfilled.png", 160, 160},
         {"images/caramel.png", 768, 128},    {"images/remove.png", 128, 128},
         {"images/edit.png", 128, 128},       {"images/shift.png", 128, 128},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace quillet {
 namespace {
 
@@ -108,6 +110,10 @@ struct Malformed {
     int line;
     const char* message;  // a part of the message
 };
+
+void PrintTo(const Malformed& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class FlowScriptErrors : public testing::TestWithParam<Malformed> {};
 

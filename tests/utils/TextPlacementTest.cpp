@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -26,6 +28,10 @@ struct PlacementCase {
     Env bounds;    // the rule getBoundsFromText follows
     Env position;  // the rule positionText follows
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 DeviceInfo device(const char* model, bool simulator = false) {
     DeviceInfo d;

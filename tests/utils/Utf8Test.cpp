@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cstdint>
 #include <random>
@@ -39,6 +41,10 @@ struct SubCase {
     int start, end;
     const char* expected;
 };
+
+void PrintTo(const SubCase& c, std::ostream* os) {
+    *os << '"' << c.text << "\" " << c.start << ".." << c.end;
+}
 
 class Utf8Sub : public ::testing::TestWithParam<SubCase> {};
 
@@ -108,6 +114,10 @@ struct SplitCase {
     const char* separator;
     Strings expected;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << '"' << c.text << "\" by \"" << c.separator << '"';
+}
 
 class Utf8Split : public ::testing::TestWithParam<SplitCase> {};
 
@@ -186,6 +196,10 @@ struct BadCase {
     int len;
     Strings chars;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Utf8Bad : public ::testing::TestWithParam<BadCase> {};
 
