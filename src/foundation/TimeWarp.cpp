@@ -31,7 +31,7 @@ const Tween::Property* Tween::property(std::string_view name) const {
 TimeWarp::TimeWarp(const Clock& clock) : clock_(clock), lastTime_(clock.now()) {}
 
 void TimeWarp::init(FrameTicker& frames) {
-    frames.add([this] { update(); }, alive_);
+    frames.add([this] { update(); }, alive_, [this] { return count() > 0; });
 }
 
 TweenPtr TimeWarp::to(const std::shared_ptr<Tweenable>& target, PropertyList properties,
@@ -54,6 +54,9 @@ TweenPtr TimeWarp::to(const std::shared_ptr<Tweenable>& target, PropertyList pro
         if (!slot) continue;
         t->properties.push_back({std::string(name), slot, value, *slot});
     }
+    // A host that stopped ticking while nothing moved starts the first motion after the rest
+    // one frame in, as a steady tick would.
+    if (tweens_.empty() && !updating_) lastTime_ = std::max(lastTime_, clock_.now() - FrameTicker::kFrameMs);
     tweens_.push_back(t);
     return t;
 }

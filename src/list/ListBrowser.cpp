@@ -1,5 +1,6 @@
 #include "list/ListBrowser.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "colour/Palette.hpp"
@@ -60,7 +61,11 @@ ListBrowser::ListBrowser(Application& a)
     scrollBar =
         std::make_unique<ScrollBar>(d, app.timeWarp, d.stage(), W, Hc, [this] { return toolsOffset(); });
 
-    app.platform.frames.add([this] { update(); }, alive_);
+    app.platform.frames.add([this] { update(); }, alive_,
+                            [this] {
+                                return std::any_of(_views.begin(), _views.end(),
+                                                   [](const auto& v) { return v->isScrolling; });
+                            });
     updateColor();
 }
 
