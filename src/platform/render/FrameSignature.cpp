@@ -91,11 +91,13 @@ struct Walker {
             }
             case DisplayObject::Kind::Text: {
                 const auto& t = static_cast<const TextObject&>(o);
-                if (!onView(m, t.width(), t.height())) return;
+                const TextRasterPtr& raster = t.raster();
+                if (!raster) return;
+                const Affine placed = m * Affine::translation(0, -raster->top());
+                if (!onView(placed, raster->width(), raster->height())) return;
                 leaf(o, m, alpha, add);
                 push(t.width()), push(t.height()), push(t.color), push(t.shadowColor), push(t.shadowOffset);
-                const TextRasterPtr& raster = t.raster();
-                push(raster ? static_cast<double>(raster->id()) : -1);
+                push(static_cast<double>(raster->id()));
                 return;
             }
         }

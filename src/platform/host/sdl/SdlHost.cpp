@@ -91,6 +91,7 @@ public:
             waitForWork();
             if (!running_ || platform_.system.exitRequested()) break;
             const double t = now();
+            report(t);
             // At rest only input and due timers start a tick; mouse motion without a press
             // reaches nobody.
             const bool timerDue = platform_.timers.nextDue() >= 0 && platform_.timers.nextDue() <= t;
@@ -116,7 +117,6 @@ public:
             }
             // A picture that changed may go on changing through a layout pass nobody reports.
             pacer_.frameDone(t, platform_.frames.busy() || mapper_.fingersDown() || changed);
-            report(t);
         }
     }
 
