@@ -1,6 +1,7 @@
 #include "platform/host/sdl/SdlHost.hpp"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,13 @@ bool realDisplay() {
     if (driver != "offscreen" && driver != "dummy") return true;
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     return asked && std::string(asked).find(driver) != std::string::npos;
+}
+
+void setWindowIcon(SDL_Window* window, const std::string& path) {
+    if (SDL_Surface* icon = IMG_Load(path.c_str())) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
 }
 
 double fitScale(int w, int h) {
@@ -341,6 +349,7 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
                          std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))),
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) return noDisplay(err, "window", SDL_GetError());
+    setWindowIcon(window.get(), config.assetDir + "/images/appicon.png");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
         SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
