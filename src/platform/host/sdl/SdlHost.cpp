@@ -15,6 +15,7 @@
 #include "platform/Platform.hpp"
 #include "platform/host/sdl/FramePacer.hpp"
 #include "platform/host/sdl/HardwareKeys.hpp"
+#include "platform/host/sdl/QuietStderr.hpp"
 #include "platform/input/DesktopTouchMapper.hpp"
 #include "platform/render/FrameSignature.hpp"
 #include "platform/render/Renderer.hpp"
@@ -29,7 +30,11 @@ static_assert(DesktopTouchMapper::kTouchFromMouse == SDL_MOUSE_TOUCHID);
 namespace {
 
 struct SdlSession {
-    SdlSession() : ok(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {}
+    SdlSession() : ok(init()) {}
+    static bool init() {
+        QuietStderr quiet;
+        return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
     ~SdlSession() { SDL_Quit(); }
     bool ok;
 };
