@@ -77,7 +77,6 @@ std::unique_ptr<Canvas> drawAppIcon(int size) {
 }
 
 std::unique_ptr<Canvas> drawAppIconFor(const std::string& path) {
-    if (path == "images/appicon.png") return drawAppIcon(128);
     int w = 0, h = 0, end = 0;
     if (std::sscanf(path.c_str(), "icons/hicolor/%dx%d/apps/quillet.png%n", &w, &h, &end) == 2 &&
         static_cast<std::size_t>(end) == path.size() && w == h && w >= 8 && w <= 1024)

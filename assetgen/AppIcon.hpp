@@ -10,8 +10,8 @@ namespace assetgen {
 // dark rounded square, the top one ticked.
 std::unique_ptr<Canvas> drawAppIcon(int size);
 
-// The icon for an output path: "images/appicon.png" (the window's, 128 pixels) or
-// "icons/hicolor/NxN/apps/quillet.png" (a desktop's theme sizes). Null for any other path.
+// The icon for an output path "icons/hicolor/NxN/apps/quillet.png" (a desktop theme's sizes).
+// Null for any other path.
 std::unique_ptr<Canvas> drawAppIconFor(const std::string& path);
 
 }  // namespace assetgen

@@ -354,7 +354,8 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
                          std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))),
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) return noDisplay(err, "window", SDL_GetError());
-    setWindowIcon(window.get(), config.assetDir + "/images/appicon.png");
+    // The icon theme's folder lies beside the assets, in the build as where installed.
+    setWindowIcon(window.get(), config.assetDir + "/../icons/hicolor/128x128/apps/quillet.png");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
         SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
