@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/AssetLocation.hpp"
 #include "platform/host/HostOptions.hpp"
 #include "platform/host/headless/FlowRunner.hpp"
 #include "platform/host/sdl/SdlHost.hpp"
@@ -9,7 +10,7 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const quillet::CommandLine cl = quillet::parseCommandLine(args);
+    quillet::CommandLine cl = quillet::parseCommandLine(args);
     if (!cl.error.empty()) {
         std::cerr << "quillet: " << cl.error << "\nTry `quillet --help`.\n";
         return 2;
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         std::cout << quillet::helpText();
         return 0;
     }
+    if (!cl.options.assetDir) cl.options.assetDir = quillet::locateAssets();
     if (cl.options.headless) return quillet::runFlowFile(cl.options, quillet::makeApplication, std::cerr);
     return quillet::runWindowHost(cl.options, quillet::makeApplication, std::cerr);
 }

@@ -1,7 +1,8 @@
-// Draws the application's pictures: quillet_imagegen OUTDIR images/NAME.png ...
+// Draws the application's pictures and its icon: quillet_imagegen OUTDIR images/NAME.png ...
 #include <cstdio>
 #include <filesystem>
 
+#include "AppIcon.hpp"
 #include "Artwork.hpp"
 
 int main(int argc, char** argv) {
@@ -12,7 +13,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     int status = 0;
     for (int i = 2; i < argc; ++i) {
-        auto canvas = assetgen::drawImage(argv[i]);
+        auto canvas = assetgen::drawAppIconFor(argv[i]);
+        if (!canvas) canvas = assetgen::drawImage(argv[i]);
         if (!canvas) {
             std::fprintf(stderr, "quillet_imagegen: no artwork for %s\n", argv[i]);
             status = 1;

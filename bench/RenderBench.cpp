@@ -16,6 +16,7 @@
 #include "platform/display/ImageObject.hpp"
 #include "platform/display/Shapes.hpp"
 #include "platform/display/TextObject.hpp"
+#include "platform/render/FrameSignature.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/SoftwareCanvas.hpp"
 
@@ -162,5 +163,17 @@ void scrollingListFrame(benchmark::State& state) {
     reportFrames(state, frameMs, scene, canvas, rasters, textures);
 }
 BENCHMARK(scrollingListFrame)->Unit(benchmark::kMillisecond);
+
+// What the window pays each tick to learn that a steady frame needs no drawing.
+void unchangedFrameCheck(benchmark::State& state) {
+    ListScene scene;
+    FrameSignature signature;
+    signature.record(*scene.root, kWidth, kHeight);
+    std::size_t changed = 0;
+    for (auto _ : state) changed += signature.record(*scene.root, kWidth, kHeight);
+    state.counters["frames_changed"] = static_cast<double>(changed);
+    state.counters["numbers_compared"] = static_cast<double>(signature.size());
+}
+BENCHMARK(unchangedFrameCheck)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

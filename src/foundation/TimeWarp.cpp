@@ -35,7 +35,7 @@ const Tween::Property* Tween::property(const double& member) const {
 TimeWarp::TimeWarp(const Clock& clock) : clock_(clock), lastTime_(clock.now()) {}
 
 void TimeWarp::init(FrameTicker& frames) {
-    frames.add([this] { update(); }, alive_);
+    frames.add([this] { update(); }, alive_, [this] { return count() > 0; });
 }
 
 TweenPtr TimeWarp::add(std::weak_ptr<const void> target, const void* id, TweenSettings settings) {
@@ -51,6 +51,9 @@ TweenPtr TimeWarp::add(std::weak_ptr<const void> target, const void* id, TweenSe
     t->target_ = std::move(target);
     t->targetId_ = id;
     t->owner_ = OwnerGuard(std::move(settings.owner));
+    // A host that stopped ticking while nothing moved starts the first motion after the rest
+    // one frame in, as a steady tick would.
+    if (tweens_.empty() && !updating_) lastTime_ = std::max(lastTime_, clock_.now() - FrameTicker::kFrameMs);
     tweens_.push_back(t);
     return t;
 }

@@ -67,7 +67,7 @@ ListBrowser::ListBrowser(const ListServices& services, const ListGeometry& geome
     scrollBar = std::make_unique<ScrollBar>(d, services_.timeWarp, d.stage(), W, Hc,
                                             [this] { return toolsOffset(); });
 
-    services_.frames.add([this] { update(); }, alive_);
+    services_.frames.add([this] { update(); }, alive_, [this] { return isFlinging(); });
     updateColor();
 }
 

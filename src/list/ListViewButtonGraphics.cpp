@@ -1,9 +1,11 @@
 #include "list/ListViewButtonGraphics.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "colour/Palette.hpp"
+#include "colour/TextContrast.hpp"
 #include "list/ListBrowser.hpp"
 #include "platform/display/Display.hpp"
 #include "utils/TextHelper.hpp"
@@ -13,8 +15,8 @@ namespace quillet {
 
 namespace {
 constexpr double kStale = std::numeric_limits<double>::quiet_NaN();
-// White text carries a faint shadow so it reads on the light bands (yellow, lime) too.
-constexpr Color kTextShadow{0, 0, 0, 70};
+// The bands darken towards their bottom edge by this share.
+constexpr double kBandFall = 0.12;
 }  // namespace
 
 ListViewButtonGraphics::ListViewButtonGraphics(ListBrowser& browser, const ListServices& services,
@@ -39,7 +41,6 @@ ListViewButtonGraphics::ListViewButtonGraphics(ListBrowser& browser, const ListS
     overlay = band({});
     const double textSize = std::round(S / ListBrowser::fontSize);
     text = d.makeText(nullptr, "", browser.font, textSize);
-    text->shadowColor = kTextShadow;
     text->shadowOffset = std::max(1.0, std::round(S / 70));
     insert(text);
     information = d.makeText(nullptr, "", browser.font, std::round(S / ListBrowser::fontSize / 1.6));
@@ -71,8 +72,39 @@ std::weak_ptr<ListViewButtonGraphics> ListViewButtonGraphics::weakSelf() {
 void ListViewButtonGraphics::fillGradients(int c) {
     const Color base = Palette::color(c);
     const double f = type == "checkbox" ? 0.7 : 1.0;
-    background->setGradient(base.scaled(f), base.scaled(f * 0.88));
-    overlay->setGradient(base, base.scaled(0.88));
+    background->setGradient(base.scaled(f), base.scaled(f * (1 - kBandFall)));
+    overlay->setGradient(base, base.scaled(1 - kBandFall));
+}
+
+void ListViewButtonGraphics::chooseLooks() {
+    using namespace TextContrast;
+    // The shades of a band's gradient where the text lies, from the top of its box to the bottom.
+    const double S = browser_.size;
+    const double top = std::clamp(text->y / S, 0.0, 1.0);
+    const double bottom = std::clamp((text->y + text->height() * text->yScale) / S, 0.0, 1.0);
+    const auto shades = [&](const RectShape& band) {
+        const Color c = band.fill.top;
+        return std::pair{c.scaled(1 - kBandFall * top), c.scaled(1 - kBandFall * bottom)};
+    };
+    // An item shows the bright overlay until ticked, then the darker base band with its text
+    // faded; a list shows its base band at full colour, its text faded once every item is done.
+    const auto [openTop, openBottom] = shades(type == "checkbox" ? *overlay : *background);
+    openLook_ = readableOn({openTop, openBottom});
+    const auto [doneTop, doneBottom] = shades(*background);
+    doneLook_ = readableOn({doneTop, doneBottom});
+    doneAlpha_ = fadeOpacity(doneLook_, 0.5, {doneTop, doneBottom});
+    information->color = openLook_.color;
+    information->shadowColor = openLook_.shadow;
+    information->shadowOffset = text->shadowOffset;
+    drawnCompleted_ = kStale;
+}
+
+void ListViewButtonGraphics::showTextLook(bool done, double fade) {
+    const TextLook& look = done ? doneLook_ : openLook_;
+    text->color = look.color;
+    text->shadowColor = look.shadow;
+    // The fade of a done row goes only as far as keeps its text legible.
+    text->alpha = done ? 1 - (1 - doneAlpha_) * fade : 1;
 }
 
 void ListViewButtonGraphics::updateData(const ListNodePtr& node) {
@@ -103,6 +135,7 @@ void ListViewButtonGraphics::updateData(const ListNodePtr& node) {
         information->isVisible = false;
     }
     placeInformation();
+    chooseLooks();
     filledCheck->xScale = filledCheck->yScale = emptyCheck->xScale;
 }
 
@@ -124,6 +157,7 @@ void ListViewButtonGraphics::setText(const std::string& value) {
     text->pivotX = text->pivotY = 0;
     const double h = TextHelper::getBoundsFromText(*text, device).height;
     TextHelper::positionText(*text, S / 4, S / 2 - h / 2, device);
+    if (data) chooseLooks();
 }
 
 void ListViewButtonGraphics::update() {
@@ -141,12 +175,10 @@ void ListViewButtonGraphics::update() {
             const double c = std::min(_completed, 1.0);
             overlay->alpha = 1 - c;
             filledCheck->alpha = c;
-            double textAlpha = 1;
             if (type == "checkbox")
-                textAlpha = 1 - 0.5 * c;
-            else if (type == "group")
-                textAlpha = _completed == static_cast<double>(data->childCount()) ? 0.5 : 1;
-            text->alpha = textAlpha;
+                showTextLook(c >= 0.5, c);
+            else
+                showTextLook(type == "group" && _completed == static_cast<double>(data->childCount()), 1);
             drawnCompleted_ = _completed;
         }
         if (_isAnimating) {

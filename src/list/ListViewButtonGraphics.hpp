@@ -4,6 +4,7 @@
 #include <string>
 
 #include "list/ListServices.hpp"
+#include "colour/TextContrast.hpp"
 #include "platform/display/Group.hpp"
 #include "platform/display/ImageObject.hpp"
 #include "platform/display/Shapes.hpp"
@@ -42,6 +43,9 @@ public:
 
 private:
     void fillGradients(int colorIndex);
+    // Picks the text colours that read on the bands this row shows, open and done.
+    void chooseLooks();
+    void showTextLook(bool done, double fade);
     void placeInformation();
     std::weak_ptr<ListViewButtonGraphics> weakSelf();
 
@@ -49,6 +53,8 @@ private:
     const ListServices& services_;
     std::function<void()> handler_;
     double checkScale_ = 1;
+    TextLook openLook_, doneLook_;
+    double doneAlpha_ = 0.5;  // the text's opacity once done
     // What the layers show now; NaN marks a value stale.
     double drawnScale_, drawnFlash_, drawnCompleted_;
 };

@@ -382,5 +382,25 @@ TEST_F(TimeWarpTest, EasingIsAppliedBetweenStartAndTarget) {
     EXPECT_NEAR(r->x, 10 + 100 * std::sin(0.5 * 3.14159265358979 / 2), 1e-9);
 }
 
+// A window that stopped ticking at rest: the first motion after a long pause starts one frame
+// in, and the engine tells the ticker whether it has work.
+TEST_F(TimeWarpTest, AfterARestTheFirstMotionStartsOneFrameIn) {
+    FrameTicker frames;
+    warp.init(frames);
+    EXPECT_FALSE(frames.busy());
+    tick(FrameTicker::kFrameMs, 3);
+    clock.advance(60000);  // a minute without a tick
+    warp.to(r, {{X, 1000}}, {.time = 1000});
+    EXPECT_TRUE(frames.busy());
+    frames.tick();
+    EXPECT_NEAR(r->x, FrameTicker::kFrameMs, 1e-9);
+    for (int i = 0; i < 70; ++i) {
+        clock.advance(FrameTicker::kFrameMs);
+        frames.tick();
+    }
+    EXPECT_EQ(r->x, 1000);
+    EXPECT_FALSE(frames.busy());
+}
+
 }  // namespace
 }  // namespace quillet

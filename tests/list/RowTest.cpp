@@ -124,10 +124,11 @@ TEST_F(Row, GraphicsShowWhatTheNodeIs) {
     EXPECT_FALSE(g(plain)->emptyCheck->isVisible);
     EXPECT_FALSE(g(plain)->information->isVisible);
     EXPECT_FALSE(g(plain)->overlay->isVisible);
-    // An empty list: 0/0, its text half-opaque.
+    // An empty list: 0/0, its text faded towards half opacity as far as it stays legible.
     EXPECT_EQ(g(emptyList)->information->text(), "0/0");
     EXPECT_TRUE(g(emptyList)->information->isVisible);
-    EXPECT_EQ(g(emptyList)->text->alpha, 0.5);
+    EXPECT_GE(g(emptyList)->text->alpha, 0.5);
+    EXPECT_LT(g(emptyList)->text->alpha, 0.9);
     // Items take their list's colour; a short text is not scaled.
     EXPECT_EQ(timed->color, 4);
     EXPECT_EQ(g(timed)->text->xScale, 1);
@@ -144,7 +145,8 @@ TEST_F(Row, TickingRedrawsTheBandAtTheEndOfTheTick) {
     h.waitMs(200);
     EXPECT_EQ(g->overlay->alpha, 0);
     EXPECT_EQ(g->filledCheck->alpha, 1);
-    EXPECT_EQ(g->text->alpha, 0.5);
+    EXPECT_GE(g->text->alpha, 0.5);  // faded, as far as it stays legible
+    EXPECT_LT(g->text->alpha, 0.9);
     EXPECT_EQ(list->completed, 1);
 }
 

@@ -92,6 +92,46 @@ TEST_P(MirroredDrag, TwoFingersMirroredAboutThePressPoint) {
 
 INSTANTIATE_TEST_SUITE_P(CtrlOrRightButton, MirroredDrag, testing::Bool());
 
+TEST_F(Mapper, MirroredFingersStopShortOfMeetingAndHoldThere) {
+    // 240 px apart at first, so they would meet 120 px up; drag twice as far, a pixel at a time.
+    mapper.buttonDown(kMouse, M::Button::Right, 270, 480, false, 0, out);
+    strip(out);
+    const double gap = mapper.minimumFingerGap();
+    EXPECT_GT(gap, 0);
+    EXPECT_LT(gap, 60);
+    double lastGap = 240;
+    for (int dy = 1; dy <= 240; ++dy) {
+        mapper.pointerMoved(kMouse, 270, 480 - dy, dy, out);
+        for (std::size_t i = 0; i + 1 < out.size(); i += 2) {
+            ASSERT_EQ(out[i].id, M::kMouseFinger);
+            ASSERT_EQ(out[i + 1].id, M::kMirrorFinger);
+            const double apart = out[i].y - out[i + 1].y;  // the pointer's finger stays the lower one
+            ASSERT_GE(apart, gap - 1e-9) << "at " << dy << " px up";
+            ASSERT_LE(apart, lastGap) << "the fingers spread again at " << dy << " px up";
+            lastGap = apart;
+        }
+        out.clear();
+    }
+    EXPECT_NEAR(lastGap, gap, 1e-9);
+    // Further up changes nothing; sideways still moves them, and coming back down spreads them.
+    mapper.pointerMoved(kMouse, 270, 100, 300, out);
+    EXPECT_TRUE(out.empty());
+    mapper.pointerMoved(kMouse, 280, 90, 301, out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].x, 280);
+    EXPECT_EQ(out[1].x, 260);
+    EXPECT_NEAR(out[0].y - out[1].y, gap, 1e-9);
+    out.clear();
+    mapper.pointerMoved(kMouse, 280, 470, 302, out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NEAR(out[0].y - out[1].y, 220, 1e-9);
+    out.clear();
+    mapper.buttonUp(kMouse, M::Button::Right, 280, 100, 303, out);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[2].phase, TouchPhase::Ended);
+    EXPECT_NEAR(out[2].y - out[3].y, gap, 1e-9);
+}
+
 TEST_F(Mapper, OnlyTheButtonThatStartedAPressEndsIt) {
     mapper.buttonDown(kMouse, M::Button::Left, 10, 10, false, 0, out);
     mapper.buttonDown(kMouse, M::Button::Right, 10, 10, false, 0, out);  // ignored while pressed

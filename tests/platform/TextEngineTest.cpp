@@ -121,7 +121,7 @@ void expectDrawable(FaceChain& faces, const std::string& text, const std::string
 
 TEST(TextChainTest, EveryKeyOfEveryLayoutDraws) {
     FaceChain faces(kFontDir);
-    ASSERT_EQ(faces.size(), 8u) << "fonts missing from " << kFontDir;
+    ASSERT_EQ(faces.size(), 20u) << "fonts missing from " << kFontDir;
     for (const LayoutKeys& layout : kLayouts) {
         for (const auto& row : layout.rows) {
             std::string whole;
@@ -142,11 +142,21 @@ TEST(TextChainTest, SymbolsComeFromDejaVuAndScriptsFromTheirOwnFaces) {
         const char* text;
         const char* face;
     } cases[] = {
-        {"✓", "DejaVuSans-Bold.ttf"},           {"Hello", "NotoSans-Bold.ttf"},
-        {"Привет", "NotoSans-Bold.ttf"},        {"שלום", "NotoSansHebrew-Bold.ttf"},
-        {"مرحبا", "NotoSansArabic-Bold.ttf"},   {"สวัสดี", "NotoSansThai-Bold.ttf"},
-        {"Բարեւ", "NotoSansArmenian-Bold.ttf"}, {"ᏣᎳᎩ", "NotoSansCherokee-Bold.ttf"},
+        {"✓", "DejaVuSans-Bold.ttf"},
+        {"Hello", "NotoSans-Bold.ttf"},
+        {"Привет", "NotoSans-Bold.ttf"},
+        {"שלום", "NotoSansHebrew-Bold.ttf"},
+        {"مرحبا", "NotoSansArabic-Bold.ttf"},
+        {"สวัสดี", "NotoSansThai-Bold.ttf"},
+        {"Բարեւ", "NotoSansArmenian-Bold.ttf"},
+        {"ᏣᎳᎩ", "NotoSansCherokee-Bold.ttf"},
         {"ㅂㅈㄷ", "NanumBarunGothicBold.ttf"},
+        {"한국어", "NanumBarunGothicBold.ttf"},
+        {"हिन्दी", "NotoSansDevanagari-Bold.ttf"},
+        {"தமிழ்", "NotoSansTamil-Bold.ttf"},
+        {"中文", "wqy-microhei.ttc"},
+        {"ひらがな", "wqy-microhei.ttc"},
+        {"😀", "NotoColorEmoji.ttf"},
     };
     for (const auto& c : cases) {
         const auto runs = itemizeLine(decodeUtf8Lenient(c.text), faces);
@@ -192,15 +202,18 @@ class TextEngineTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(engine.ready()) << "fonts missing from " << kFontDir; }
 
+    // Alpha at (x, y) of the text's box; the raster may reach above and below it.
     static std::uint8_t alpha(const TextRaster& r, int x, int y) {
         const SDL_Surface* s = r.surface();
+        y += r.top();
+        if (x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
         Uint8 cr, cg, cb, ca;
         const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
         SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], s->format, &cr, &cg, &cb, &ca);
         return ca;
     }
     static bool columnHasInk(const TextRaster& r, int x) {
-        for (int y = 0; y < r.height(); ++y)
+        for (int y = -r.top(); y < r.height() - r.top(); ++y)
             if (alpha(r, x, y) > 32) return true;
         return false;
     }
@@ -208,7 +221,7 @@ protected:
     TextEngine engine{kFontDir};
 };
 
-TEST_F(TextEngineTest, RasterSizeEqualsMeasuredSize) {
+TEST_F(TextEngineTest, RasterCoversTheMeasuredBox) {
     for (const char* text : {"Milk", "ㅂㅃ ㅈㅉ", "שלום עולם", "مرحبا بالعالم", "สวัสดีครับ", "ᏣᎳᎩ",
                              "Hello שלום 123 مرحبا", "✓ Done", "  ", "ײַ", "ﻻ"}) {
         for (double size : {11.0, 24.0, 36.6}) {
@@ -216,7 +229,9 @@ TEST_F(TextEngineTest, RasterSizeEqualsMeasuredSize) {
             const TextRasterPtr r = engine.rasterize(text, size);
             ASSERT_TRUE(r) << text;
             EXPECT_EQ(r->width(), static_cast<int>(std::ceil(m.width))) << text << " at " << size;
-            EXPECT_EQ(r->height(), static_cast<int>(std::ceil(m.height))) << text << " at " << size;
+            EXPECT_GE(r->top(), 0) << text << " at " << size;
+            EXPECT_GE(r->height(), r->top() + static_cast<int>(std::ceil(m.height)))
+                << text << " at " << size;
         }
     }
 }
@@ -245,7 +260,7 @@ TEST_F(TextEngineTest, RightToLeftTextShowsLatinAtItsLeft) {
         const TextRasterPtr latin = engine.rasterize("abc", 32);
         ASSERT_TRUE(mixed && latin);
         int differing = 0;
-        for (int y = 0; y < latin->height(); ++y)
+        for (int y = -latin->top(); y < latin->height() - latin->top(); ++y)
             for (int x = 0; x < latin->width(); ++x) differing += alpha(*mixed, x, y) != alpha(*latin, x, y);
         EXPECT_EQ(differing, 0) << text;
     }
@@ -253,7 +268,7 @@ TEST_F(TextEngineTest, RightToLeftTextShowsLatinAtItsLeft) {
     const TextRasterPtr ltr = engine.rasterize("abc שלום", 32);
     const TextRasterPtr latin = engine.rasterize("abc", 32);
     int differing = 0;
-    for (int y = 0; y < latin->height(); ++y)
+    for (int y = -latin->top(); y < latin->height() - latin->top(); ++y)
         for (int x = 0; x < latin->width() - 2; ++x) differing += alpha(*ltr, x, y) != alpha(*latin, x, y);
     EXPECT_EQ(differing, 0);
 }
@@ -282,7 +297,7 @@ TEST_F(TextEngineTest, HebrewLaysOutRightToLeft) {
     const TextRasterPtr line = engine.rasterize("א.", 40);
     const TextRasterPtr stop = engine.rasterize(".", 40);
     ASSERT_TRUE(line && stop);
-    for (int y = 0; y < stop->height(); ++y)
+    for (int y = -stop->top(); y < stop->height() - stop->top(); ++y)
         for (int x = 0; x < stop->width(); ++x)
             EXPECT_EQ(alpha(*line, x, y), alpha(*stop, x, y)) << x << "," << y;
 }
@@ -296,7 +311,7 @@ TEST_F(TextEngineTest, RunsOfDifferentFacesShareTheBaseline) {
         ASSERT_TRUE(line);
         const int split = static_cast<int>(engine.measure(latin, size).width);
         auto bottom = [&](int from, int to) {
-            for (int y = line->height() - 1; y >= 0; --y)
+            for (int y = line->height() - line->top() - 1; y >= -line->top(); --y)
                 for (int x = from; x < to; ++x)
                     if (alpha(*line, x, y) > 128) return y;
             return -1;

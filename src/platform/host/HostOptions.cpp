@@ -114,10 +114,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.help = true;
             continue;
         }
-        if (flag == "--headless" || flag == "--simulator") {
+        if (flag == "--headless" || flag == "--simulator" || flag == "--frame-stats") {
             if (value) return fail(flag + " takes no value");
             if (flag == "--headless")
                 o.headless = true;
+            else if (flag == "--frame-stats")
+                o.frameStats = true;
             else
                 o.device.isSimulator = true;
             continue;
@@ -172,6 +174,7 @@ Running:
                      (default: Quillet's preferences folder; headless: DIR/data)
   --seed N           seed of the random numbers (default 1)
   --assets DIR       folder with images/, sounds/ and fonts/ (default: the build's assets)
+  --frame-stats      print the frames ticked and presented in each second (window only)
   --headless         no window and virtual time; needs --flow
   --flow FILE        the flow script to run headless
   --out DIR          where shots and dumps go (default: the current folder)

@@ -16,6 +16,7 @@ struct HostOptions {
     std::optional<std::string> assetDir;
     double scale = 0;  // window zoom; 0: fit the window to the display, at most 1
     bool headless = false;
+    bool frameStats = false;  // the window host reports frames ticked and presented each second
     std::string flowFile;
     std::string outDir = ".";
     bool help = false;

@@ -1,5 +1,7 @@
 #include "platform/input/DesktopTouchMapper.hpp"
 
+#include <algorithm>
+
 namespace quillet {
 
 DesktopTouchMapper::DesktopTouchMapper(int screenWidth, int screenHeight)
@@ -22,6 +24,7 @@ void DesktopTouchMapper::buttonDown(std::uint32_t mouseId, Button button, double
         // The fingers land a quarter screen apart, one above and one below the point pressed, so
         // that one drag can both spread them (pointer moving down) and pinch them (moving up).
         press_ = Press::Mirrored;
+        placeMirrored();
         emitMirrored(out, TouchPhase::Began, time);
     } else {
         press_ = Press::OneFinger;
@@ -36,17 +39,33 @@ void DesktopTouchMapper::pointerMoved(std::uint32_t mouseId, double x, double y,
     if (x == pointerX_ && y == pointerY_) return;
     pointerX_ = x;
     pointerY_ = y;
-    if (press_ == Press::Mirrored)
-        emitMirrored(out, TouchPhase::Moved, time);
-    else
+    if (press_ == Press::Mirrored) {
+        const double before = mirroredDy_;
+        const double beforeDx = mirroredDx_;
+        placeMirrored();
+        if (mirroredDy_ != before || mirroredDx_ != beforeDx) emitMirrored(out, TouchPhase::Moved, time);
+    } else {
         emit(out, TouchPhase::Moved, kMouseFinger, x, y, time);
+    }
+}
+
+double DesktopTouchMapper::minimumFingerGap() const {
+    return height_ / 24.0;
+}
+
+void DesktopTouchMapper::placeMirrored() {
+    // Real fingers cannot pass through each other: pinching stops a small gap short of meeting,
+    // and dragging further up holds the pinch there instead of spreading the fingers again.
+    const double half = height_ / 8.0;
+    mirroredDx_ = pointerX_ - pressX_;
+    mirroredDy_ = std::max(pointerY_ - pressY_, minimumFingerGap() / 2 - half);
 }
 
 void DesktopTouchMapper::emitMirrored(std::vector<TouchEvent>& out, TouchPhase phase, double time) {
     // Mirrored about the point pressed: the offset of the pointer moves the lower finger with it
     // and the upper one the opposite way.
     const double half = height_ / 8.0;
-    const double dx = pointerX_ - pressX_, dy = pointerY_ - pressY_;
+    const double dx = mirroredDx_, dy = mirroredDy_;
     emit(out, phase, kMouseFinger, pressX_ + dx, pressY_ + half + dy, time);
     emit(out, phase, kMirrorFinger, pressX_ - dx, pressY_ - half - dy, time);
 }

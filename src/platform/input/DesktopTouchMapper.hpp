@@ -31,7 +31,8 @@ public:
 
     // A left press is one finger; a right press, or a left press with Ctrl held, is two fingers
     // a quarter screen apart, mirrored about the point pressed: dragging down spreads them,
-    // dragging up pinches them. `mouseId` is the window system's mouse id.
+    // dragging up pinches them until they are `minimumFingerGap` apart, where they stay.
+    // `mouseId` is the window system's mouse id.
     void buttonDown(std::uint32_t mouseId, Button button, double x, double y, bool ctrl, double time,
                     std::vector<TouchEvent>& out);
     void pointerMoved(std::uint32_t mouseId, double x, double y, double time, std::vector<TouchEvent>& out);
@@ -54,12 +55,20 @@ public:
     void liftAll(double time, std::vector<TouchEvent>& out);
 
     bool wheelPinchRunning() const { return wheelFrame_ >= 0; }
+    // The closest the two fingers of a mirrored drag come: a twenty-fourth of the screen height.
+    double minimumFingerGap() const;
+    // True while any finger is down: a held finger may become a press-and-hold without moving.
+    bool fingersDown() const {
+        return press_ == Press::OneFinger || press_ == Press::Mirrored || wheelPinchRunning() ||
+               !fingers_.empty();
+    }
 
 private:
     enum class Press { None, OneFinger, Mirrored, Ignored };
 
     void emit(std::vector<TouchEvent>& out, TouchPhase phase, std::int64_t id, double x, double y,
               double time);
+    void placeMirrored();
     void emitMirrored(std::vector<TouchEvent>& out, TouchPhase phase, double time);
     void emitWheelFingers(std::vector<TouchEvent>& out, TouchPhase phase, double time);
     void endPress(double x, double y, double time, std::vector<TouchEvent>& out);
@@ -68,6 +77,7 @@ private:
     Press press_ = Press::None;
     Button pressButton_ = Button::Left;
     double pressX_ = 0, pressY_ = 0, pointerX_ = 0, pointerY_ = 0;
+    double mirroredDx_ = 0, mirroredDy_ = 0;  // offset of the lower mirrored finger from its start
     // A running wheel pinch: frame index (-1: none), centre and distances.
     int wheelFrame_ = -1;
     double wheelX_ = 0, wheelY_ = 0, wheelFrom_ = 0, wheelTo_ = 0, wheelDistance_ = 0;

@@ -515,20 +515,27 @@ void Renderer::Impl::drawImage(const ImageObject& img, const Affine& m, double a
 }
 
 void Renderer::Impl::drawText(const TextObject& text, const Affine& m, double alpha, bool add) {
-    const double w = text.width(), h = text.height();
-    if (!(w > 0 && h > 0)) return;
-    if (!visible(m.mapBounds(0, 0, w, h))) return;
+    if (!(text.width() > 0 && text.height() > 0)) return;
     const TextRasterPtr& raster = text.raster();
     if (!raster || !raster->surface()) return;
+    // The image reaches above and below the text's box as far as its glyphs do.
+    const Affine placed = m * Affine::translation(0, -raster->top());
+    const double w = raster->width(), h = raster->height();
+    if (!visible(placed.mapBounds(0, 0, w, h))) return;
     if (text.shadowOffset != 0 && text.shadowColor.a > 0) {
-        const Affine shifted = m * Affine::translation(text.shadowOffset, text.shadowOffset);
+        const Affine shifted = placed * Affine::translation(text.shadowOffset, text.shadowOffset);
         if (const CachedTexture* t =
                 pictureTexture(TextureKind::Text, raster->id(), raster->surface(), raster, shifted, w, h))
             drawTexture(*t, shifted, w, h, text.shadowColor, alpha, add);
     }
     if (const CachedTexture* t =
-            pictureTexture(TextureKind::Text, raster->id(), raster->surface(), raster, m, w, h))
-        drawTexture(*t, m, w, h, text.color, alpha, add);
+            pictureTexture(TextureKind::Text, raster->id(), raster->surface(), raster, placed, w, h))
+        drawTexture(*t, placed, w, h, text.color, alpha, add);
+    // Emoji keep their own colours; only the text's opacity reaches them.
+    if (raster->colour())
+        if (const CachedTexture* t =
+                pictureTexture(TextureKind::TextColour, raster->id(), raster->colour(), raster, placed, w, h))
+            drawTexture(*t, placed, w, h, kWhite.withAlpha(text.color.a), alpha, add);
 }
 
 Renderer::Renderer(SDL_Renderer* sdl) : impl_(std::make_unique<Impl>(sdl)) {}

@@ -10,7 +10,7 @@ struct SDL_Texture;
 
 namespace quillet {
 
-enum class TextureKind : std::uint8_t { Image, Text, Gradient, Shape, Parallelogram, Resized };
+enum class TextureKind : std::uint8_t { Image, Text, TextColour, Gradient, Shape, Parallelogram, Resized };
 
 // What a texture shows: an image or text raster by id, or the parameters of a baked shape.
 struct TextureKey {

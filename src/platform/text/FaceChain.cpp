@@ -4,18 +4,52 @@
 #include <SDL_ttf.h>
 
 #include <fstream>
+#include <iterator>
+
+#include "platform/text/Unicode.hpp"
 
 namespace quillet {
 
 namespace {
 
-// Latin, Greek and Cyrillic first, then the script faces; DejaVu after them, so that it serves
-// the symbols (✓) and not Hebrew, Arabic or Armenian, which it also covers; the Hangul face last.
-constexpr const char* kFaceFiles[] = {
-    "NotoSans-Bold.ttf",     "NotoSansHebrew-Bold.ttf",   "NotoSansArabic-Bold.ttf",
-    "NotoSansThai-Bold.ttf", "NotoSansArmenian-Bold.ttf", "NotoSansCherokee-Bold.ttf",
-    "DejaVuSans-Bold.ttf",   "NanumBarunGothicBold.ttf",
+struct FaceFile {
+    const char* name;
+    FaceChain::Role role = FaceChain::Role::Text;
 };
+
+// Latin, Greek and Cyrillic first, then the script faces; the colour emoji before DejaVu, so
+// that pictographs draw in colour; DejaVu after them, so that it serves the symbols (✓) and not
+// Hebrew, Arabic or Armenian, which it also covers; the Hangul face, which leaves Han and kana to
+// the CJK face so that a Chinese or Japanese text is drawn in one style; the CJK face, which
+// comes in one regular weight and is emboldened to match the others.
+constexpr FaceFile kFaceFiles[] = {
+    {"NotoSans-Bold.ttf"},
+    {"NotoSansHebrew-Bold.ttf"},
+    {"NotoSansArabic-Bold.ttf"},
+    {"NotoSansThai-Bold.ttf"},
+    {"NotoSansArmenian-Bold.ttf"},
+    {"NotoSansCherokee-Bold.ttf"},
+    {"NotoSansDevanagari-Bold.ttf"},
+    {"NotoSansBengali-Bold.ttf"},
+    {"NotoSansGurmukhi-Bold.ttf"},
+    {"NotoSansGujarati-Bold.ttf"},
+    {"NotoSansOriya-Bold.ttf"},
+    {"NotoSansTamil-Bold.ttf"},
+    {"NotoSansTelugu-Bold.ttf"},
+    {"NotoSansKannada-Bold.ttf"},
+    {"NotoSansMalayalam-Bold.ttf"},
+    {"NotoSansSinhala-Bold.ttf"},
+    {"NotoColorEmoji.ttf", FaceChain::Role::ColourEmoji},
+    {"DejaVuSans-Bold.ttf"},
+    {"NanumBarunGothicBold.ttf", FaceChain::Role::HangulOnly},
+    {"wqy-microhei.ttc", FaceChain::Role::Emboldened},
+};
+static_assert(std::size(kFaceFiles) <= 32, "coverage keeps a bit per face");
+
+bool hanOrKana(char32_t cp) {
+    const Script s = scriptOf(cp);
+    return s == Script::Han || s == Script::Hiragana || s == Script::Katakana;
+}
 
 constexpr std::size_t kMaxOpenFonts = 96;
 constexpr std::size_t kMaxCoverageEntries = 1 << 16;
@@ -33,13 +67,14 @@ void FaceChain::FontCloser::operator()(TTF_Font* f) const {
 }
 
 FaceChain::FaceChain(const std::string& fontDir) : fonts_(kMaxOpenFonts, kMaxOpenFonts) {
-    for (const char* name : kFaceFiles) {
+    for (const FaceFile& file : kFaceFiles) {
         if (!library_.ok) break;
+        const std::string name = file.name;
         std::ifstream in(fontDir + "/" + name, std::ios::binary | std::ios::ate);
         if (!in) continue;
         const std::streamoff length = in.tellg();
         if (length <= 0) continue;
-        Face face{name, std::vector<unsigned char>(static_cast<std::size_t>(length))};
+        Face face{name, std::vector<unsigned char>(static_cast<std::size_t>(length)), file.role};
         in.seekg(0);
         if (!in.read(reinterpret_cast<char*>(face.bytes.data()), length)) continue;
         faces_.push_back(std::move(face));
@@ -61,6 +96,7 @@ TTF_Font* FaceChain::font(std::size_t face, int pixelSize) {
     TTF_Font* opened = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!opened) return nullptr;
     TTF_SetFontKerning(opened, 1);
+    if (faces_[face].role == Role::Emboldened) TTF_SetFontStyle(opened, TTF_STYLE_BOLD);
     fonts_.insert(key, FontHandle(opened), 1);
     return opened;
 }
@@ -72,6 +108,7 @@ bool FaceChain::provides(std::size_t face, char32_t cp) {
         std::uint32_t bits = 0;
         for (std::size_t f = 0; f < faces_.size(); ++f) {
             TTF_Font* font = this->font(f, kCoverageSize);
+            if (faces_[f].role == Role::HangulOnly && hanOrKana(cp)) continue;
             if (font && TTF_GlyphIsProvided32(font, cp)) bits |= 1u << f;
         }
         it = coverage_.emplace(cp, bits).first;

@@ -16,6 +16,13 @@ namespace quillet {
 // opened on demand and the least recently used ones are closed.
 class FaceChain {
 public:
+    enum class Role {
+        Text,
+        ColourEmoji,  // drawn in its own colours from bitmaps of one size, scaled to the text
+        HangulOnly,   // serves everything it has but Han and kana
+        Emboldened,   // a regular face drawn bold
+    };
+
     explicit FaceChain(const std::string& fontDir);
     ~FaceChain();
     FaceChain(const FaceChain&) = delete;
@@ -23,6 +30,7 @@ public:
 
     std::size_t size() const { return faces_.size(); }
     const std::string& fileName(std::size_t face) const { return faces_[face].fileName; }
+    Role role(std::size_t face) const { return faces_[face].role; }
 
     // Valid until the next call of font(); nullptr if the face cannot be opened at that size.
     TTF_Font* font(std::size_t face, int pixelSize);
@@ -33,6 +41,7 @@ private:
     struct Face {
         std::string fileName;
         std::vector<unsigned char> bytes;
+        Role role = Role::Text;
     };
     struct FontKey {
         std::size_t face;

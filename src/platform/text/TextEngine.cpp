@@ -3,9 +3,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
+#include "platform/render/Resampler.hpp"
 #include "platform/text/FaceChain.hpp"
 #include "platform/text/LruCache.hpp"
 #include "platform/text/TextItemizer.hpp"
@@ -52,8 +55,13 @@ struct TextKeyEqual {
     }
 };
 
+// Colour emoji come as bitmaps of one size whose line is this many em tall; they are scaled to
+// the size asked for.
+constexpr double kEmojiLinePerEm = 1.17;
+
 struct MeasuredRun {
     TextRun run;
+    double scale = 1;  // drawn size over the size the face renders at (bitmap faces only)
     int width = 0;
     int surfaceHeight = 0;  // exceeds faceHeight when glyphs reach outside the face's line box
     int faceHeight = 0;
@@ -111,9 +119,11 @@ void composite(const SDL_Surface* src, SDL_Surface* dst, int x, int y, int width
 
 }  // namespace
 
-TextRaster::TextRaster(SDL_Surface* surface, std::uint64_t id) : surface_(surface), id_(id) {}
+TextRaster::TextRaster(SDL_Surface* surface, SDL_Surface* colour, int top, std::uint64_t id)
+    : surface_(surface), colour_(colour), top_(top), id_(id) {}
 TextRaster::~TextRaster() {
     if (surface_) SDL_FreeSurface(surface_);
+    if (colour_) SDL_FreeSurface(colour_);
 }
 int TextRaster::width() const {
     return surface_ ? surface_->w : 0;
@@ -149,13 +159,16 @@ std::shared_ptr<const LineLayout> TextEngine::Impl::layout(std::string_view text
         MeasuredRun m{std::move(run)};
         if (TTF_Font* font = faces.font(m.run.face, size)) {
             prepare(font, m.run);
+            if (faces.role(m.run.face) == FaceChain::Role::ColourEmoji && TTF_FontHeight(font) > 0)
+                m.scale = size * kEmojiLinePerEm / TTF_FontHeight(font);
+            const auto scaled = [&](int v) { return static_cast<int>(std::lround(v * m.scale)); };
             int w = 0, h = 0;
             if (TTF_SizeUTF8(font, m.run.utf8.c_str(), &w, &h) == 0) {
-                m.width = w;
-                m.surfaceHeight = h;
+                m.width = scaled(w);
+                m.surfaceHeight = scaled(h);
             }
-            m.faceHeight = TTF_FontHeight(font);
-            m.faceAscent = TTF_FontAscent(font);
+            m.faceHeight = scaled(TTF_FontHeight(font));
+            m.faceAscent = scaled(TTF_FontAscent(font));
         }
         out->width += m.width;
         cost += sizeof(MeasuredRun) + m.run.utf8.size();
@@ -198,29 +211,75 @@ TextRasterPtr TextEngine::Impl::raster(std::string_view text, int size) {
     if (auto* hit = rasters.find(TextKeyView{text, size})) return *hit;
     const auto line = layout(text, size);
     if (line->width <= 0 || line->height <= 0) return nullptr;
-    SDL_Surface* out =
-        SDL_CreateRGBSurfaceWithFormat(0, line->width, line->height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
-    SDL_FillRect(out, nullptr, kClearWhite);
-    int x = 0;
+
+    // Each run drawn first, to learn how far its glyphs reach above and below the line box.
+    struct Drawn {
+        SDL_Surface* pixels = nullptr;
+        int x = 0, y = 0;  // top left in line box coordinates
+        int width = 0;
+        bool colour = false;
+    };
+    std::vector<Drawn> drawn;
+    drawn.reserve(line->runs.size());
+    int top = 0, bottom = line->height, x = 0;
     for (const MeasuredRun& m : line->runs) {
         TTF_Font* font = m.width > 0 ? faces.font(m.run.face, size) : nullptr;
         if (font) {
             prepare(font, m.run);
-            if (SDL_Surface* s =
-                    asArgb(TTF_RenderUTF8_Blended(font, m.run.utf8.c_str(), SDL_Color{255, 255, 255, 255}))) {
-                const int offset = m.surfaceHeight == m.faceHeight ? 0 : baselineOffset(font, m);
-                // Every run's baseline on the primary face's baseline.
-                composite(s, out, x, line->ascent - m.faceAscent - offset, m.width);
+            const bool colour = faces.role(m.run.face) == FaceChain::Role::ColourEmoji;
+            SDL_Surface* s =
+                asArgb(TTF_RenderUTF8_Blended(font, m.run.utf8.c_str(), SDL_Color{255, 255, 255, 255}));
+            int offset = 0;
+            if (s && colour && m.scale != 1) {
+                SDL_Surface* scaled =
+                    resampleSurface(s, std::max(1, static_cast<int>(std::lround(s->w * m.scale))),
+                                    std::max(1, static_cast<int>(std::lround(s->h * m.scale))));
                 SDL_FreeSurface(s);
+                s = scaled;
+            } else if (s && m.surfaceHeight != m.faceHeight) {
+                offset = baselineOffset(font, m);
+            }
+            if (s) {
+                // Every run's baseline on the primary face's baseline.
+                const Drawn d{s, x, line->ascent - m.faceAscent - offset, m.width, colour};
+                top = std::min(top, d.y);
+                bottom = std::max(bottom, d.y + s->h);
+                drawn.push_back(d);
             }
         }
         x += m.width;
     }
+
+    const int height = bottom - top;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, line->width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* colourOut = nullptr;
+    if (out) SDL_FillRect(out, nullptr, kClearWhite);
+    for (const Drawn& d : drawn) {
+        if (out && !d.colour) composite(d.pixels, out, d.x, d.y - top, d.width);
+        if (out && d.colour) {
+            if (!colourOut) {
+                colourOut =
+                    SDL_CreateRGBSurfaceWithFormat(0, line->width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (colourOut) SDL_FillRect(colourOut, nullptr, 0);
+            }
+            if (colourOut) {
+                // Runs do not overlap: a plain copy keeps the emoji's own alpha.
+                SDL_Rect src{0, 0, std::min(d.pixels->w, d.width), d.pixels->h};
+                SDL_Rect dst{d.x, d.y - top, src.w, src.h};
+                SDL_SetSurfaceBlendMode(d.pixels, SDL_BLENDMODE_NONE);
+                SDL_BlitSurface(d.pixels, &src, colourOut, &dst);
+            }
+        }
+        SDL_FreeSurface(d.pixels);
+    }
+    if (!out) {
+        if (colourOut) SDL_FreeSurface(colourOut);
+        return nullptr;
+    }
     ++rasterCount;
-    auto raster = std::make_shared<const TextRaster>(out, nextRasterId++);
-    rasters.insert(TextKey{std::string(text), size}, raster,
-                   static_cast<std::size_t>(line->width) * static_cast<std::size_t>(line->height) * 4);
+    auto raster = std::make_shared<const TextRaster>(out, colourOut, -top, nextRasterId++);
+    const std::size_t bytes = static_cast<std::size_t>(line->width) * static_cast<std::size_t>(height) * 4;
+    rasters.insert(TextKey{std::string(text), size}, raster, colourOut ? 2 * bytes : bytes);
     return raster;
 }
 

@@ -13,20 +13,28 @@ struct TextMetrics {
     double height = 0;  // line height of the font at that size
 };
 
-// One line of text rasterised in white with antialiased alpha; drawn tinted by the text colour.
+// One line of text rasterised in white with antialiased alpha, drawn tinted by the text colour,
+// and the glyphs that have colours of their own (emoji), drawn untinted over it. The image is
+// as wide as the line and as tall as the glyphs of every face in it reach: `top` rows above the
+// line box's top edge, and as far below its bottom edge as the deepest mark.
 class TextRaster {
 public:
-    TextRaster(SDL_Surface* surface, std::uint64_t id);  // takes ownership
+    // Takes ownership of both surfaces; `colour` may be null.
+    TextRaster(SDL_Surface* surface, SDL_Surface* colour, int top, std::uint64_t id);
     ~TextRaster();
     TextRaster(const TextRaster&) = delete;
     TextRaster& operator=(const TextRaster&) = delete;
     SDL_Surface* surface() const { return surface_; }
+    SDL_Surface* colour() const { return colour_; }
     std::uint64_t id() const { return id_; }
     int width() const;
     int height() const;
+    int top() const { return top_; }
 
 private:
     SDL_Surface* surface_;
+    SDL_Surface* colour_;
+    int top_;
     std::uint64_t id_;
 };
 
@@ -48,7 +56,8 @@ public:
 
     // The font name is accepted for any value: the application has one font.
     TextMetrics measure(std::string_view text, double size);
-    // Same layout as `measure`; the size of the raster equals the measured size (rounded up).
+    // Same layout as `measure`; the raster is as wide as the measured width (rounded up) and
+    // covers the measured box and whatever the glyphs draw above or below it.
     // Nothing (nullptr) for a text without width.
     TextRasterPtr rasterize(std::string_view text, double size);
 

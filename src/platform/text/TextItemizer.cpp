@@ -23,10 +23,13 @@ bool providesAll(FaceChain& faces, std::size_t face, std::u32string_view cluster
 }
 
 // The face for a base character and its marks: the first that has them all, else the first
-// that has the base; Common characters stay in the face before them when it has them.
+// that has the base; Common characters stay in the face before them when it has them, except
+// in the emoji face, whose digits and spaces are pictures.
 std::size_t pickFace(FaceChain& faces, std::u32string_view cluster, long previous) {
     const bool common = scriptOf(cluster[0]) == Script::Common;
-    if (common && previous >= 0 && providesAll(faces, static_cast<std::size_t>(previous), cluster))
+    if (common && previous >= 0 &&
+        faces.role(static_cast<std::size_t>(previous)) != FaceChain::Role::ColourEmoji &&
+        providesAll(faces, static_cast<std::size_t>(previous), cluster))
         return static_cast<std::size_t>(previous);
     for (std::size_t f = 0; f < faces.size(); ++f)
         if (providesAll(faces, f, cluster)) return f;

@@ -30,18 +30,28 @@ constexpr ScriptRange kScripts[] = {
     {0x0620, 0x063F, Script::Arabic},   {0x0641, 0x064A, Script::Arabic},
     {0x0656, 0x066F, Script::Arabic},   {0x0671, 0x06DC, Script::Arabic},
     {0x06DE, 0x06FF, Script::Arabic},   {0x0750, 0x077F, Script::Arabic},
-    {0x08A0, 0x08FF, Script::Arabic},   {0x0E01, 0x0E3A, Script::Thai},
+    {0x08A0, 0x08FF, Script::Arabic},   {0x0900, 0x097F, Script::Devanagari},
+    {0x0980, 0x09FF, Script::Bengali},  {0x0A00, 0x0A7F, Script::Gurmukhi},
+    {0x0A80, 0x0AFF, Script::Gujarati}, {0x0B00, 0x0B7F, Script::Oriya},
+    {0x0B80, 0x0BFF, Script::Tamil},    {0x0C00, 0x0C7F, Script::Telugu},
+    {0x0C80, 0x0CFF, Script::Kannada},  {0x0D00, 0x0D7F, Script::Malayalam},
+    {0x0D80, 0x0DFF, Script::Sinhala},  {0x0E01, 0x0E3A, Script::Thai},
     {0x0E40, 0x0E5B, Script::Thai},     {0x1100, 0x11FF, Script::Hangul},
     {0x13A0, 0x13FF, Script::Cherokee}, {0x1D00, 0x1D25, Script::Latin},
     {0x1E00, 0x1EFF, Script::Latin},    {0x1F00, 0x1FFF, Script::Greek},
     {0x2C60, 0x2C7F, Script::Latin},    {0x2DE0, 0x2DFF, Script::Cyrillic},
-    {0x3131, 0x318E, Script::Hangul},   {0xA640, 0xA69F, Script::Cyrillic},
+    {0x2E80, 0x2FDF, Script::Han},      {0x3041, 0x309F, Script::Hiragana},
+    {0x30A0, 0x30FF, Script::Katakana}, {0x3131, 0x318E, Script::Hangul},
+    {0x31F0, 0x31FF, Script::Katakana}, {0x3400, 0x4DBF, Script::Han},
+    {0x4E00, 0x9FFF, Script::Han},      {0xA640, 0xA69F, Script::Cyrillic},
     {0xA720, 0xA7FF, Script::Latin},    {0xA960, 0xA97F, Script::Hangul},
     {0xAB70, 0xABBF, Script::Cherokee}, {0xAC00, 0xD7A3, Script::Hangul},
-    {0xD7B0, 0xD7FF, Script::Hangul},   {0xFB00, 0xFB06, Script::Latin},
-    {0xFB13, 0xFB17, Script::Armenian}, {0xFB1D, 0xFB4F, Script::Hebrew},
-    {0xFB50, 0xFDFF, Script::Arabic},   {0xFE70, 0xFEFE, Script::Arabic},
-    {0xFF21, 0xFF3A, Script::Latin},    {0xFF41, 0xFF5A, Script::Latin},
+    {0xD7B0, 0xD7FF, Script::Hangul},   {0xF900, 0xFAFF, Script::Han},
+    {0xFB00, 0xFB06, Script::Latin},    {0xFB13, 0xFB17, Script::Armenian},
+    {0xFB1D, 0xFB4F, Script::Hebrew},   {0xFB50, 0xFDFF, Script::Arabic},
+    {0xFE70, 0xFEFE, Script::Arabic},   {0xFF21, 0xFF3A, Script::Latin},
+    {0xFF41, 0xFF5A, Script::Latin},    {0xFF66, 0xFF9D, Script::Katakana},
+    {0x20000, 0x3134F, Script::Han},
 };
 
 constexpr bool sortedAndDisjoint() {
@@ -165,6 +175,32 @@ const char* scriptTag(Script s) {
             return "Hang";
         case Script::Cherokee:
             return "Cher";
+        case Script::Devanagari:
+            return "Deva";
+        case Script::Bengali:
+            return "Beng";
+        case Script::Gurmukhi:
+            return "Guru";
+        case Script::Gujarati:
+            return "Gujr";
+        case Script::Oriya:
+            return "Orya";
+        case Script::Tamil:
+            return "Taml";
+        case Script::Telugu:
+            return "Telu";
+        case Script::Kannada:
+            return "Knda";
+        case Script::Malayalam:
+            return "Mlym";
+        case Script::Sinhala:
+            return "Sinh";
+        case Script::Hiragana:
+            return "Hira";
+        case Script::Katakana:
+            return "Kana";
+        case Script::Han:
+            return "Hani";
         case Script::Common:
             break;
     }

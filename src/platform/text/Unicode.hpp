@@ -22,7 +22,20 @@ enum class Script : std::uint8_t {
     Arabic,
     Thai,
     Hangul,
-    Cherokee
+    Cherokee,
+    Devanagari,
+    Bengali,
+    Gurmukhi,
+    Gujarati,
+    Oriya,
+    Tamil,
+    Telugu,
+    Kannada,
+    Malayalam,
+    Sinhala,
+    Hiragana,
+    Katakana,
+    Han
 };
 
 Script scriptOf(char32_t cp);

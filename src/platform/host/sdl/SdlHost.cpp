@@ -1,17 +1,23 @@
 #include "platform/host/sdl/SdlHost.hpp"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <vector>
 
 #include "platform/Platform.hpp"
+#include "platform/host/sdl/FramePacer.hpp"
 #include "platform/host/sdl/HardwareKeys.hpp"
+#include "platform/host/sdl/QuietStderr.hpp"
 #include "platform/input/DesktopTouchMapper.hpp"
+#include "platform/render/FrameSignature.hpp"
 #include "platform/render/Renderer.hpp"
 
 namespace quillet {
@@ -23,10 +29,12 @@ static_assert(DesktopTouchMapper::kTouchFromMouse == SDL_MOUSE_TOUCHID);
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 60.0;
-
 struct SdlSession {
-    SdlSession() : ok(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {}
+    SdlSession() : ok(init()) {}
+    static bool init() {
+        QuietStderr quiet;
+        return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
     ~SdlSession() { SDL_Quit(); }
     bool ok;
 };
@@ -53,6 +61,13 @@ bool realDisplay() {
     return asked && std::string(asked).find(driver) != std::string::npos;
 }
 
+void setWindowIcon(SDL_Window* window, const std::string& path) {
+    if (SDL_Surface* icon = IMG_Load(path.c_str())) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
 double fitScale(int w, int h) {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return 1;
@@ -71,48 +86,89 @@ bool ctrlHeld() {
 
 class WindowLoop {
 public:
-    WindowLoop(Platform& platform, HostedApp& app, SDL_Renderer* sdl, Uint64 startTicks)
+    WindowLoop(Platform& platform, HostedApp& app, SDL_Renderer* sdl, Uint64 startTicks, bool stats)
         : platform_(platform),
           app_(app),
           sdl_(sdl),
           renderer_(sdl),
           mapper_(platform.system.info().screenWidth, platform.system.info().screenHeight),
-          startTicks_(startTicks) {
+          startTicks_(startTicks),
+          stats_(stats) {
         touches_.reserve(16);
     }
 
     void run() {
         app_.start();
         platform_.system.dispatchSystemEvent(SystemEvent::applicationStart);
-        double nextFrame = static_cast<double>(SDL_GetTicks64());
         while (running_) {
-            SDL_Event e;
-            while (running_ && SDL_PollEvent(&e)) handle(e);
+            waitForWork();
             if (!running_ || platform_.system.exitRequested()) break;
-            platform_.clock.setNow(now());
-            mapper_.frame(platform_.clock.now(), touches_);
+            const double t = now();
+            report(t);
+            // At rest only input and due timers start a tick; mouse motion without a press
+            // reaches nobody.
+            const bool timerDue = platform_.timers.nextDue() >= 0 && platform_.timers.nextDue() <= t;
+            if (!pacer_.due(t) && !poked_ && !timerDue && !(damaged_ && !suspended_)) continue;
+            poked_ = false;
+            platform_.clock.setNow(t);
+            mapper_.frame(t, touches_);
             deliverTouches();
             platform_.step();
             platform_.system.deliverPending();
+            ++ticks_;
             if (platform_.system.exitRequested()) break;
+            bool changed = false;
             if (!suspended_) {
-                renderer_.render(*platform_.display.stage(), {0, 0, 0, 255});
-                SDL_RenderPresent(sdl_);
+                changed = signature_.record(*platform_.display.stage(), platform_.system.info().screenWidth,
+                                            platform_.system.info().screenHeight);
+                if (changed || damaged_) {
+                    renderer_.render(*platform_.display.stage(), {0, 0, 0, 255});
+                    SDL_RenderPresent(sdl_);
+                    ++presented_;
+                    damaged_ = false;
+                }
             }
-            // vsync may run faster than 60 Hz, or not at all: keep the tick at 60 per second.
-            nextFrame += kFrameMs;
-            const double t = static_cast<double>(SDL_GetTicks64());
-            if (t < nextFrame)
-                SDL_Delay(static_cast<Uint32>(nextFrame - t));
-            else if (t > nextFrame + 10 * kFrameMs)
-                nextFrame = t;
+            // A picture that changed may go on changing through a layout pass nobody reports.
+            pacer_.frameDone(t, platform_.frames.busy() || mapper_.fingersDown() || changed);
         }
     }
 
 private:
+    // Handles every event until the next tick is due; at rest, sleeps until input arrives or the
+    // next timer is due.
+    void waitForWork() {
+        for (;;) {
+            platform_.clock.setNow(now());
+            int wait = pacer_.waitMs(now(), platform_.timers.nextDue());
+            if (stats_) wait = wait == FramePacer::kForever ? msToReport() : std::min(wait, msToReport());
+            SDL_Event e;
+            const int got = wait == FramePacer::kForever ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait);
+            if (!got) return;
+            platform_.clock.setNow(now());
+            handle(e);
+            while (running_ && SDL_PollEvent(&e)) handle(e);
+            if (!running_ || platform_.system.exitRequested()) return;
+            if (!pacer_.ticking()) return;
+        }
+    }
+
+    int msToReport() const { return std::max(0, static_cast<int>(std::ceil(nextReport_ - now()))); }
+
+    // Once a second with --frame-stats: how many ticks ran and frames were presented.
+    void report(double t) {
+        if (!stats_ || t < nextReport_) return;
+        std::fprintf(stderr, "quillet: %llu ticks, %llu frames presented in the last second\n",
+                     static_cast<unsigned long long>(ticks_ - reportedTicks_),
+                     static_cast<unsigned long long>(presented_ - reportedPresented_));
+        reportedTicks_ = ticks_;
+        reportedPresented_ = presented_;
+        nextReport_ = t + 1000;
+    }
+
     double now() const { return static_cast<double>(SDL_GetTicks64() - startTicks_); }
 
     void deliverTouches() {
+        if (!touches_.empty()) poked_ = true;
         for (const TouchEvent& t : touches_) platform_.input.dispatchTouch(t);
         touches_.clear();
     }
@@ -120,6 +176,8 @@ private:
     void lifecycle(bool suspend) {
         if (suspend == suspended_) return;
         suspended_ = suspend;
+        poked_ = true;
+        if (!suspend) damaged_ = true;
         if (suspend) {
             mapper_.liftAll(now(), touches_);
             deliverTouches();
@@ -158,6 +216,10 @@ private:
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         mapper_.liftAll(t, touches_);
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        damaged_ = true;
                         break;
                     default:
                         break;
@@ -200,9 +262,19 @@ private:
                 if (e.key.repeat) break;
                 const std::string_view name =
                     hardwareKeyName(e.key.keysym.sym, (e.key.keysym.mod & KMOD_CTRL) != 0);
-                if (!name.empty()) platform_.input.dispatchKey({std::string(name), true});
+                if (!name.empty()) {
+                    platform_.input.dispatchKey({std::string(name), true});
+                    poked_ = true;
+                }
                 break;
             }
+            case SDL_RENDER_DEVICE_RESET:
+                renderer_.releaseTextures();
+                damaged_ = true;
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+                damaged_ = true;
+                break;
             default:
                 break;
         }
@@ -219,6 +291,13 @@ private:
     double pointerX_ = 0, pointerY_ = 0;
     bool running_ = true;
     bool suspended_ = false;
+    FrameSignature signature_;
+    FramePacer pacer_;
+    bool poked_ = false;    // input or a lifecycle change reached the application since the last tick
+    bool damaged_ = false;  // the window lost or resized its pixels: draw even an unchanged frame
+    bool stats_;
+    std::uint64_t ticks_ = 0, presented_ = 0, reportedTicks_ = 0, reportedPresented_ = 0;
+    double nextReport_ = 1000;
 };
 
 }  // namespace
@@ -276,6 +355,8 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
                          std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))),
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) return noDisplay(err, "window", SDL_GetError());
+    // The icon theme's folder lies beside the assets, in the build as where installed.
+    setWindowIcon(window.get(), config.assetDir + "/../icons/hicolor/128x128/apps/quillet.png");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
         SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
@@ -288,7 +369,7 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
     platform.system.setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
     std::unique_ptr<HostedApp> app = makeApp(platform);
     {
-        WindowLoop loop(platform, *app, renderer.get(), startTicks);
+        WindowLoop loop(platform, *app, renderer.get(), startTicks, options.frameStats);
         loop.run();
     }
     app.reset();
