@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "alert/Alerts.hpp"
 #include "foundation/DisplayPool.hpp"
 #include "graphics/ScrollBar.hpp"
 #include "intro/IntroClock.hpp"
@@ -107,6 +108,14 @@ void Application::loadGraphics() {
     remove->xScale = remove->yScale = 0.7;
     remove->alpha = 0.5;
     pool->addDisplayObject(remove, "remove");
+    alerts = std::make_unique<Alerts>(AlertContext{
+        platform.display, timeWarp, platform.timers, platform.input, inputCapture, sounds, pool->_pool,
+        AlertGeometry::make(lists->W, Utils::isTablet(platform.system.info()), s, font, textEnvironment()),
+        [this] { return *lists->_color; }, [this] { return lists->brightness; },
+        [this] { lists->gesture->reset(); },
+        [this] {
+            if (lists->hooks.toolsFront) lists->hooks.toolsFront();
+        }});
     introClock->animateTo(0.8, [this] { loadKeyboardGraphics(); });
 }
 
@@ -169,6 +178,7 @@ void Application::writeDump(Json& out) {
                    : stage_ == Stage::Loading ? "loading"
                    : stage_ == Stage::Running ? "running"
                                               : "ended";
+    out["alert"] = alerts ? alerts->describe() : Json(nullptr);
     if (!root) return;
     out["lists"] = nodesToJson(listData());
     out["settings"] = settings.settings();

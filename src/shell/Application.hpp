@@ -20,6 +20,7 @@
 
 namespace quillet {
 
+class Alerts;
 class Platform;
 class DisplayPool;
 class IntroClock;
@@ -62,8 +63,9 @@ public:
     std::unique_ptr<KeyGraphicsPool> keyGraphics;
     std::shared_ptr<IntroClock> introClock;
     std::unique_ptr<ListBrowser> lists;
-    InputCapture inputCapture;  // the keyboard's `active` flag and top edge
-    int layoutNumber = 0;       // the current keyboard layout; 0 until the language is chosen
+    std::unique_ptr<Alerts> alerts;  // every question is asked through it
+    InputCapture inputCapture;       // the keyboard's `active` flag and top edge
+    int layoutNumber = 0;            // the current keyboard layout; 0 until the language is chosen
 
     ListNodePtr root;                        // never stored
     std::vector<ListNodePtr> languageItems;  // the children of "Language"
