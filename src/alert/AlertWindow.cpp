@@ -196,9 +196,11 @@ void AlertWindow::onTouch(const TouchEvent& e) {
             int chosen = 0;
             for (std::size_t i = 0; i < _button.size() && !chosen; ++i)
                 if (_button[i]->isUnder(e.y)) chosen = static_cast<int>(i) + 1;
-            for (std::size_t i = 0; i < _button.size(); ++i)
-                _button[i]->mouseOut(static_cast<int>(i) + 1 == chosen ? kChosenFadeDelayMs : 0);
-            if (chosen) dismiss(chosen);
+            if (chosen) {
+                for (std::size_t i = 0; i < _button.size(); ++i)
+                    _button[i]->mouseOut(static_cast<int>(i) + 1 == chosen ? kChosenFadeDelayMs : 0);
+                dismiss(chosen);
+            }
         }
     }
     // Any finger's end forgets the tracked one: after a second finger, the first chooses nothing.

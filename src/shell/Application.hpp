@@ -63,9 +63,10 @@ public:
     std::unique_ptr<KeyGraphicsPool> keyGraphics;
     std::shared_ptr<IntroClock> introClock;
     std::unique_ptr<ListBrowser> lists;
-    std::unique_ptr<Alerts> alerts;  // every question is asked through it
-    InputCapture inputCapture;       // the keyboard's `active` flag and top edge
-    int layoutNumber = 0;            // the current keyboard layout; 0 until the language is chosen
+    InputCapture inputCapture;  // the keyboard's `active` flag and top edge
+    int layoutNumber = 0;       // the current keyboard layout; 0 until the language is chosen
+    // Every question is asked through it.
+    std::unique_ptr<Alerts> alerts;
 
     ListNodePtr root;                        // never stored
     std::vector<ListNodePtr> languageItems;  // the children of "Language"
