@@ -94,8 +94,7 @@ void AlertButton::paint(const Shades& shades) {
 void AlertButton::updateInk() {
     if (!graphics) return;
     const double a = graphics->highlight->alpha;
-    ink_ = ReadableInk::on(mix(shades_.face, shades_.highlight, a));
-    graphics->label->setTextColor(ink_);
+    graphics->label->setTextColor(ReadableInk::on(mix(shades_.face, shades_.highlight, a)));
 }
 
 void AlertButton::placeAt(double y) {

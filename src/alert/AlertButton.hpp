@@ -14,6 +14,8 @@ class TimeWarp;
 // One button of an alert window: a pooled face, highlight and label, unfolding downward from
 // its top edge as `scale` goes from 0 to 1.
 class AlertButton : public std::enable_shared_from_this<AlertButton> {
+    struct Key {};  // buttons are made through `create` only
+
 public:
     struct Shades {
         Color face, highlight;
@@ -25,6 +27,7 @@ public:
                                                std::shared_ptr<AlertButtonGraphics> graphics,
                                                const std::string& label, double y, const GroupPtr& parent,
                                                TextHelper::Environment text);
+    AlertButton(Key, TimeWarp& timeWarp, SoundManager& sounds);
     AlertButton(const AlertButton&) = delete;
     AlertButton& operator=(const AlertButton&) = delete;
 
@@ -53,18 +56,11 @@ public:
     bool _isMouseOver = false;
 
 private:
-    struct Key {};
-
-public:
-    AlertButton(Key, TimeWarp& timeWarp, SoundManager& sounds);
-
-private:
     void updateInk();
 
     TimeWarp& timeWarp_;
     SoundManager& sounds_;
     Shades shades_{};
-    Color ink_{255, 255, 255};
 };
 
 }  // namespace quillet

@@ -89,12 +89,11 @@ void AlertWindow::build(AlertShared& s) {
     group->x = g.windowLeft();
     group->y = -height_;
 
-    double top = g.firstButtonTop(messageHeight_);
     for (const std::string& label : data) {
-        auto b = AlertButton::create(c.timeWarp, c.sounds, s.buttons.take(), label, top, group, g.text);
-        b->graphics->group->x = g.buttonLeft();
+        auto b = AlertButton::create(c.timeWarp, c.sounds, s.buttons.take(), label,
+                                     g.firstButtonTop(messageHeight_), group, g.text);
+        if (b->graphics) b->graphics->group->x = g.buttonLeft();
         _button.push_back(std::move(b));
-        top += g.buttonGap();
     }
     paint(s);
     layoutButtons();

@@ -26,6 +26,8 @@ enum class AlertEvent { onClick };
 // slid away. While it is on screen it owns the input: it follows one finger itself, lights the
 // button under it, and chooses the button the finger is lifted on.
 class AlertWindow : public EventDispatcher<AlertEvent>, public std::enable_shared_from_this<AlertWindow> {
+    struct Key {};  // windows are made through `create` only
+
 public:
     enum class State { refused, entering, open, leaving, removed };
 
@@ -34,6 +36,8 @@ public:
     // its answers would otherwise mean something else than the caller's labels.
     static std::shared_ptr<AlertWindow> create(const std::shared_ptr<AlertShared>& shared, std::string text,
                                                std::vector<std::string> labels);
+    AlertWindow(Key, const std::shared_ptr<AlertShared>& shared, std::string text,
+                std::vector<std::string> labels);
     AlertWindow(const AlertWindow&) = delete;
     AlertWindow& operator=(const AlertWindow&) = delete;
     ~AlertWindow();
@@ -60,13 +64,6 @@ public:
     GroupPtr group;
     RectShapePtr panel;
     MultilineTextPtr message;
-
-private:
-    struct Key {};
-
-public:
-    AlertWindow(Key, const std::shared_ptr<AlertShared>& shared, std::string text,
-                std::vector<std::string> labels);
 
 private:
     void build(AlertShared& s);

@@ -38,7 +38,9 @@ TEST_P(AlertPanel, HeightFollowsTheButtonCountAndButtonsStackBelowTheMessage) {
         const double M = w->messageHeight();
         ASSERT_GT(M, 0);
         EXPECT_NEAR(w->panel->height(), M + 1.25 * R * (n + 1) - 0.4 * R, 1e-9) << n;
-        if (n > 1) EXPECT_NEAR(w->panel->height() - previous, 1.25 * R, 1e-9) << n;
+        if (n > 1) {
+            EXPECT_NEAR(w->panel->height() - previous, 1.25 * R, 1e-9) << n;
+        }
         previous = w->panel->height();
 
         const Bounds panel = w->panel->screenBounds();

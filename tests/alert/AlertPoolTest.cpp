@@ -199,10 +199,15 @@ TEST(AlertMonkey, RandomAnswersNeverLoseOrDoubleAButtonRecord) {
         for (const auto& w : kept) {
             ASSERT_LE(answers[w.get()], 1) << what;
             const bool gone = w->state() == AlertWindow::State::removed || w->isRefused();
-            if (gone)
+            if (gone) {
                 for (const auto& b : w->_button) ASSERT_FALSE(b->graphics) << what;
-            if (w->state() == AlertWindow::State::removed) ASSERT_EQ(answers[w.get()], 1) << what;
-            if (w->isRefused()) ASSERT_EQ(answers[w.get()], 0) << what;
+            }
+            if (w->state() == AlertWindow::State::removed) {
+                ASSERT_EQ(answers[w.get()], 1) << what;
+            }
+            if (w->isRefused()) {
+                ASSERT_EQ(answers[w.get()], 0) << what;
+            }
         }
     };
 
