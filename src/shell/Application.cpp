@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "alert/Alerts.hpp"
 #include "colour/Palette.hpp"
 #include "foundation/DisplayPool.hpp"
 #include "graphics/ScrollBar.hpp"
@@ -120,6 +121,12 @@ void Application::loadSounds() {
 
 void Application::loadGraphics() {
     lists->makePooledGraphics();
+    alerts = std::make_unique<Alerts>(AlertContext{
+        platform.display, timeWarp, platform.timers, platform.input, inputCapture, sounds, pool->_pool,
+        AlertGeometry::make(lists->W, Utils::isTablet(platform.system.info()), lists->size, font,
+                            textEnvironment()),
+        [this] { return *lists->_color; }, [this] { return lists->brightness; },
+        [this] { lists->gesture->reset(); }, [this] { listWiring.toolsFront(); }});
     introClock->animateTo(0.8, [this] { loadKeyboardGraphics(); });
 }
 
@@ -182,6 +189,7 @@ void Application::writeDump(Json& out) {
                    : stage_ == Stage::Loading ? "loading"
                    : stage_ == Stage::Running ? "running"
                                               : "ended";
+    out["alert"] = alerts ? alerts->describe() : Json(nullptr);
     if (!root) return;
     out["lists"] = nodesToJson(listData());
     out["settings"] = settings.settings();

@@ -22,6 +22,7 @@
 
 namespace quillet {
 
+class Alerts;
 class Platform;
 class DisplayPool;
 class IntroClock;
@@ -69,6 +70,8 @@ public:
     std::unique_ptr<ListBrowser> lists;
     InputCapture inputCapture;  // the keyboard's `active` flag and top edge
     int layoutNumber = 0;       // the current keyboard layout; 0 until the language is chosen
+    // Every question is asked through it.
+    std::unique_ptr<Alerts> alerts;
 
     ListNodePtr root;                        // never stored
     std::vector<ListNodePtr> languageItems;  // the children of "Language"

@@ -209,7 +209,9 @@ Flow scripts (one command per line, # starts a comment, positions in screen pixe
   suspend | resume | exit        application events; after exit only shot and dump
   shot NAME.png                  screenshot into the out folder
   dump NAME.json                 state for checks: the application's lists and settings,
-                                 visible texts, sounds and addresses since the last dump
+                                 the alert window on screen (message, button labels; null
+                                 when none), visible texts, sounds and addresses since the
+                                 last dump
 The headless clock starts at 2024-01-01 12:00:00 UTC; the locale defaults to en_GB.
 )";
 }

@@ -1,0 +1,261 @@
+#include "alert/AlertWindow.hpp"
+
+#include <algorithm>
+
+#include "alert/AlertButton.hpp"
+#include "alert/AlertContext.hpp"
+#include "colour/TextContrast.hpp"
+#include "keyboard/InputCapture.hpp"
+#include "platform/display/Display.hpp"
+#include "platform/input/InputEvents.hpp"
+#include "sound/SoundManager.hpp"
+
+namespace quillet {
+namespace {
+
+constexpr double kSlideInMs = 200;
+constexpr double kEntranceMs = 500;  // buttons below an unfolding one follow it this long
+constexpr double kSlideOutMs = 170;
+constexpr double kPopStaggerMs = 155;
+constexpr double kTrackingDelayMs = 1;  // the touch that opened the window is over by then
+constexpr double kChosenFadeDelayMs = 500;
+
+constexpr double kPanelShade = 0.4;
+constexpr double kFaceShade = 0.55;
+constexpr int kShadowLayers = 6;
+constexpr double kShadowSpread = 0.09;  // rows
+constexpr double kShadowDrop = 0.03;    // rows
+constexpr double kShadowLayerAlpha = 17;
+
+}  // namespace
+
+AlertWindow::AlertWindow(Key, const std::shared_ptr<AlertShared>& shared, std::string t,
+                         std::vector<std::string> labels)
+    : text(std::move(t)), data(std::move(labels)), shared_(shared) {}
+
+AlertWindow::~AlertWindow() {
+    if (auto s = shared_.lock()) {
+        if (touchListener_) s->context.input.removeTouchListener(touchListener_);
+        if (trackingTimer_) s->context.timers.cancel(trackingTimer_);
+    }
+}
+
+std::shared_ptr<AlertWindow> AlertWindow::create(const std::shared_ptr<AlertShared>& shared, std::string text,
+                                                 std::vector<std::string> labels) {
+    auto w = std::make_shared<AlertWindow>(Key{}, shared, std::move(text), std::move(labels));
+    if (!shared || w->data.empty() || w->data.size() > shared->buttons.freeCount()) return w;
+    AlertShared& s = *shared;
+    AlertContext& c = s.context;
+
+    s.active = true;
+    s.instance = w;
+    s.shown.push_back(w);
+    w->state_ = State::entering;
+    if (c.resetGesture) c.resetGesture();
+    w->build(s);
+    w->enter(s);
+    c.capture.active = true;
+    return w;
+}
+
+void AlertWindow::build(AlertShared& s) {
+    AlertContext& c = s.context;
+    const AlertGeometry& g = c.geometry;
+    group = c.display.makeGroup(c.layer);
+    group->name = "alertWindow";
+
+    message = MultilineText::create(c.display, text, g.font, g.messageSize(), g.messageWidth());
+    const auto& lines = message->lines();
+    if (!lines.empty()) messageHeight_ = lines.back()->y + lines.back()->height() - lines.front()->y;
+    height_ = g.panelHeight(messageHeight_, length());
+
+    // A soft shadow, a few widening translucent layers, lifts the panel off the rows below it.
+    const double R = g.rowHeight;
+    for (int k = kShadowLayers; k >= 1; --k) {
+        const double spread = kShadowSpread * R * k / kShadowLayers;
+        auto layer = c.display.makeRoundedRect(group, g.panelWidth() + 2 * spread, height_ + 2 * spread,
+                                               g.cornerRadius() + spread);
+        layer->pivotX = layer->pivotY = 0;
+        layer->x = -spread;
+        layer->y = -spread + kShadowDrop * R;
+        layer->setFillColor({0, 0, 0, kShadowLayerAlpha});
+    }
+    panel = c.display.makeRoundedRect(group, g.panelWidth(), height_, g.cornerRadius());
+    panel->pivotX = panel->pivotY = 0;
+    group->insert(message);
+    message->x = g.messageLeft();
+    message->y = g.messageTop();
+
+    group->x = g.windowLeft();
+    group->y = -height_;
+
+    for (const std::string& label : data) {
+        auto b = AlertButton::create(c.timeWarp, c.sounds, s.buttons.take(), label,
+                                     g.firstButtonTop(messageHeight_), group, g.text);
+        if (b->graphics) b->graphics->group->x = g.buttonLeft();
+        _button.push_back(std::move(b));
+    }
+    paint(s);
+    layoutButtons();
+}
+
+void AlertWindow::enter(AlertShared& s) {
+    AlertContext& c = s.context;
+    const std::weak_ptr<AlertWindow> weak = weak_from_this();
+    c.sounds.playSound("move_begin", {.pitch = 3});
+    c.timeWarp.to(group, {{&DisplayObject::y, c.geometry.restingTop()}},
+                  {.time = kSlideInMs, .transition = Easing::OutExpo});
+    const double n = static_cast<double>(_button.size());
+    for (std::size_t i = 0; i < _button.size(); ++i)
+        _button[i]->animateIn(kPopStaggerMs * static_cast<double>(i + 1) / n);
+    entrance_ = c.timeWarp.during(shared_from_this(),
+                                  {.time = kEntranceMs,
+                                   .onComplete =
+                                       [weak] {
+                                           auto self = weak.lock();
+                                           if (self && self->state_ == State::entering)
+                                               self->state_ = State::open;
+                                       },
+                                   .owner = weak},
+                                  [weak](double) {
+                                      if (auto self = weak.lock()) self->layoutButtons();
+                                  });
+    trackingTimer_ = c.timers.after(
+        kTrackingDelayMs,
+        [weak] {
+            if (auto self = weak.lock()) self->startTracking();
+        },
+        weak);
+    group->toFront();
+    if (c.toolsFront) c.toolsFront();
+}
+
+void AlertWindow::paint(AlertShared& s) {
+    const AlertContext& c = s.context;
+    const Color list = c.listColor ? c.listColor() : Color{};
+    const double brightness = c.brightness ? c.brightness() : 1;
+    const Color fill = list.scaled(kPanelShade * brightness).withAlpha(255);
+    panel->setFillColor(fill);
+    const Color ink = TextContrast::readableOn(fill).color;
+    for (const TextObjectPtr& line : message->lines()) line->setTextColor(ink);
+    const AlertButton::Shades shades{list.scaled(kFaceShade * brightness), list.scaled(brightness)};
+    for (const auto& b : _button) b->paint(shades);
+}
+
+// Each button's top follows the one above it as it unfolds, so an opening button pushes the
+// buttons below it down.
+void AlertWindow::layoutButtons() {
+    auto s = shared_.lock();
+    if (!s) return;
+    const AlertGeometry& g = s->context.geometry;
+    double top = g.firstButtonTop(messageHeight_);
+    for (const auto& b : _button) {
+        b->placeAt(top);
+        top += b->currentHeight() + g.buttonGap();
+    }
+}
+
+void AlertWindow::startTracking() {
+    trackingTimer_ = 0;
+    auto s = shared_.lock();
+    if (!s || touchListener_ || (state_ != State::entering && state_ != State::open)) return;
+    const std::weak_ptr<AlertWindow> weak = weak_from_this();
+    touchListener_ = s->context.input.addTouchListener(
+        [weak](const TouchEvent& e) {
+            if (auto self = weak.lock()) self->onTouch(e);
+        },
+        weak);
+}
+
+void AlertWindow::stopTracking(AlertShared& s) {
+    if (trackingTimer_) s.context.timers.cancel(trackingTimer_);
+    trackingTimer_ = 0;
+    if (touchListener_) s.context.input.removeTouchListener(touchListener_);
+    touchListener_ = 0;
+}
+
+void AlertWindow::onTouch(const TouchEvent& e) {
+    auto s = shared_.lock();
+    if (!s || (state_ != State::entering && state_ != State::open)) return;
+    // A window opened over this one takes the screen until it has gone.
+    if (s->shown.empty() || s->shown.back().get() != this) return;
+    const auto self = shared_from_this();  // a listener of the choice may let go of the window
+
+    const bool ends = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled;
+    if (e.phase == TouchPhase::Began && !currentId) currentId = e.id;
+    if (currentId && *currentId == e.id) {
+        if (!ends) {
+            for (const auto& b : _button) {
+                if (b->isUnder(e.y))
+                    b->mouseOver();
+                else
+                    b->mouseOut(0);
+            }
+        } else {
+            int chosen = 0;
+            for (std::size_t i = 0; i < _button.size() && !chosen; ++i)
+                if (_button[i]->isUnder(e.y)) chosen = static_cast<int>(i) + 1;
+            if (chosen) {
+                for (std::size_t i = 0; i < _button.size(); ++i)
+                    _button[i]->mouseOut(static_cast<int>(i) + 1 == chosen ? kChosenFadeDelayMs : 0);
+                dismiss(chosen);
+            }
+        }
+    }
+    // Any finger's end forgets the tracked one: after a second finger, the first chooses nothing.
+    if (ends) {
+        currentId.reset();
+        for (const auto& b : _button) b->mouseOut(kChosenFadeDelayMs);
+    }
+}
+
+void AlertWindow::dismiss(int i) {
+    auto s = shared_.lock();
+    if (!s || (state_ != State::entering && state_ != State::open)) return;
+    if (i < 1 || i > length()) return;
+    AlertContext& c = s->context;
+    value = i;
+    stopTracking(*s);
+    s->active = false;
+    state_ = State::leaving;
+
+    const std::weak_ptr<AlertWindow> weak = weak_from_this();
+    c.timeWarp.removeTweens(*group, {&DisplayObject::y});
+    if (entrance_) c.timeWarp.cancel(entrance_);
+    entrance_.reset();
+    c.timeWarp.to(group, {{&DisplayObject::y, -height_}},
+                  {.time = kSlideOutMs,
+                   .transition = Easing::InExpo,
+                   .onComplete =
+                       [weak] {
+                           if (auto self = weak.lock()) self->finish();
+                       },
+                   .owner = weak});
+    c.timeWarp.during(shared_from_this(), {.time = kSlideOutMs, .owner = weak}, [weak](double) {
+        if (auto self = weak.lock()) self->layoutButtons();
+    });
+}
+
+// The graphics go back to the pool and the input is released before the answer is announced,
+// so a listener can open the next window at once, with all five buttons free.
+void AlertWindow::finish() {
+    auto s = shared_.lock();
+    if (!s || state_ != State::leaving) return;
+    const auto self = shared_from_this();
+    AlertContext& c = s->context;
+
+    c.timeWarp.removeTweens(*this);
+    c.timeWarp.removeTweens(*group);
+    for (const auto& b : _button) b->removeSelf(s->buttons);
+    group->removeSelf();
+    state_ = State::removed;
+    std::erase(s->shown, self);
+    if (s->shown.empty()) c.capture.active = false;
+
+    Event e;
+    e.value = value;
+    e.length = length();
+    dispatchEvent(AlertEvent::onClick, e);
+}
+
+}  // namespace quillet

@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/EventDispatcher.hpp"
+#include "foundation/TimeWarp.hpp"
+#include "platform/display/Group.hpp"
+#include "platform/display/Shapes.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/time/Timers.hpp"
+#include "utils/MultilineText.hpp"
+
+namespace quillet {
+
+class AlertButton;
+struct AlertShared;
+struct TouchEvent;
+
+enum class AlertEvent { onClick };
+
+// The one dialog: a panel that drops in from the top with a message and a column of buttons,
+// and announces the chosen button's 1-based index ("onClick": `value`, `length`) once it has
+// slid away. While it is on screen it owns the input: it follows one finger itself, lights the
+// button under it, and chooses the button the finger is lifted on.
+class AlertWindow : public EventDispatcher<AlertEvent>, public std::enable_shared_from_this<AlertWindow> {
+    struct Key {};  // windows are made through `create` only
+
+public:
+    enum class State { refused, entering, open, leaving, removed };
+
+    // Creates and shows the window at once. The window is refused (never shown, holds nothing,
+    // never announces) when it asks for no button or for more buttons than the pool has free:
+    // its answers would otherwise mean something else than the caller's labels.
+    static std::shared_ptr<AlertWindow> create(const std::shared_ptr<AlertShared>& shared, std::string text,
+                                               std::vector<std::string> labels);
+    AlertWindow(Key, const std::shared_ptr<AlertShared>& shared, std::string text,
+                std::vector<std::string> labels);
+    AlertWindow(const AlertWindow&) = delete;
+    AlertWindow& operator=(const AlertWindow&) = delete;
+    ~AlertWindow();
+
+    // Choosing button i (1-based): the window slides up and announces i at the end. Only while
+    // the window is entering or open.
+    void dismiss(int i);
+
+    State state() const { return state_; }
+    bool isRefused() const { return state_ == State::refused; }
+    // Whether the window listens to the screen's touches (from 1 ms after creation until dismissal).
+    bool isTracking() const { return touchListener_ != 0; }
+    int length() const { return static_cast<int>(data.size()); }
+    // M: the height of the laid-out message.
+    double messageHeight() const { return messageHeight_; }
+    double height() const { return height_; }
+
+    std::string text;
+    std::vector<std::string> data;  // the labels, in display order
+    std::vector<std::shared_ptr<AlertButton>> _button;
+    std::optional<int> value;
+    std::optional<std::int64_t> currentId;  // the tracked touch
+
+    GroupPtr group;
+    RectShapePtr panel;
+    MultilineTextPtr message;
+
+private:
+    void build(AlertShared& s);
+    void enter(AlertShared& s);
+    void startTracking();
+    void stopTracking(AlertShared& s);
+    void onTouch(const TouchEvent& e);
+    void layoutButtons();
+    void paint(AlertShared& s);
+    void finish();
+
+    std::weak_ptr<AlertShared> shared_;
+    State state_ = State::refused;
+    double messageHeight_ = 0;
+    double height_ = 0;
+    Input::Id touchListener_ = 0;
+    Timers::Id trackingTimer_ = 0;
+    TweenPtr entrance_;
+};
+
+}  // namespace quillet

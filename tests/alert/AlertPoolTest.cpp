@@ -1,0 +1,266 @@
+// The five pooled button graphics: lent and returned whole, never lost or lent twice, and a
+// window that would need more than the free ones is refused rather than shown cut short.
+#include <array>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "AlertTestSupport.hpp"
+#include "keyboard/InputCapture.hpp"
+#include "list/ListBrowser.hpp"
+
+namespace quillet::testing {
+namespace {
+
+double envNumber(const char* name, double fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atof(v) : fallback;
+}
+
+// Every record is either free in the pool or held by one button of one window on screen.
+void expectPoolWhole(const Alerts& alerts, const std::string& after) {
+    SCOPED_TRACE(after);
+    const AlertButtonPool& pool = alerts.buttons();
+    ASSERT_EQ(pool.records().size(), AlertButtonPool::kCount);
+    std::map<const AlertButtonGraphics*, int> holders;
+    for (const auto& w : alerts.shown())
+        for (const auto& b : w->_button)
+            if (b->graphics) ++holders[b->graphics.get()];
+    std::size_t held = 0;
+    for (const auto& r : pool.records()) {
+        const int n = holders.count(r.get()) ? holders[r.get()] : 0;
+        if (pool.isFree(*r)) {
+            ASSERT_EQ(n, 0) << "a free record is also on screen";
+            ASSERT_FALSE(r->group->isVisible);
+            ASSERT_EQ(r->group->parent(), pool._graphicsHolder.get());
+        } else {
+            ASSERT_EQ(n, 1) << "a lent record is held by " << n << " buttons";
+            ++held;
+        }
+    }
+    ASSERT_EQ(holders.size(), held) << "a button holds a record the pool never made";
+    ASSERT_EQ(pool.freeCount() + held, AlertButtonPool::kCount);
+}
+
+TEST(AlertPool, FiveRecordsAreMadeAtStartUpAndLentAsAStack) {
+    TempDir dir;
+    AppHarness h(dir.str(), preset("iphone"));
+    h.host->start();
+    while (!h.app->alerts && h.app->stage() != Application::Stage::Running) h.frame();
+    ASSERT_TRUE(h.app->alerts) << "made with the other pooled graphics, before start-up ends";
+    EXPECT_NE(h.app->stage(), Application::Stage::Running);
+    AlertButtonPool pool(h.platform->display, nullptr, h.app->alerts->geometry());
+    EXPECT_EQ(pool.freeCount(), 5u);
+    auto a = pool.take(), b = pool.take();
+    EXPECT_EQ(a, pool.records()[0]);
+    EXPECT_EQ(b, pool.records()[1]);
+    pool.give(a);
+    EXPECT_EQ(pool.take(), a);  // the record returned last is lent first
+    pool.give(a);
+    pool.give(a);  // twice: still one free copy
+    EXPECT_EQ(pool.freeCount(), 4u);
+    auto stranger = std::make_shared<AlertButtonGraphics>(*b);
+    pool.give(stranger);
+    EXPECT_EQ(pool.freeCount(), 4u);
+    std::set<AlertButtonGraphics*> taken;
+    while (auto g = pool.take()) taken.insert(g.get());
+    EXPECT_EQ(taken.size(), 4u);
+    EXPECT_EQ(pool.take(), nullptr);
+}
+
+struct RefusalCase {
+    const char* name;
+    int alreadyOpen;  // buttons of a window left open first
+    int asked;
+};
+
+class AlertRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+// A window that cannot have all its buttons is not shown at all: showing it cut short would
+// change what its answers (and a cancel) mean.
+TEST_P(AlertRefusal, AWindowNeedingMoreThanTheFreeButtonsIsRefusedWholesale) {
+    const RefusalCase& c = GetParam();
+    AlertApp app;
+    std::shared_ptr<AlertWindow> first;
+    std::vector<std::string> labels;
+    for (int i = 1; i <= c.alreadyOpen; ++i) labels.push_back("A" + std::to_string(i));
+    if (c.alreadyOpen) first = app.show("First", labels);
+    app.settle();
+    const bool captured = app.h.app->inputCapture.active;
+    const std::size_t free = app.alerts().freeButtonCount(), sounds = app.h.soundCount();
+    labels.clear();
+    for (int i = 1; i <= c.asked; ++i) labels.push_back("B" + std::to_string(i));
+
+    auto refused = app.show("Second", labels);
+    ClickLog log;
+    log.listen(app, *refused);
+    EXPECT_TRUE(refused->isRefused());
+    EXPECT_FALSE(refused->group);
+    EXPECT_TRUE(refused->_button.empty());
+    EXPECT_EQ(app.alerts().freeButtonCount(), free);
+    EXPECT_EQ(app.h.app->inputCapture.active, captured);
+    EXPECT_EQ(app.alerts().active(), c.alreadyOpen > 0);
+    EXPECT_EQ(app.alerts().instance(), first);
+    EXPECT_EQ(app.h.soundCount(), sounds);
+    refused->dismiss(1);
+    app.alerts().cancel();  // reaches the first window only
+    app.h.waitMs(300);
+    EXPECT_TRUE(log.clicks.empty());
+    EXPECT_EQ(app.alerts().freeButtonCount(), AlertButtonPool::kCount);
+    EXPECT_FALSE(app.h.app->inputCapture.active);
+    expectPoolWhole(app.alerts(), "after");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AlertRefusal,
+                         ::testing::Values(RefusalCase{"SixButtons", 0, 6}, RefusalCase{"NoButton", 0, 0},
+                                           RefusalCase{"ThreeOverThree", 3, 3},
+                                           RefusalCase{"OneOverFive", 5, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two windows within the five buttons may be open together; the one in front takes the touches,
+// so one tap never answers both, and input stays captured until the last has gone.
+TEST(AlertPool, AWindowOverAnotherTakesTheTouchesUntilItHasGone) {
+    AlertApp app;
+    auto back = app.show("Back", {"Yes", "no"});
+    app.settle();
+    auto front = app.show("Front", {"A", "B", "C"});
+    ClickLog backLog, frontLog;
+    backLog.listen(app, *back);
+    frontLog.listen(app, *front);
+    app.settle();
+    EXPECT_EQ(app.alerts().freeButtonCount(), 0u);
+    app.h.tap(320, app.buttonY(*front, 1));  // over button 1 of both
+    app.h.waitMs(200);
+    ASSERT_EQ(frontLog.clicks.size(), 1u);
+    EXPECT_EQ(frontLog.clicks[0].value, 1);
+    EXPECT_TRUE(frontLog.clicks[0].captured) << "the window behind still owns the screen";
+    EXPECT_TRUE(backLog.clicks.empty());
+    EXPECT_EQ(back->state(), AlertWindow::State::open);
+    app.h.tap(320, app.buttonY(*back, 2));
+    app.h.waitMs(200);
+    ASSERT_EQ(backLog.clicks.size(), 1u);
+    EXPECT_EQ(backLog.clicks[0].value, 2);
+    EXPECT_FALSE(backLog.clicks[0].captured);
+    expectPoolWhole(app.alerts(), "after");
+}
+
+// Random windows, touches, cancels and chained windows, with the pool and the flags checked
+// after every event. QUILLET_MONKEY_SECONDS and QUILLET_MONKEY_SEED as for the list's run.
+TEST(AlertMonkey, RandomAnswersNeverLoseOrDoubleAButtonRecord) {
+    const double seconds = envNumber("QUILLET_MONKEY_SECONDS", 60);
+    const auto seed = static_cast<std::uint64_t>(envNumber("QUILLET_MONKEY_SEED", 3));
+    AlertApp app;
+    std::mt19937_64 rng(seed);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    auto chance = [&](double p) { return uniform(0, 1) < p; };
+    const double W = app.W(), H = app.h.platform->display.screenHeight();
+    std::map<const AlertWindow*, int> answers;
+    std::vector<std::shared_ptr<AlertWindow>> kept;  // callers may keep windows after their end
+    int opened = 0, refused = 0, answered = 0;
+
+    std::function<void(int)> open = [&](int depth) {
+        // Mostly one to five buttons; now and then none or more than the pool holds.
+        const int n = chance(0.85) ? static_cast<int>(uniform(1, 5.99)) : std::array{0, 6, 7}[rng() % 3];
+        std::vector<std::string> labels;
+        for (int i = 1; i <= n; ++i) labels.push_back("Choice " + std::to_string(i));
+        auto w = app.show("Question " + std::to_string(kept.size()), labels);
+        kept.push_back(w);
+        ++opened;
+        refused += w->isRefused() ? 1 : 0;
+        const AlertWindow* key = w.get();
+        w->addEventListener(AlertEvent::onClick, key, [&, key, n, depth](const Event& e) {
+            ++answers[key];
+            ++answered;
+            EXPECT_EQ(e.length, n);
+            EXPECT_GE(e.value.value_or(0), 1);
+            EXPECT_LE(e.value.value_or(0), n);
+            if (depth < 3 && chance(0.4)) open(depth + 1);
+        });
+    };
+    auto bandY = [&]() {
+        const auto& shown = app.alerts().shown();
+        if (shown.empty() || chance(0.2)) return uniform(0, H);
+        const auto& w = *shown.back();
+        const int i = static_cast<int>(uniform(0, w.length() - 0.01)) + 1;
+        return w._button[i - 1]->graphics ? app.buttonY(w, i) + uniform(-80, 80) : uniform(0, H);
+    };
+    auto check = [&](const std::string& what) {
+        expectPoolWhole(app.alerts(), what);
+        const Alerts& a = app.alerts();
+        ASSERT_EQ(app.h.app->inputCapture.active, !a.shown().empty()) << what;
+        if (a.active()) {
+            auto w = a.instance();
+            ASSERT_TRUE(w) << what;
+            ASSERT_TRUE(w->state() == AlertWindow::State::entering || w->state() == AlertWindow::State::open);
+        }
+        for (const auto& w : kept) {
+            ASSERT_LE(answers[w.get()], 1) << what;
+            const bool gone = w->state() == AlertWindow::State::removed || w->isRefused();
+            if (gone) {
+                for (const auto& b : w->_button) ASSERT_FALSE(b->graphics) << what;
+            }
+            if (w->state() == AlertWindow::State::removed) {
+                ASSERT_EQ(answers[w.get()], 1) << what;
+            }
+            if (w->isRefused()) {
+                ASSERT_EQ(answers[w.get()], 0) << what;
+            }
+        }
+    };
+
+    const double end = app.h.platform->clock.now() + seconds * 1000;
+    int step = 0;
+    while (app.h.platform->clock.now() < end && !::testing::Test::HasFatalFailure()) {
+        std::ostringstream what;
+        const double r = uniform(0, 1);
+        if (r < 0.18) {
+            open(0);
+            what << "open";
+        } else if (r < 0.45) {
+            const double x = uniform(0, W), y = bandY();
+            app.h.tap(x, y);
+            what << "tap " << x << "," << y;
+        } else if (r < 0.6) {
+            const double y1 = bandY(), y2 = bandY();
+            app.h.drag(uniform(0, W), y1, uniform(0, W), y2, uniform(30, 400), chance(0.8));
+            what << "drag " << y1 << "→" << y2;
+        } else if (r < 0.7) {
+            app.h.down(2, uniform(0, W), bandY());
+            app.h.waitMs(uniform(0, 100));
+            app.h.up(2, uniform(0, W), bandY());
+            what << "second finger";
+        } else if (r < 0.78) {
+            app.h.up(1, uniform(0, W), bandY());
+            what << "lift";
+        } else if (r < 0.86) {
+            app.alerts().cancel();
+            what << "cancel";
+        } else {
+            app.h.waitMs(uniform(0, 400));
+            what << "wait";
+        }
+        check("step " + std::to_string(step++) + ": " + what.str());
+        if (kept.size() > 200) {
+            for (auto it = kept.begin(); it != kept.begin() + 100; ++it) answers.erase(it->get());
+            kept.erase(kept.begin(), kept.begin() + 100);
+        }
+    }
+    app.h.up(1, 0, 0);
+    // Answer whatever is still up, including windows its answers open.
+    for (int guard = 0; guard < 50 && !app.alerts().shown().empty(); ++guard) {
+        auto w = app.alerts().shown().back();
+        w->dismiss(w->length());  // nothing while it leaves
+        app.h.waitMs(200);
+    }
+    check("at rest");
+    std::cout << "alert run: " << step << " events, " << opened << " windows, " << answered << " answered, "
+              << refused << " refused\n";
+    EXPECT_EQ(app.alerts().freeButtonCount(), AlertButtonPool::kCount);
+    EXPECT_FALSE(app.h.app->inputCapture.active);
+}
+
+}  // namespace
+}  // namespace quillet::testing

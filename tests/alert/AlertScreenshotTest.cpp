@@ -1,0 +1,112 @@
+// Alert windows drawn by the headless host on a phone and a tablet. The pictures go to
+// QUILLET_SHOTS_DIR when it is set (to look at them), else to a temporary folder; the test
+// checks the drawn fills where nothing else covers them.
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "AlertTestSupport.hpp"
+#include "colour/Palette.hpp"
+#include "list/ListBrowser.hpp"
+
+namespace quillet::testing {
+namespace {
+
+std::string shotDir(const TempDir& fallback) {
+    const char* dir = std::getenv("QUILLET_SHOTS_DIR");
+    if (!dir || !*dir) return fallback.str();
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// The pixels of a written screenshot.
+class Picture {
+public:
+    explicit Picture(const std::string& path) {
+        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Picture() { SDL_FreeSurface(surface_); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    bool loaded() const { return surface_ != nullptr; }
+    Color at(double x, double y) const {
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + static_cast<int>(y) * surface_->pitch;
+        const Uint8* p = row + static_cast<int>(x) * 4;
+        return {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2])};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+void expectNear(Color drawn, Color fill, const std::string& what) {
+    EXPECT_NEAR(drawn.r, Color::channel(fill.r), 2) << what;
+    EXPECT_NEAR(drawn.g, Color::channel(fill.g), 2) << what;
+    EXPECT_NEAR(drawn.b, Color::channel(fill.b), 2) << what;
+}
+
+struct Scene {
+    const char* name;
+    int listColor;
+    const char* message;
+    std::vector<std::string> labels;
+    int held;  // the button a finger rests on, or 0
+};
+
+const Scene kScenes[] = {
+    {"delete",
+     Palette::kNeutral,
+     "The list contains 12 items. Do you want to delete this list?",
+     {"Yes", "No"},
+     0},
+    {"share", 3, "Choose how you want to share this list.", {"Email", "Message", "Cancel"}, 2},
+    {"rate", 8, "Do you like Quillet? Please rate us! =)", {"Yes", "No, never", "Remind me later"}, 1},
+    {"welcome", 6, "Welcome to Quillet!", {"Next"}, 0},
+};
+
+class AlertScreenshot : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AlertScreenshot, DrawsThePanelAndItsButtonsInTheListsShades) {
+    const std::string device = GetParam();
+    AlertApp app(device);
+    ListBrowser& lists = *app.h.app->lists;
+    const std::string dir = shotDir(app.dir);
+    for (const Scene& scene : kScenes) {
+        SCOPED_TRACE(scene.name);
+        lists.setColor(scene.listColor);
+        app.h.waitMs(300);
+        auto w = app.show(scene.message, scene.labels);
+        app.settle();
+        if (scene.held) app.h.down(1, app.W() / 2, app.buttonY(*w, scene.held));
+        app.h.frame();
+        const std::string path = dir + "/alert-" + device + "-" + scene.name + ".png";
+        ASSERT_TRUE(app.h.host->shot(path));
+
+        Picture picture(path);
+        ASSERT_TRUE(picture.loaded());
+        const Bounds panel = w->panel->screenBounds();
+        for (int i = 1; i <= w->length(); ++i) {
+            const Bounds face = app.buttonBounds(*w, i);
+            const double y = (face.yMin + face.yMax) / 2;
+            expectNear(picture.at((panel.xMin + face.xMin) / 2, y), w->panel->fill.top,
+                       "panel beside a button");
+            const AlertButtonGraphics& g = *w->_button[i - 1]->graphics;
+            const Color expected = i == scene.held ? g.highlight->fill.top : g.face->fill.top;
+            expectNear(picture.at(face.xMin + face.width() * 0.03, y), expected,
+                       "button " + std::to_string(i));
+        }
+        if (scene.held) app.h.up(1, app.W() / 2, app.buttonY(*w, scene.held));
+        app.alerts().cancel();
+        app.h.waitMs(300);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, AlertScreenshot, ::testing::Values("iphone", "ipad"));
+
+}  // namespace
+}  // namespace quillet::testing
