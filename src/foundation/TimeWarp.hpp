@@ -112,10 +112,13 @@ public:
         t->onProgress_ = std::move(step);
         return t;
     }
-    // A callback after `delay` ms of animation time, removed with the target's tweens.
+    // A callback after `delay` ms of animation time, removed with the target's tweens; once the
+    // owner (when given) is gone it is dropped.
     template <class T>
-    TweenPtr after(const std::shared_ptr<T>& target, double delay, std::function<void()> fn) {
-        return during(target, TweenSettings{.time = 0, .delay = delay, .onComplete = std::move(fn)});
+    TweenPtr after(const std::shared_ptr<T>& target, double delay, std::function<void()> fn,
+                   std::weak_ptr<const void> owner = {}) {
+        return during(target,
+                      TweenSettings{.time = 0, .delay = delay, .onComplete = std::move(fn), .owner = std::move(owner)});
     }
 
     // Removes every tween of the target, without callbacks.

@@ -23,6 +23,8 @@ public:
     // `endRemove` may come twice for one swipe (the lift, then the recogniser's far-off end).
     virtual void beginRemove(ListView& view, double dx) = 0;
     virtual void endRemove(ListView& view) = 0;
+    // A removal runs in the view: the fold layout stacks the rows and leaves their scales alone.
+    virtual bool isRemoving(const ListView& view) const = 0;
 
     // Creating: pulled down from the top and let go; an empty list finished unfolding; two
     // fingers spreading between rows.

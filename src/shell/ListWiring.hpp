@@ -1,15 +1,28 @@
 #pragma once
+#include <functional>
+
 #include "list/ListHandOvers.hpp"
 #include "list/ListSurroundings.hpp"
 
 namespace quillet {
 
+class ItemCreator;
+class RowRemoval;
+
 // Answers the list browser's questions for the application: each answer comes from the component
 // that owns it, and where that component is not part of the program yet the answer says so
-// (no tools bar on screen, no total sum bar, no keyboard) and the hand-over of a gesture it
-// would act on does nothing.
+// (no tools bar on screen, no total sum bar) and the hand-over of a gesture it would act on does
+// nothing. The components that answer are connected once they exist, right after the browser;
+// a question that reaches one before that is a wiring fault and throws.
 class ListWiring : public ListSurroundings, public ListHandOvers {
 public:
+    struct Receivers {
+        ItemCreator* creator = nullptr;
+        RowRemoval* removal = nullptr;
+        std::function<bool()> isKeyboardUp;
+    };
+    void connect(Receivers receivers) { receivers_ = std::move(receivers); }
+
     // Tools bar: not part of the program yet, so nothing is recoloured, raised or opened and no
     // corner belongs to its button.
     void toolsSetColor(int) override {}
@@ -26,25 +39,33 @@ public:
     double totalBarShare() const override { return 0; }
     void totalBarColor(Color) override {}
 
-    // Text entry: not part of the program yet.
-    bool isKeyboardUp() const override { return false; }
+    bool isKeyboardUp() const override;
 
-    // Reorder, swipe, create and calculator act on their gestures once they are part of the
-    // program; until then the gesture is recognised and nothing more happens.
+    // Reorder and the swipe act on their gestures once they are part of the program; until then
+    // the gesture is recognised and nothing more happens. Creating and removing are answered by
+    // their components.
     void startReorder(ListView&) override {}
     void moveReorder(ListView&, double) override {}
     void dropReorder(ListView&) override {}
     bool isReordering(const ListView&) const override { return false; }
     void beginRemove(ListView&, double) override {}
     void endRemove(ListView&) override {}
-    void animateThenCreate(ListView&) override {}
-    void startFirstItem(ListView&) override {}
-    void pinchInsertStarted(ListView&, const GestureEvent&) override {}
-    void pinchInsertChanged(ListView&, const GestureEvent&) override {}
-    void pinchInsertEnded(ListView&, const GestureEvent&) override {}
-    bool isInsertingByPinch(const ListView&) const override { return false; }
+    bool isRemoving(const ListView& view) const override;
+    void animateThenCreate(ListView& view) override;
+    void startFirstItem(ListView& view) override;
+    void pinchInsertStarted(ListView& view, const GestureEvent& e) override;
+    void pinchInsertChanged(ListView& view, const GestureEvent& e) override;
+    void pinchInsertEnded(ListView& view, const GestureEvent& e) override;
+    bool isInsertingByPinch(const ListView& view) const override;
+    // The calculator is not part of the program yet: a tap on a number ticks the item.
     bool openCalculator(ListView&, ListViewButton&, double, double) override { return false; }
     bool isCalculatorOpen(const ListView&) const override { return false; }
+
+private:
+    ItemCreator& creator() const;
+    RowRemoval& removal() const;
+
+    Receivers receivers_;
 };
 
 }  // namespace quillet

@@ -1,5 +1,7 @@
 #include "utils/Utils.hpp"
 
+#include <cmath>
+
 namespace quillet::Utils {
 
 bool isTablet(const DeviceInfo& device) {
@@ -29,6 +31,15 @@ std::string sortKey(std::string_view text) {
         key += std::to_string(b);
     }
     return key;
+}
+
+std::string iconFile(std::string_view face, double screenHeight) {
+    int best = 240;
+    for (int size : {240, 360, 480, 640})
+        if (std::abs(size - screenHeight / 3) < std::abs(best - screenHeight / 3)) best = size;
+    const std::size_t dot = face.rfind(".png");
+    const std::string_view stem = dot == std::string_view::npos ? face : face.substr(0, dot);
+    return std::string(stem) + "@" + std::to_string(best) + ".png";
 }
 
 }  // namespace quillet::Utils

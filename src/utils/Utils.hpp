@@ -23,6 +23,10 @@ bool isTablet(const DeviceInfo& device);
 bool isIOS(const DeviceInfo& device);
 bool isKindle(const DeviceInfo& device);
 
+// The file of an icon face: "images/icons/close.png" becomes "images/icons/close@480.png", the size
+// being the one of 240, 360, 480 and 640 nearest to a third of the screen height.
+std::string iconFile(std::string_view face, double screenHeight);
+
 // "0", then the decimal value of every byte with ASCII letters upper-cased; compared as text
 // this is the case-insensitive alphabetical order of plain ASCII names.
 std::string sortKey(std::string_view text);

@@ -1,0 +1,277 @@
+#include "list/ItemCreator.hpp"
+
+#include <algorithm>
+
+#include "colour/PieChart.hpp"
+#include "list/ListBrowser.hpp"
+#include "list/ListView.hpp"
+#include "list/ListViewButton.hpp"
+#include "list/ListViewButtonGraphics.hpp"
+#include "platform/time/Clock.hpp"
+#include "platform/time/Timers.hpp"
+#include "sound/SoundManager.hpp"
+
+namespace quillet {
+
+namespace {
+constexpr double kGapOpen = 0.4;
+}  // namespace
+
+ItemCreator::ItemCreator(ListBrowser& browser, const ListServices& services, RowEditing& editing)
+    : browser_(browser), services_(services), editing_(editing) {}
+
+ItemCreator::~ItemCreator() = default;
+
+ListNodePtr ItemCreator::blankRecord(const ListView& view) const {
+    auto record = std::make_shared<ListNode>();
+    record->text = "";
+    record->name = "listItem";
+    record->type = view.showsAllLists() ? "group" : "checkbox";
+    const LocalDateTime t = services_.clock.localTime();
+    record->date = std::to_string(t.year) + std::to_string(t.month) + std::to_string(t.day) +
+                   std::to_string(t.hour) + std::to_string(t.minute) + std::to_string(t.second);
+    return record;
+}
+
+std::shared_ptr<ListViewButton> ItemCreator::createNew(ListView& view, int position, ListNodePtr record) {
+    ListViewButtonGraphics& f = *browser_.functionGraphics;
+    if (!(f.y == 0 || record || f.popped) || view.node()->locked) return nullptr;
+    const bool edit = !record;
+    services_.timeWarp.to(browser_.functionGraphics2, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200});
+    view.setAnimating(false);
+    if (position == 1) view.setScroll(0);
+    view.setSpeed(0);
+    f.scale = 0;
+    if (!record) record = blankRecord(view);
+
+    ListEntries& entries = view.entries();
+    const std::size_t index = std::min(static_cast<std::size_t>(std::max(position, 1) - 1), entries.size());
+    entries.insert(index, record);
+    auto row = entries.row(index);  // gives the node its id and colour
+    view.releaseWindow();
+    view.update();
+
+    if (edit) {
+        if (position == 1)
+            editing_.setFocus(*row, view, Easing::OutExpo, 0);
+        else
+            editing_.setFocus(*row, view, Easing::InOutExpo, 100);
+    }
+    return row;
+}
+
+void ItemCreator::animateThenCreate(ListView& view) {
+    if (browser_.functionGraphics->y != 0 || browser_.getInstance().get() == &view || view.node()->locked) return;
+    view.setActive(false);
+    view.setAnimating(true);
+    const double S = browser_.size;
+    TimeWarp& tw = services_.timeWarp;
+    const auto& rows = view.windowRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::weak_ptr<ListViewButton> weak = rows[i];
+        TweenSettings s{.time = 100, .transition = Easing::InExpo};
+        s.onUpdate = [weak] {
+            if (auto r = weak.lock()) r->updatePosition();
+        };
+        tw.to(rows[i], {{&ListViewButton::y, static_cast<double>(i + 1) * S}}, std::move(s));
+    }
+    std::weak_ptr<ListView> weak = view.weak_from_this();
+    services_.timers.after(
+        100,
+        [this, weak] {
+            auto v = weak.lock();
+            if (!v) return;
+            services_.sounds.playSound("item_clank", {.pitch = 6});
+            createNew(*v, 1);
+        },
+        alive_);
+}
+
+void ItemCreator::startFirstItem(ListView& view) {
+    ListViewButtonGraphics& placeholder = *browser_.functionGraphics2;
+    const double S = browser_.size;
+    auto record = std::make_shared<ListNode>();
+    record->text = "";
+    if (view.showsAllLists()) {
+        record->type = "group";
+        record->color = services_.palette.lastColor();
+    } else {
+        record->type = "checkbox";
+        record->color = view.node()->color;
+    }
+    record->data.emplace();
+    placeholder.updateData(record);
+    placeholder.scale = 1;
+    placeholder.x = 0;
+    placeholder.y = -S;
+    placeholder.alpha = 1;
+    placeholder.isVisible = true;
+    placeholder.update();
+    view.setActive(false);
+    std::weak_ptr<ListView> weak = view.weak_from_this();
+    TweenSettings slide{.time = 300, .transition = Easing::InOutExpo};
+    slide.owner = alive_;
+    slide.onComplete = [this, weak] {
+        auto v = weak.lock();
+        if (!v) return;
+        browser_.functionGraphics->y = 0;
+        createNew(*v, 1);
+    };
+    services_.timeWarp.to(browser_.functionGraphics2, {{&DisplayObject::y, 0}}, std::move(slide));
+}
+
+// --- the pinch insert --------------------------------------------------------------------------
+
+bool ItemCreator::isInsertingByPinch(const ListView& view) const {
+    return gap_ && gap_->view.lock().get() == &view;
+}
+
+bool ItemCreator::pinchAllowed(const ListView& view) const {
+    if (!browser_.isActiveView(view) || view.windowRows().size() <= 1 || view.node()->locked) return false;
+    if (view.showsAllLists()) return true;
+    auto parent = view.parentView();
+    return parent && parent->showsAllLists();
+}
+
+namespace {
+// A row tween's step: the row's graphics follow its y.
+std::function<void()> follow(const std::shared_ptr<ListViewButton>& row) {
+    return [weak = std::weak_ptr<ListViewButton>(row)] {
+        if (auto r = weak.lock()) r->updatePosition();
+    };
+}
+}  // namespace
+
+void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
+    if (gap_ || !pinchAllowed(view)) return;
+    const double S = browser_.size;
+    const double T = browser_.toolsOffset();
+    const double Hs = browser_.Hs;
+    TimeWarp& tw = services_.timeWarp;
+    gap_ = std::make_unique<Gap>();
+    gap_->view = view.weak_from_this();
+    gap_->isPinching = true;
+    view.setAnimating(true);
+    services_.sounds.playSound("remove");
+
+    const auto& rows = view.windowRows();
+    const ListViewButton* gapRow = rows.front().get();
+    for (const auto& r : rows) {
+        if (r->y + S / 2 + T < e.centerY) {
+            gap_->position = r->position;
+            gapRow = r.get();
+        }
+    }
+    // Each row's scrubbed tween runs from a quarter screen away (above the gap up, below it
+    // down) back to its place: the fingers' spread sets how far back it has come.
+    for (const auto& r : rows) {
+        tw.removeTweens(*r);
+        gap_->originalY[r.get()] = r->y;
+        TweenSettings s{.time = ListBrowser::_animationTime, .transition = Easing::InOutSine};
+        s.onUpdate = follow(r);
+        if (r == rows.front()) {
+            // Let go with the gap closed, the rows run back by themselves; the top one lands last.
+            s.owner = alive_;
+            s.onComplete = [this] { services_.sounds.playSound("item_clank", {.pitch = 6}); };
+        }
+        auto t = tw.to(r, {{&ListViewButton::y, r->y}}, std::move(s));
+        t->properties.front().startValue = r->position <= gap_->position ? r->y - Hs / 4 : r->y + Hs / 4;
+        t->setValue(1);
+        gap_->tweens.push_back(std::move(t));
+    }
+    ListViewButtonGraphics& f = *browser_.functionGraphics;
+    f.alpha = 1;
+    f.isVisible = true;
+    f.scale = 0;
+    f.popped = false;
+    f.toBack();
+    const double gapY = gapRow->y;
+    f.y = gapY + S / 2 + Hs / 8 - S;
+    auto ft = tw.to(browser_.functionGraphics, {{&DisplayObject::y, f.y}},
+                    TweenSettings{.time = ListBrowser::_animationTime});
+    ft->properties.front().startValue = gapY + S / 2;
+    ft->setValue(1);
+    gap_->tweens.push_back(std::move(ft));
+    tw.removeTweens(view);
+}
+
+void ItemCreator::pinchChanged(ListView& view, const GestureEvent& e) {
+    if (!isInsertingByPinch(view) || !gap_->isPinching || view.windowRows().size() <= 1) return;
+    view.setAnimating(true);
+    const double timePoint = (1 - e.value) * ListBrowser::_animationTime;
+    for (const auto& t : gap_->tweens) {
+        const double span = t->time + t->startDelay;
+        t->setValue(span > 0 ? timePoint / span : 1);
+    }
+    ListViewButtonGraphics& f = *browser_.functionGraphics;
+    if (e.value > kGapOpen)
+        f.popped = true;
+    else if (e.value < kGapOpen)
+        f.popped = false;
+    view.onAnimate();
+}
+
+void ItemCreator::pinchEnded(ListView& view, const GestureEvent&) {
+    if (!isInsertingByPinch(view) || !gap_->isPinching) return;
+    gap_->isPinching = false;
+    const auto& rows = view.windowRows();
+    if (rows.size() <= 1) return;
+    auto self = view.shared_from_this();
+    std::weak_ptr<ListView> weak = self;
+    const double S = browser_.size;
+    TimeWarp& tw = services_.timeWarp;
+    view.setActive(false);
+
+    if (!browser_.functionGraphics->popped) {
+        for (const auto& t : gap_->tweens) t->custom = false;
+        tw.after(
+            self, ListBrowser::_animationTime,
+            [this, weak] {
+                if (auto v = weak.lock()) finishCreate(v);
+            },
+            alive_);
+        return;
+    }
+
+    // Open: the rows nearest the gap settle first, those below making room for one row, and the
+    // function row drops into the gap.
+    for (const auto& t : gap_->tweens) tw.cancel(t);
+    gap_->tweens.clear();
+    const int b = gap_->position - rows.front()->position;
+    double landing = gap_->originalY[rows.front().get()] + S;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const auto& r = rows[k];
+        const int i = static_cast<int>(k) + 1;
+        const double original = gap_->originalY[r.get()];
+        const bool above = r->position <= gap_->position;
+        if (r->position == gap_->position) landing = original + S;
+        TweenSettings s{.time = 0.7 * ListBrowser::_animationTime,
+                        .delay = (above ? b - i + 1 : i - b - 2) * 50.0,
+                        .transition = Easing::InOutExpo};
+        s.onUpdate = follow(r);
+        tw.to(r, {{&ListViewButton::y, above ? original : original + S}}, std::move(s));
+    }
+    TweenSettings land{.time = 0.7 * ListBrowser::_animationTime, .transition = Easing::InOutExpo};
+    land.owner = alive_;
+    land.onComplete = [this] { services_.sounds.playSound("item_clank", {.pitch = 6}); };
+    tw.to(browser_.functionGraphics, {{&DisplayObject::y, landing}}, std::move(land));
+    tw.after(
+        self, 0.7 * ListBrowser::_animationTime + 50.0 * b,
+        [this, weak] {
+            if (auto v = weak.lock()) finishCreate(v);
+        },
+        alive_);
+}
+
+void ItemCreator::finishCreate(const std::shared_ptr<ListView>& view) {
+    if (!gap_) return;
+    const int position = gap_->position;
+    gap_.reset();
+    view->setAnimating(false);
+    if (browser_.functionGraphics->popped)
+        createNew(*view, position + 1);
+    else
+        view->setActive(true);
+}
+
+}  // namespace quillet

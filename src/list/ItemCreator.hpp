@@ -1,0 +1,78 @@
+#pragma once
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/Equations.hpp"
+#include "foundation/TimeWarp.hpp"
+#include "list/GestureEvent.hpp"
+#include "list/ListServices.hpp"
+#include "shell/ListNode.hpp"
+
+namespace quillet {
+
+class ListBrowser;
+class ListView;
+class ListViewButton;
+
+// Where a new row goes to be given its text: the text entry.
+class RowEditing {
+public:
+    virtual ~RowEditing() = default;
+    virtual void setFocus(ListViewButton& row, ListView& view, Easing easing, double delay) = 0;
+};
+
+// Makes new items (and lists, in the list of all lists): pulled down from the top, spread open
+// between two rows with two fingers, or the first item of a list opened empty. A blank item goes
+// straight to the text entry; the same insertion serves a duplicate and the add button.
+class ItemCreator {
+public:
+    ItemCreator(ListBrowser& browser, const ListServices& services, RowEditing& editing);
+    ~ItemCreator();
+    ItemCreator(const ItemCreator&) = delete;
+    ItemCreator& operator=(const ItemCreator&) = delete;
+
+    // A blank record: no text, named "listItem", a check box (a group in the list of all lists),
+    // dated now.
+    ListNodePtr blankRecord(const ListView& view) const;
+
+    // Inserts the record (a blank one when none is given) as item `position` (1-based) and, for a
+    // blank one, hands the new row to the text entry. Only when the list was pulled down by a
+    // full row, a record is given, or a pinch gap is open; never in a locked list.
+    // Returns the new row, if one was made.
+    std::shared_ptr<ListViewButton> createNew(ListView& view, int position = 1, ListNodePtr record = nullptr);
+
+    // Pulled down by at least a full row and let go: the rows settle one slot down and a blank
+    // item is made at the top.
+    void animateThenCreate(ListView& view);
+    // An empty list finished unfolding: a placeholder row slides in, then its first item is made.
+    void startFirstItem(ListView& view);
+
+    // Two fingers spreading between rows open a gap; let go with the gap open, a blank item is
+    // made in it.
+    void pinchStarted(ListView& view, const GestureEvent& e);
+    void pinchChanged(ListView& view, const GestureEvent& e);
+    void pinchEnded(ListView& view, const GestureEvent& e);
+    bool isInsertingByPinch(const ListView& view) const;
+
+private:
+    // The state of one pinch insert.
+    struct Gap {
+        std::weak_ptr<ListView> view;
+        int position = 1;              // the new item follows this entry
+        std::vector<TweenPtr> tweens;  // scrubbed by the fingers
+        std::unordered_map<const ListViewButton*, double> originalY;
+        bool isPinching = false;
+    };
+
+    bool pinchAllowed(const ListView& view) const;
+    void finishCreate(const std::shared_ptr<ListView>& view);
+
+    ListBrowser& browser_;
+    const ListServices& services_;
+    RowEditing& editing_;
+    std::unique_ptr<Gap> gap_;  // while a pinch insert runs
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+}  // namespace quillet

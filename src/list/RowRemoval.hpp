@@ -1,0 +1,57 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "list/ListServices.hpp"
+
+namespace quillet {
+
+class ListBrowser;
+class ListView;
+class ListViewButton;
+
+// Asks the user a question in an alert window; `answer` gets the 1-based index of the button.
+using AskUser = std::function<void(const std::string& message, const std::vector<std::string>& labels,
+                                   std::function<void(int choice)> answer)>;
+
+// Removes a row from its list: it slides out to the left, folds away while the rows below move
+// up (the next row sliding in from the bottom), and is dropped from the list. A list that still
+// holds items is removed only after the user says yes; on no, a name erased by editing comes back.
+class RowRemoval {
+public:
+    // `lastText` is the text entry's memory of the text a row had before its last edit.
+    RowRemoval(ListBrowser& browser, const ListServices& services, AskUser ask, std::optional<std::string>& lastText);
+    ~RowRemoval();
+    RowRemoval(const RowRemoval&) = delete;
+    RowRemoval& operator=(const RowRemoval&) = delete;
+
+    // Removes the view's touched row (the one an edit left empty), asking first for a list with items.
+    void removeTouchedRow(ListView& view);
+    // A removal (or its question) runs in the view: its fold layout leaves the rows' scales alone.
+    bool isRemoving(const ListView& view) const;
+
+private:
+    struct Removal {
+        std::weak_ptr<ListView> view;
+        std::shared_ptr<ListViewButton> row;
+        bool previewsNext = false;  // the function row shows the row that slides in from below
+    };
+
+    void finishRemoval();
+    void stepRemoval();
+    void completeRemoval();
+    void answered(int choice);
+    void slideBack();
+
+    ListBrowser& browser_;
+    const ListServices& services_;
+    AskUser ask_;
+    std::optional<std::string>& lastText_;
+    std::optional<Removal> removal_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+}  // namespace quillet

@@ -1,0 +1,53 @@
+#include "shell/ListWiring.hpp"
+
+#include <stdexcept>
+
+#include "list/ItemCreator.hpp"
+#include "list/RowRemoval.hpp"
+
+namespace quillet {
+
+ItemCreator& ListWiring::creator() const {
+    if (!receivers_.creator) throw std::logic_error("a create hand-over came before the item creator was connected");
+    return *receivers_.creator;
+}
+
+RowRemoval& ListWiring::removal() const {
+    if (!receivers_.removal) throw std::logic_error("a removal question came before the removal was connected");
+    return *receivers_.removal;
+}
+
+bool ListWiring::isKeyboardUp() const {
+    if (!receivers_.isKeyboardUp) throw std::logic_error("the keyboard was asked about before it was connected");
+    return receivers_.isKeyboardUp();
+}
+
+bool ListWiring::isRemoving(const ListView& view) const {
+    return removal().isRemoving(view);
+}
+
+void ListWiring::animateThenCreate(ListView& view) {
+    creator().animateThenCreate(view);
+}
+
+void ListWiring::startFirstItem(ListView& view) {
+    creator().startFirstItem(view);
+}
+
+void ListWiring::pinchInsertStarted(ListView& view, const GestureEvent& e) {
+    creator().pinchStarted(view, e);
+}
+
+void ListWiring::pinchInsertChanged(ListView& view, const GestureEvent& e) {
+    creator().pinchChanged(view, e);
+}
+
+void ListWiring::pinchInsertEnded(ListView& view, const GestureEvent& e) {
+    creator().pinchEnded(view, e);
+}
+
+bool ListWiring::isInsertingByPinch(const ListView& view) const {
+    return creator().isInsertingByPinch(view);
+}
+
+}  // namespace quillet
