@@ -215,6 +215,15 @@ void ListViewButton::updateData() {
     if (_showGraphics) _graphics->updateData(_data);
 }
 
+std::string& ListViewButton::text() {
+    if (!_data->text) _data->text = "";
+    return *_data->text;
+}
+
+TextObject* ListViewButton::drawnText() {
+    return _showGraphics ? _graphics->text.get() : nullptr;
+}
+
 void ListViewButton::updateParentNumber() {
     auto view = owner();
     if (!view) return;

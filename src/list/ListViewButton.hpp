@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/TimeWarp.hpp"
+#include "keyboard/EditableText.hpp"
 #include "list/ListServices.hpp"
 #include "shell/ListNode.hpp"
 
@@ -23,12 +24,12 @@ struct FakeRecord {
 
 // One row of a list view: the live counterpart of a child node once it has entered the row
 // window. Holds a pooled row graphics while on screen and places it from its own y and fold.
-class ListViewButton : public std::enable_shared_from_this<ListViewButton> {
+class ListViewButton : public EditableText, public std::enable_shared_from_this<ListViewButton> {
 public:
     // Gives the node its row defaults (colour, completed, id).
     ListViewButton(ListBrowser& browser, const ListServices& services, const ListNodePtr& node,
                    const std::shared_ptr<ListView>& owner);
-    ~ListViewButton();
+    ~ListViewButton() override;
 
     void showGraphics(bool show);
     void updatePosition();
@@ -44,7 +45,11 @@ public:
     void endMouseOver();
     bool hasPatch() const;
     void updateText();
-    void updateData();
+    // Redraws the row from its node, finding the numbers of an item's text again.
+    void updateData() override;
+    // What the keyboard edits: the node's text (created empty when absent) and the drawn text.
+    std::string& text() override;
+    TextObject* drawnText() override;
     void updateParentNumber();
 
     std::shared_ptr<ListView> owner() const { return parent.lock(); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "keyboard/KeyBoard.hpp"
 #include "list/ListHandOvers.hpp"
 #include "list/ListSurroundings.hpp"
 
@@ -14,7 +15,7 @@ class RowRemoval;
 // (no tools bar on screen, no total sum bar) and the hand-over of a gesture it would act on does
 // nothing. The components that answer are connected once they exist, right after the browser;
 // a question that reaches one before that is a wiring fault and throws.
-class ListWiring : public ListSurroundings, public ListHandOvers {
+class ListWiring : public ListSurroundings, public ListHandOvers, public EditSurroundings {
 public:
     struct Receivers {
         ItemCreator* creator = nullptr;
@@ -40,6 +41,17 @@ public:
     void totalBarColor(Color) override {}
 
     bool isKeyboardUp() const override;
+
+    // What an edit asks of the tools bar, the total sum bar and the colour picker: none of them is
+    // part of the program yet, so there is no back button to fade, no bar to hide or show, and a
+    // list's name is edited without a picker (its colour stays as it is).
+    bool isToolsBarShown() const override { return false; }
+    void fadeBackButton(double, double) override {}
+    void hideTotalBar() override {}
+    void showTotalBar(double) override {}
+    void showColorPicker(int, double, std::function<void(int)>) override {}
+    void hideColorPicker() override {}
+    bool isColorPickerShown() const override { return false; }
 
     // Reorder and the swipe act on their gestures once they are part of the program; until then
     // the gesture is recognised and nothing more happens. Creating and removing are answered by

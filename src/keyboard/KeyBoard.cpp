@@ -1,0 +1,269 @@
+#include "keyboard/KeyBoard.hpp"
+
+#include "foundation/DisplayPool.hpp"
+#include "foundation/TimeWarp.hpp"
+#include "keyboard/InputCapture.hpp"
+#include "keyboard/MonoKeyboard.hpp"
+#include "list/ListBrowser.hpp"
+#include "list/ListView.hpp"
+#include "list/ListViewButton.hpp"
+#include "list/ListViewButtonGraphics.hpp"
+#include "list/RowRemoval.hpp"
+#include "list/TouchGesture.hpp"
+#include "platform/display/Display.hpp"
+#include "platform/system/System.hpp"
+#include "sound/SoundManager.hpp"
+
+namespace quillet {
+
+namespace {
+constexpr double kDimmed = 0.06;
+constexpr double kMoveMs = 350;
+}  // namespace
+
+KeyBoard::KeyBoard(Parts parts) : parts_(std::move(parts)) {
+    const double S = parts_.lists.size;
+    _addButton = CalculatorButton::make(parts_.buttons, "+", 0);
+    _addButton->sound = false;
+    _addButton->group->x = parts_.lists.W - S / 2;
+    _addButton->group->y = S / 2;
+    parts_.services.display.stage()->insert(_addButton->group);
+    _addButton->addEventListener(
+        CalculatorButtonEvent::CLICKED, this, [this](const Event&) { createNew(); }, alive_);
+}
+
+KeyBoard::~KeyBoard() = default;
+
+std::shared_ptr<ListBrowser> KeyBoard::browserHandle() const {
+    // Animations of the browser's brightness live no longer than the browser.
+    return {parts_.lists.lifetime().lock(), &parts_.lists};
+}
+
+bool KeyBoard::editsAllLists() const {
+    auto view = listView.lock();
+    return view && view->showsAllLists();
+}
+
+void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, double delay) {
+    lastText = row._data->text.value_or("");
+    if (active) return;
+    TimeWarp& tw = parts_.services.timeWarp;
+    const double S = parts_.lists.size;
+
+    parts_.surroundings.hideTotalBar();
+    parts_.surroundings.fadeBackButton(0, 0);
+    destroyed = false;
+    if (!view.showsAllLists() && !lastText->empty()) _addButton->animateIn(250);
+    listView = view.weak_from_this();
+    button = row.shared_from_this();
+
+    // The list's top edge meets the screen's: the layer moves up by the holder's offset.
+    const GroupPtr& layer = parts_.services.layers._pool;
+    tw.removeTweens(*layer);
+    tw.to(layer, {{&DisplayObject::y, -parts_.services.layers._poolHolder->y}},
+          TweenSettings{.time = kMoveMs, .delay = delay, .transition = easing});
+    // The row comes to the top row, where the cursor and its touches are.
+    if (auto onScreen = parts_.lists.active()) {
+        lastScroll = onScreen->scroll();
+        tw.to(onScreen, {{ListView::scrollValue(), onScreen->scroll() + row.y}},
+              TweenSettings{.time = kMoveMs, .delay = delay, .transition = easing});
+    }
+    if (view.showsAllLists()) {
+        std::weak_ptr<ListViewButton> edited = button;
+        parts_.surroundings.showColorPicker(row._data->color.value_or(1), 100, [edited](int color) {
+            auto r = edited.lock();
+            if (!r) return;
+            r->_data->color = color;
+            r->updateData();
+        });
+    } else {
+        _addButton->group->x = parts_.lists.W - S / 2;
+        _addButton->group->y = S / 2;
+        _addButton->group->toFront();
+    }
+
+    parts_.capture.active = true;
+    active = true;
+    parts_.keyboard.addEventListener(
+        KeyboardEvent::onKey, this, [this](const Event&) { updateAddButton(); }, alive_);
+    parts_.keyboard.setFocus(button);
+    dim(view, row);
+    view.setEditing(true);
+    view.setActive(false);
+}
+
+void KeyBoard::dim(ListView& view, ListViewButton& edited) {
+    TimeWarp& tw = parts_.services.timeWarp;
+    buttons = view.windowRows();
+    for (const auto& row : buttons) {
+        std::weak_ptr<ListViewButton> weak = row;
+        TweenSettings s{.time = 250};
+        s.onUpdate = [weak] {
+            if (auto r = weak.lock()) r->update();
+        };
+        tw.removeTweens(*row, {&ListViewButton::alpha});
+        tw.to(row, {{&ListViewButton::alpha, row.get() == &edited ? 1 : kDimmed}}, std::move(s));
+    }
+    animateBrightness(0.5, 250, 0);
+}
+
+void KeyBoard::animateBrightness(double to, double time, double delay) {
+    auto handle = browserHandle();
+    if (!handle) return;
+    std::weak_ptr<ListBrowser> weak = handle;
+    TweenSettings s{.time = time, .delay = delay};
+    s.onUpdate = [weak] {
+        if (auto b = weak.lock()) b->updateColor();
+    };
+    parts_.services.timeWarp.removeTweens(*handle);
+    parts_.services.timeWarp.to(handle, {{&ListBrowser::brightness, to}}, std::move(s));
+}
+
+void KeyBoard::undim(const std::vector<std::shared_ptr<ListViewButton>>& rows, double delay) {
+    TimeWarp& tw = parts_.services.timeWarp;
+    for (const auto& row : rows) {
+        std::weak_ptr<ListViewButton> weak = row;
+        TweenSettings s{.time = 300, .delay = delay};
+        s.onUpdate = [weak] {
+            if (auto r = weak.lock()) r->update();
+        };
+        tw.removeTweens(*row, {&ListViewButton::alpha});
+        tw.to(row, {{&ListViewButton::alpha, 1}}, std::move(s));
+    }
+    animateBrightness(1, 300, delay);
+}
+
+void KeyBoard::updateAddButton() {
+    if (!active || editsAllLists() || !button) return;
+    if (button->_data->text.value_or("").empty())
+        _addButton->animateOut(0, true);
+    else
+        _addButton->animateIn(0);
+}
+
+void KeyBoard::destroy() {
+    TimeWarp& tw = parts_.services.timeWarp;
+    if (parts_.surroundings.isToolsBarShown()) parts_.surroundings.fadeBackButton(0.3, 500);
+    auto editing = listView.lock();
+    if (editing && editing->node()->hasNumbers.value_or(false)) parts_.surroundings.showTotalBar(500);
+    destroyed = true;
+    parts_.gesture.reset();
+    active = false;
+    parts_.keyboard.removeEventListener(KeyboardEvent::onKey, this);
+    const double d = parts_.surroundings.isColorPickerShown() ? 200 : 0;
+
+    undim(editing ? editing->windowRows() : buttons, d);
+
+    const GroupPtr& layer = parts_.services.layers._pool;
+    TweenSettings back{.time = 200, .delay = d, .transition = Easing::InOutSine};
+    if (layer->y != 0) {
+        back.owner = alive_;
+        back.onMiddle = [this] { parts_.services.sounds.playSound("remove", {.pitch = 2}); };
+    }
+    tw.removeTweens(*layer);
+    tw.to(layer, {{&DisplayObject::y, 0}}, std::move(back));
+
+    auto onScreen = parts_.lists.active();
+    if (lastScroll && onScreen) {
+        std::weak_ptr<ListView> weak = onScreen;
+        TweenSettings scroll{.time = kMoveMs, .delay = d, .transition = Easing::InOutExpo};
+        scroll.owner = alive_;
+        scroll.onComplete = [this, weak] {
+            if (auto v = weak.lock()) closingStep(v);
+        };
+        tw.to(onScreen, {{ListView::scrollValue(), *lastScroll}}, std::move(scroll));
+    }
+    parts_.surroundings.hideColorPicker();
+
+    if (button && editing && button->_data->text.value_or("").empty()) {
+        editing->setTouchedRow(button);
+        removeListView = editing;
+        if (onScreen) onScreen->setActive(false);
+    } else {
+        removeListView.reset();
+        if (onScreen) onScreen->setActive(true);
+    }
+    button.reset();
+    listView.reset();
+    _addButton->animateOut(0, true);
+    lastScroll.reset();
+    if (onScreen) onScreen->endScroll();
+    parts_.system.releaseKeyboardFocus();
+}
+
+void KeyBoard::closingStep(const std::shared_ptr<ListView>& view) {
+    parts_.keyboard.reset();
+    view->setEditing(false);
+    if (auto remove = removeListView.lock()) {
+        removeListView.reset();
+        parts_.removal.removeTouchedRow(*remove);
+    } else {
+        view->setActive(true);
+    }
+}
+
+void KeyBoard::createNew() {
+    auto view = listView.lock();
+    if (!active || !view || !button || button->_data->text.value_or("").empty()) return;
+    TimeWarp& tw = parts_.services.timeWarp;
+    const double S = parts_.lists.size;
+    position = button->position;
+    oldScroll = view->scroll();
+    parts_.services.sounds.playSound("remove", {.pitch = 6});
+
+    ListViewButtonGraphics& spare = *parts_.lists.functionGraphics;
+    std::weak_ptr<ListViewButton> edited = button;
+    std::weak_ptr<ListView> weakView = view;
+    TweenSettings scroll{.time = 300, .transition = Easing::InOutExpo};
+    scroll.owner = alive_;
+    scroll.onUpdate = [this, edited] {
+        auto r = edited.lock();
+        if (!r) return;
+        ListViewButtonGraphics& f = *parts_.lists.functionGraphics;
+        f.y = r->y - parts_.lists.size;
+        f.scale = 1;
+        f.alpha = 1;
+        f.isVisible = true;
+        f.update();
+    };
+    scroll.onComplete = [this, weakView] {
+        auto v = weakView.lock();
+        if (!v) return;
+        ListViewButtonGraphics& f = *parts_.lists.functionGraphics;
+        f.alpha = 0;
+        auto record = std::make_shared<ListNode>();
+        record->text = "";
+        record->type = "checkbox";
+        record->completed = 0;
+        parts_.creator.createNew(*v, position, record);
+        v->setScroll(oldScroll);
+        v->update();
+        auto fresh = v->entries().row(static_cast<std::size_t>(position - 1));
+        button = fresh;
+        fresh->alpha = 1;
+        fresh->update();
+        parts_.keyboard.setFocus(fresh);
+    };
+    tw.to(view, {{ListView::scrollValue(), oldScroll - S}}, std::move(scroll));
+    TweenSettings fade{.time = 250, .transition = Easing::InOutExpo};
+    std::weak_ptr<ListViewButton> weakRow = button;
+    fade.onUpdate = [weakRow] {
+        if (auto r = weakRow.lock()) r->update();
+    };
+    tw.to(button, {{&ListViewButton::alpha, kDimmed}}, std::move(fade));
+
+    auto blank = std::make_shared<ListNode>();
+    blank->text = "";
+    blank->type = "checkbox";
+    blank->completed = 0;
+    blank->color = view->node()->color;
+    spare.updateData(blank);
+    spare.isVisible = true;
+    spare.alpha = 1;
+    spare.scale = 1;
+    _addButton->animateOut(0, true);
+    parts_.keyboard.toUpperCase();
+    parts_.keyboard.setCursorIndex(0);
+}
+
+}  // namespace quillet
