@@ -24,7 +24,7 @@ void updateWithLiveTweens(benchmark::State& state) {
         rows.push_back(std::make_shared<RectShape>(640, 142));
         TweenSettings s{.time = 1e12, .transition = i % 2 ? Easing::OutSine : Easing::InOutExpo};
         if (withCallbacks) s.onUpdate = [&updates] { ++updates; };
-        warp.to(rows.back(), {{"y", 1000}, {"alpha", 0}}, std::move(s));
+        warp.to(rows.back(), {{&DisplayObject::y, 1000}, {&DisplayObject::alpha, 0}}, std::move(s));
     }
     for (auto _ : state) {
         clock.advance(FrameTicker::kFrameMs);

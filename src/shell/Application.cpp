@@ -5,8 +5,10 @@
 #include "foundation/DisplayPool.hpp"
 #include "graphics/ScrollBar.hpp"
 #include "intro/IntroClock.hpp"
+#include "keyboard/DesktopTyping.hpp"
 #include "keyboard/KeyGraphicsPool.hpp"
 #include "keyboard/KeyboardLayouts.hpp"
+#include "keyboard/MonoKeyboard.hpp"
 #include "list/ListBrowser.hpp"
 #include "list/ListView.hpp"
 #include "list/ListViewButton.hpp"
@@ -14,6 +16,7 @@
 #include "list/TouchGesture.hpp"
 #include "platform/Platform.hpp"
 #include "shell/DefaultLists.hpp"
+#include "shell/KeyboardWiring.hpp"
 #include "shell/ListNodeJson.hpp"
 #include "shell/RootTree.hpp"
 #include "utils/Utils.hpp"
@@ -124,6 +127,12 @@ void Application::startApplication() {
     introClock.reset();
     stage_ = Stage::Running;
     showListAndToolsMenu();
+    // The language choice rebuilds the keys here once it exists; until then the keyboard
+    // builds the active layout hidden.
+    auto [board, typing] = makeKeyboard(*this);
+    keyboard = std::move(board);
+    desktopTyping = std::move(typing);
+    keyboard->reset();
 }
 
 void Application::showListAndToolsMenu() {
@@ -174,6 +183,7 @@ void Application::writeDump(Json& out) {
     out["settings"] = settings.settings();
     out["database_id"] = databaseId;
     out["last_color"] = pieChart.lastColor();
+    if (keyboard) out["keyboard"] = keyboard->dumpState();
     if (stage_ == Stage::Ended) {
         // What a next start would read: the store itself, opened afresh.
         Database stored;

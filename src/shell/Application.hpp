@@ -21,10 +21,12 @@
 namespace quillet {
 
 class Platform;
+class DesktopTyping;
 class DisplayPool;
 class IntroClock;
 class KeyGraphicsPool;
 class ListBrowser;
+class MonoKeyboard;
 
 // The application context: owns every component, runs the start-up stages behind the loading
 // clock, holds the tree of lists, and saves the state when the application is suspended or ends.
@@ -62,8 +64,10 @@ public:
     std::unique_ptr<KeyGraphicsPool> keyGraphics;
     std::shared_ptr<IntroClock> introClock;
     std::unique_ptr<ListBrowser> lists;
-    InputCapture inputCapture;  // the keyboard's `active` flag and top edge
-    int layoutNumber = 0;       // the current keyboard layout; 0 until the language is chosen
+    InputCapture inputCapture;               // the keyboard's `active` flag and top edge
+    int layoutNumber = 0;                    // the current keyboard layout; 0 until the language is chosen
+    std::unique_ptr<MonoKeyboard> keyboard;  // made when the application starts
+    std::unique_ptr<DesktopTyping> desktopTyping;
 
     ListNodePtr root;                        // never stored
     std::vector<ListNodePtr> languageItems;  // the children of "Language"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Platform.hpp"
-#include "platform/host/sdl/HardwareKeys.hpp"
+#include "platform/host/sdl/SdlKeyboard.hpp"
 #include "platform/input/DesktopTouchMapper.hpp"
 #include "platform/render/Renderer.hpp"
 
@@ -195,13 +195,10 @@ private:
                 mapper_.fingerUp(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t,
                                  touches_);
                 break;
-            case SDL_KEYDOWN: {
-                if (e.key.repeat) break;
-                const std::string_view name =
-                    hardwareKeyName(e.key.keysym.sym, (e.key.keysym.mod & KMOD_CTRL) != 0);
-                if (!name.empty()) platform_.input.dispatchKey({std::string(name), true});
+            case SDL_KEYDOWN:
+            case SDL_TEXTINPUT:
+                deliverSdlKeyboardEvent(e, platform_);
                 break;
-            }
             default:
                 break;
         }
@@ -285,6 +282,7 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
     const Uint64 startTicks = SDL_GetTicks64();
     Platform platform(config);
     platform.system.setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
+    connectSdlTextServices(platform);
     std::unique_ptr<HostedApp> app = makeApp(platform);
     {
         WindowLoop loop(platform, *app, renderer.get(), startTicks);
