@@ -33,7 +33,10 @@ MonoKey::MonoKey(KeyServices& services, const GroupPtr& parent, double x, double
         services_.reclaim();
         graphics = services_.pool.take();
     }
-    if (!graphics) return;
+    if (!graphics) {
+        ++services_.starved;
+        return;
+    }
 
     KeyGraphics& g = *graphics;
     if (parent) parent->insert(g.group);
@@ -116,10 +119,22 @@ void MonoKey::setLabel(const std::string& label, double size) {
 void MonoKey::tint(double brightness) {
     if (!graphics) return;
     const Color c = *services_.color;
-    const Color top = c.scaled(0.6 * brightness).withAlpha(255);
-    const Color bottom = c.scaled(0.52 * brightness).withAlpha(255);
+    const auto face = [&](double f, Color& top, Color& bottom) {
+        top = c.scaled(0.6 * f).withAlpha(255);
+        bottom = c.scaled(0.52 * f).withAlpha(255);
+        return LabelInk::inkFor(mix(top, bottom, kLabelBandTop), mix(top, bottom, kLabelBandBottom));
+    };
+    Color top, bottom;
+    ink_ = face(brightness, top, bottom);
+    // A brighter shade in the middle tones leaves neither ink readable; it then goes brighter
+    // still until dark ink reads.
+    const auto readable = [&] {
+        return LabelInk::worstContrast(ink_, mix(top, bottom, kLabelBandTop),
+                                       mix(top, bottom, kLabelBandBottom)) >= LabelInk::kMinimumContrast;
+    };
+    for (int step = 1; brightness > 1 && !readable() && step <= 40; ++step)
+        ink_ = face(brightness + 0.05 * step, top, bottom);
     if (!_isMouseOver || selectable) graphics->bg->setGradient(top, bottom);
-    ink_ = LabelInk::inkFor(mix(top, bottom, kLabelBandTop), mix(top, bottom, kLabelBandBottom));
     if (!_isMouseOver) drawInk();
 }
 

@@ -30,6 +30,8 @@ struct KeyServices {
     TextHelper::Environment textEnvironment;
     // Called when a key is made while the pool has no free record; may give one back.
     std::function<void()> reclaim;
+    // Keys made while the pool had no record to lend.
+    std::size_t starved = 0;
 };
 
 // One key: a letter key of a layout, a standard key or a key of an alternates chart. It draws

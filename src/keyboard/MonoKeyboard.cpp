@@ -239,10 +239,8 @@ void MonoKeyboard::reset() {
 // Pages.
 
 MonoKeyPtr MonoKeyboard::makeKey(const KeyRect& r, std::string characters) {
-    auto key = std::make_shared<MonoKey>(keyServices_, keyHolder_, r.x, r.y, r.width, r.height,
-                                         std::move(characters));
-    if (!key->hasGraphics()) ++starved_;
-    return key;
+    return std::make_shared<MonoKey>(keyServices_, keyHolder_, r.x, r.y, r.width, r.height,
+                                     std::move(characters));
 }
 
 void MonoKeyboard::switchToKeyboard(const std::string& pageId, double speed, bool caps,
@@ -794,7 +792,7 @@ Json MonoKeyboard::dumpState() const {
     out["pool"] = {{"free", services_.pool.freeCount()},
                    {"lent", services_.pool.lentCount()},
                    {"keys", keysHoldingGraphics()},
-                   {"starved", starved_}};
+                   {"starved", keyServices_.starved}};
     return out;
 }
 

@@ -141,8 +141,10 @@ public:
     // Keys holding a record of the pool: those on the keyboard, those still leaving, and chart keys.
     std::size_t keysHoldingGraphics() const;
     // Keys made while the pool had no record to lend (they draw nothing and take no touch).
-    std::size_t starvedKeys() const { return starved_; }
+    std::size_t starvedKeys() const { return keyServices_.starved; }
 
+    // The components around the keyboard answer these once they exist.
+    KeyboardHooks& hooks() { return hooks_; }
     KeyboardGeometry geometry() const { return geometry_; }
     const GroupPtr& keyHolder() const { return keyHolder_; }
     MonoKeyChart* chart() const { return chart_ && chart_->isOpen() ? chart_.get() : nullptr; }
@@ -215,7 +217,6 @@ private:
     Timers::Id showTimer_ = 0, guardTimer_ = 0;
     bool pageCapsEnabled_ = true, pageBackwards_ = false;  // of the page shown
     std::uint64_t touchListener_ = 0;
-    std::size_t starved_ = 0;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
