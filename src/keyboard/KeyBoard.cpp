@@ -45,7 +45,7 @@ bool KeyBoard::editsAllLists() const {
 }
 
 void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, double delay) {
-    lastText = row._data->text.value_or("");
+    lastText_ = row._data->text.value_or("");
     if (active) return;
     TimeWarp& tw = parts_.services.timeWarp;
     const double S = parts_.lists.size;
@@ -53,7 +53,7 @@ void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, doub
     parts_.surroundings.hideTotalBar();
     parts_.surroundings.fadeBackButton(0, 0);
     destroyed = false;
-    if (!view.showsAllLists() && !lastText->empty()) _addButton->animateIn(250);
+    if (!view.showsAllLists() && !lastText_->empty()) _addButton->animateIn(250);
     listView = view.weak_from_this();
     button = row.shared_from_this();
 

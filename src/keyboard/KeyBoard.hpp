@@ -78,7 +78,7 @@ public:
 
     // The row's text when the last edit was asked for; the removal puts it back when the user
     // keeps a list whose name was erased.
-    std::optional<std::string> lastText;
+    std::optional<std::string>& lastText() override { return lastText_; }
 
 private:
     void dim(ListView& view, ListViewButton& edited);
@@ -89,6 +89,7 @@ private:
     bool editsAllLists() const;
 
     Parts parts_;
+    std::optional<std::string> lastText_;
     bool active = false;
     bool destroyed = true;
     std::weak_ptr<ListView> listView;

@@ -13,6 +13,7 @@ KeyGraphicsPool::KeyGraphicsPool(Display& display, const std::string& font, doub
         g->group = display.makeGroup(_graphicsHolder);
         g->bg = display.makeRect(g->group, 1, 1);
         g->text = display.makeText(g->group, "", font, fontSize);
+        g->pool = this;
         _graphics.push_back(std::move(g));
     }
 }
@@ -21,13 +22,21 @@ std::shared_ptr<KeyGraphics> KeyGraphicsPool::take() {
     if (_graphics.empty()) return nullptr;
     auto g = std::move(_graphics.back());
     _graphics.pop_back();
+    g->lent = true;
     return g;
 }
 
-void KeyGraphicsPool::give(std::shared_ptr<KeyGraphics> graphics) {
-    if (!graphics) return;
+bool KeyGraphicsPool::give(std::shared_ptr<KeyGraphics> graphics) {
+    if (!graphics || graphics->pool != this || !graphics->lent) return false;
+    graphics->lent = false;
+    // A key's picture belongs to that key, not to the record.
+    if (graphics->image) {
+        graphics->image->removeSelf();
+        graphics->image.reset();
+    }
     _graphicsHolder->insert(graphics->group);
     _graphics.push_back(std::move(graphics));
+    return true;
 }
 
 }  // namespace quillet

@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -15,11 +17,13 @@ class ListBrowser;
 class ListView;
 class ListViewButton;
 
-// Where a new row goes to be given its text: the text entry.
+// Where a new row goes to be given its text: the text entry. It remembers the text the row had
+// when its last edit was asked for.
 class RowEditing {
 public:
     virtual ~RowEditing() = default;
     virtual void setFocus(ListViewButton& row, ListView& view, Easing easing, double delay) = 0;
+    virtual std::optional<std::string>& lastText() = 0;
 };
 
 // Makes new items (and lists, in the list of all lists): pulled down from the top, spread open

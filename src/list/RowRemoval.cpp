@@ -1,6 +1,7 @@
 #include "list/RowRemoval.hpp"
 
 #include "foundation/DisplayPool.hpp"
+#include "list/ItemCreator.hpp"
 #include "list/ListBrowser.hpp"
 #include "list/ListView.hpp"
 #include "list/ListViewButton.hpp"
@@ -11,9 +12,8 @@
 
 namespace quillet {
 
-RowRemoval::RowRemoval(ListBrowser& browser, const ListServices& services, AskUser ask,
-                       std::optional<std::string>& lastText)
-    : browser_(browser), services_(services), ask_(std::move(ask)), lastText_(lastText) {}
+RowRemoval::RowRemoval(ListBrowser& browser, const ListServices& services, AskUser ask, RowEditing& editing)
+    : browser_(browser), services_(services), ask_(std::move(ask)), editing_(editing) {}
 
 RowRemoval::~RowRemoval() = default;
 
@@ -46,9 +46,10 @@ void RowRemoval::answered(int choice) {
         return;
     }
     const auto& row = removal_->row;
-    if (row->_data->text.value_or("").empty() && lastText_) {
-        row->_data->text = *lastText_;
-        lastText_.reset();
+    std::optional<std::string>& lastText = editing_.lastText();
+    if (row->_data->text.value_or("").empty() && lastText) {
+        row->_data->text = *lastText;
+        lastText.reset();
         row->updateData();
     }
     slideBack();

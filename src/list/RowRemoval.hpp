@@ -12,6 +12,7 @@ namespace quillet {
 class ListBrowser;
 class ListView;
 class ListViewButton;
+class RowEditing;
 
 // Asks the user a question in an alert window; `answer` gets the 1-based index of the button.
 using AskUser = std::function<void(const std::string& message, const std::vector<std::string>& labels,
@@ -22,8 +23,8 @@ using AskUser = std::function<void(const std::string& message, const std::vector
 // holds items is removed only after the user says yes; on no, a name erased by editing comes back.
 class RowRemoval {
 public:
-    // `lastText` is the text entry's memory of the text a row had before its last edit.
-    RowRemoval(ListBrowser& browser, const ListServices& services, AskUser ask, std::optional<std::string>& lastText);
+    // `editing` remembers the text a row had before its last edit.
+    RowRemoval(ListBrowser& browser, const ListServices& services, AskUser ask, RowEditing& editing);
     ~RowRemoval();
     RowRemoval(const RowRemoval&) = delete;
     RowRemoval& operator=(const RowRemoval&) = delete;
@@ -49,7 +50,7 @@ private:
     ListBrowser& browser_;
     const ListServices& services_;
     AskUser ask_;
-    std::optional<std::string>& lastText_;
+    RowEditing& editing_;
     std::optional<Removal> removal_;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -6,6 +6,7 @@
 #include "platform/audio/Audio.hpp"
 #include "platform/display/Display.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/system/Clipboard.hpp"
 #include "platform/system/System.hpp"
 #include "platform/text/TextEngine.hpp"
 #include "platform/time/Clock.hpp"
@@ -39,6 +40,7 @@ public:
     Timers timers{clock};
     FrameTicker frames;
     Input input;
+    Clipboard clipboard;
     System system;
     Random random;
     std::shared_ptr<TextEngine> text;

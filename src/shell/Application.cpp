@@ -7,8 +7,15 @@
 #include "foundation/DisplayPool.hpp"
 #include "graphics/ScrollBar.hpp"
 #include "intro/IntroClock.hpp"
+#include "keyboard/DesktopTyping.hpp"
 #include "keyboard/KeyGraphicsPool.hpp"
 #include "keyboard/KeyboardLayouts.hpp"
+#include "keyboard/KeyBoard.hpp"
+#include "keyboard/MonoKeyboard.hpp"
+#include "calculator/CalculatorButton.hpp"
+#include "list/ItemCreator.hpp"
+#include "list/RowRemoval.hpp"
+#include "alert/AlertWindow.hpp"
 #include "list/ListBrowser.hpp"
 #include "list/ListServices.hpp"
 #include "list/ListView.hpp"
@@ -17,6 +24,7 @@
 #include "list/TouchGesture.hpp"
 #include "platform/Platform.hpp"
 #include "shell/DefaultLists.hpp"
+#include "shell/KeyboardWiring.hpp"
 #include "shell/ListNodeJson.hpp"
 #include "shell/RootTree.hpp"
 #include "utils/Utils.hpp"
@@ -143,7 +151,45 @@ void Application::hideClock() {
 void Application::startApplication() {
     introClock.reset();
     stage_ = Stage::Running;
+    // The language choice rebuilds the keys here once it exists; until then the keyboard
+    // builds the active layout hidden.
+    auto [board, typing] = makeKeyboard(*this);
+    keyboard = std::move(board);
+    desktopTyping = std::move(typing);
+    keyboard->reset();
+    makeTextEntry();
     showListAndToolsMenu();
+}
+
+void Application::makeTextEntry() {
+    calculatorButtons = std::make_unique<CalculatorButtons>(platform.input);
+    itemCreator = std::make_unique<ItemCreator>(*lists, *listServices, listWiring);
+    const AskUser ask = [this](const std::string& message, const std::vector<std::string>& labels,
+                               std::function<void(int)> answer) {
+        auto window = alerts->show(message, labels);
+        if (!window) return;
+        window->addEventListener(
+            AlertEvent::onClick, this,
+            [answer = std::move(answer), count = static_cast<int>(labels.size())](const Event& e) {
+                answer(e.value.value_or(count));
+            },
+            alive_);
+    };
+    rowRemoval = std::make_unique<RowRemoval>(*lists, *listServices, ask, listWiring);
+    textEntry = std::make_unique<KeyBoard>(KeyBoard::Parts{
+        .lists = *lists,
+        .services = *listServices,
+        .keyboard = *keyboard,
+        .creator = *itemCreator,
+        .removal = *rowRemoval,
+        .gesture = *lists->gesture,
+        .system = platform.system,
+        .capture = inputCapture,
+        .surroundings = listWiring,
+        .buttons = {platform.display, timeWarp, platform.timers, sounds, *calculatorButtons, lists->size,
+                    static_cast<double>(platform.display.screenHeight())},
+    });
+    listWiring.connect({itemCreator.get(), rowRemoval.get(), textEntry.get()});
 }
 
 void Application::showListAndToolsMenu() {
@@ -195,6 +241,7 @@ void Application::writeDump(Json& out) {
     out["settings"] = settings.settings();
     out["database_id"] = databaseId;
     out["last_color"] = pieChart.lastColor();
+    if (keyboard) out["keyboard"] = keyboard->dumpState();
     if (stage_ == Stage::Ended) {
         // What a next start would read: the store itself, opened afresh.
         Database stored;

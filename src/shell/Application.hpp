@@ -24,11 +24,17 @@ namespace quillet {
 
 class Alerts;
 class Platform;
+class DesktopTyping;
 class DisplayPool;
 class IntroClock;
 class KeyGraphicsPool;
 class ListBrowser;
 struct ListServices;
+class MonoKeyboard;
+class CalculatorButtons;
+class ItemCreator;
+class RowRemoval;
+class KeyBoard;
 
 // The application context: owns every component, runs the start-up stages behind the loading
 // clock, holds the tree of lists, and saves the state when the application is suspended or ends.
@@ -72,6 +78,12 @@ public:
     int layoutNumber = 0;       // the current keyboard layout; 0 until the language is chosen
     // Every question is asked through it.
     std::unique_ptr<Alerts> alerts;
+    std::unique_ptr<MonoKeyboard> keyboard;  // made when the application starts
+    std::unique_ptr<DesktopTyping> desktopTyping;
+    std::unique_ptr<CalculatorButtons> calculatorButtons;
+    std::unique_ptr<ItemCreator> itemCreator;
+    std::unique_ptr<RowRemoval> rowRemoval;
+    std::unique_ptr<KeyBoard> textEntry;  // the editing of a row; made last, gone first
 
     ListNodePtr root;                        // never stored
     std::vector<ListNodePtr> languageItems;  // the children of "Language"
@@ -97,6 +109,7 @@ private:
     void loadKeyboardGraphics();
     void hideClock();
     void startApplication();
+    void makeTextEntry();
     void save();
 
     Stage stage_ = Stage::Idle;

@@ -17,9 +17,21 @@ RowRemoval& ListWiring::removal() const {
     return *receivers_.removal;
 }
 
+KeyBoard& ListWiring::textEntry() const {
+    if (!receivers_.textEntry) throw std::logic_error("the text entry was asked before it was connected");
+    return *receivers_.textEntry;
+}
+
 bool ListWiring::isKeyboardUp() const {
-    if (!receivers_.isKeyboardUp) throw std::logic_error("the keyboard was asked about before it was connected");
-    return receivers_.isKeyboardUp();
+    return textEntry().isKeyboardUp();
+}
+
+void ListWiring::setFocus(ListViewButton& row, ListView& view, Easing easing, double delay) {
+    textEntry().setFocus(row, view, easing, delay);
+}
+
+std::optional<std::string>& ListWiring::lastText() {
+    return textEntry().lastText();
 }
 
 bool ListWiring::isRemoving(const ListView& view) const {

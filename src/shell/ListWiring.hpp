@@ -15,12 +15,12 @@ class RowRemoval;
 // (no tools bar on screen, no total sum bar) and the hand-over of a gesture it would act on does
 // nothing. The components that answer are connected once they exist, right after the browser;
 // a question that reaches one before that is a wiring fault and throws.
-class ListWiring : public ListSurroundings, public ListHandOvers, public EditSurroundings {
+class ListWiring : public ListSurroundings, public ListHandOvers, public EditSurroundings, public RowEditing {
 public:
     struct Receivers {
         ItemCreator* creator = nullptr;
         RowRemoval* removal = nullptr;
-        std::function<bool()> isKeyboardUp;
+        KeyBoard* textEntry = nullptr;
     };
     void connect(Receivers receivers) { receivers_ = std::move(receivers); }
 
@@ -41,6 +41,10 @@ public:
     void totalBarColor(Color) override {}
 
     bool isKeyboardUp() const override;
+
+    // The text entry, for the creating and the removal of rows.
+    void setFocus(ListViewButton& row, ListView& view, Easing easing, double delay) override;
+    std::optional<std::string>& lastText() override;
 
     // What an edit asks of the tools bar, the total sum bar and the colour picker: none of them is
     // part of the program yet, so there is no back button to fade, no bar to hide or show, and a
@@ -76,6 +80,7 @@ public:
 private:
     ItemCreator& creator() const;
     RowRemoval& removal() const;
+    KeyBoard& textEntry() const;
 
     Receivers receivers_;
 };

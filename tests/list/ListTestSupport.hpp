@@ -8,7 +8,6 @@
 #include "list/ListView.hpp"
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
-#include "shell/ListWiring.hpp"
 #include "support/AppHarness.hpp"
 #include "support/TempDir.hpp"
 
@@ -23,15 +22,28 @@ inline DeviceInfo phone() {
     return d;
 }
 
-// Counts the gestures a view hands over, answering as the application does.
-struct RecordingHandOvers : ListWiring {
+// Counts the gestures a view hands over and passes each on to the application's own receiver.
+struct RecordingHandOvers : ListHandOvers {
+    ListHandOvers* inner = nullptr;
     int reorders = 0, creates = 0, firstItems = 0, spreads = 0, swipes = 0, swipeEnds = 0;
-    void startReorder(ListView&) override { ++reorders; }
-    void animateThenCreate(ListView&) override { ++creates; }
-    void startFirstItem(ListView&) override { ++firstItems; }
-    void pinchInsertStarted(ListView&, const GestureEvent&) override { ++spreads; }
-    void beginRemove(ListView&, double) override { ++swipes; }
-    void endRemove(ListView&) override { ++swipeEnds; }
+
+    void startReorder(ListView& v) override { ++reorders, inner->startReorder(v); }
+    void moveReorder(ListView& v, double y) override { inner->moveReorder(v, y); }
+    void dropReorder(ListView& v) override { inner->dropReorder(v); }
+    bool isReordering(const ListView& v) const override { return inner->isReordering(v); }
+    void beginRemove(ListView& v, double dx) override { ++swipes, inner->beginRemove(v, dx); }
+    void endRemove(ListView& v) override { ++swipeEnds, inner->endRemove(v); }
+    bool isRemoving(const ListView& v) const override { return inner->isRemoving(v); }
+    void animateThenCreate(ListView& v) override { ++creates, inner->animateThenCreate(v); }
+    void startFirstItem(ListView& v) override { ++firstItems, inner->startFirstItem(v); }
+    void pinchInsertStarted(ListView& v, const GestureEvent& e) override { ++spreads, inner->pinchInsertStarted(v, e); }
+    void pinchInsertChanged(ListView& v, const GestureEvent& e) override { inner->pinchInsertChanged(v, e); }
+    void pinchInsertEnded(ListView& v, const GestureEvent& e) override { inner->pinchInsertEnded(v, e); }
+    bool isInsertingByPinch(const ListView& v) const override { return inner->isInsertingByPinch(v); }
+    bool openCalculator(ListView& v, ListViewButton& r, double x, double y) override {
+        return inner->openCalculator(v, r, x, y);
+    }
+    bool isCalculatorOpen(const ListView& v) const override { return inner->isCalculatorOpen(v); }
 };
 
 // A started application on a phone, with helpers to find and touch rows.
@@ -44,7 +56,10 @@ struct ListFixture : ::testing::Test {
         h.startAndSettle();
         h.waitMs(400);
     }
-    void recordHandOvers() { lists().setHandOvers(handOvers); }
+    void recordHandOvers() {
+        handOvers.inner = &lists().handOvers();
+        lists().setHandOvers(handOvers);
+    }
 
     ListBrowser& lists() { return *h.app->lists; }
     ListView& active() { return *lists().active(); }

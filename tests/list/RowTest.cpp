@@ -1,4 +1,5 @@
 #include "ListTestSupport.hpp"
+#include "keyboard/MonoKeyboard.hpp"
 #include "list/NumberScan.hpp"
 #include "utils/Utf8.hpp"
 
@@ -159,9 +160,12 @@ TEST_F(Row, GesturesHandOverWhereTheirActionsTakeOver) {
     const int& swipes = handOvers.swipes;
     const int& swipeEnds = handOvers.swipeEnds;
 
-    // Pulled down from the top band and let go: the create takes over.
+    // Pulled down from the top band and let go: the create takes over; the edit it opens is
+    // ended at once, which takes the empty item away again.
     h.drag(320, 60, 320, 400, 300);
     EXPECT_EQ(creates, 1);
+    h.waitMs(600);
+    h.app->keyboard->animateOut();
     h.waitMs(1600);
     // Pulled down from lower down: nothing to create.
     h.drag(320, 500, 320, 900, 300);
@@ -170,7 +174,9 @@ TEST_F(Row, GesturesHandOverWhereTheirActionsTakeOver) {
     // Two fingers spreading.
     h.pinch(320, 500, 100, 400, 200);
     EXPECT_EQ(spreads, 1);
-    h.waitMs(300);
+    h.waitMs(800);
+    h.app->keyboard->animateOut();
+    h.waitMs(1600);
     // A sideways swipe on a row.
     h.drag(100, rowY("Item 3"), 400, rowY("Item 3"), 200);
     EXPECT_GT(swipes, 0);

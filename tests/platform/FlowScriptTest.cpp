@@ -96,6 +96,27 @@ TEST(FlowScript, EveryRunCommandKeepsItsArguments) {
     }
 }
 
+// The computer keyboard's commands: typed text and clipboard text as quoted, every editing key.
+TEST(FlowScript, TypingClipboardAndEditingKeys) {
+    const FlowParse p = parseFlowScript(
+        "start\n"
+        "type \"Jam \\\"&\\\" Brot\"\n"
+        "clipboard \"\"\n"
+        "key return\nkey backspace\nkey delete\nkey left\nkey right\nkey home\nkey end\n"
+        "key shift+left\nkey shift+right\nkey shift+home\nkey shift+end\n"
+        "key ctrl+a\nkey ctrl+c\nkey ctrl+x\nkey ctrl+v\nkey back\n");
+    ASSERT_FALSE(p.error) << p.error->line << ": " << p.error->message;
+    const auto& c = p.script.commands;
+    ASSERT_EQ(c.size(), 19u);
+    EXPECT_EQ(c[1].kind, Kind::Type);
+    EXPECT_EQ(c[1].text, "Jam \"&\" Brot");
+    EXPECT_EQ(c[2].kind, Kind::Clipboard);
+    EXPECT_EQ(c[2].text, "");
+    for (std::size_t i = 3; i < c.size(); ++i) EXPECT_EQ(c[i].kind, Kind::Key) << c[i].text;
+    EXPECT_EQ(c[11].text, "shift+right");
+    EXPECT_EQ(c[18].text, "back");
+}
+
 TEST(FlowScript, WindowsLineEndsAndNoFinalNewlineAreFine) {
     const FlowParse p = parseFlowScript("start\r\nwait 10\r\nkey back");
     ASSERT_FALSE(p.error);
@@ -146,7 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"dump before start", "dump a.json\n", 1, "put start before it"},
         Malformed{"second start", "start\nwait 1\nstart\n", 3, "first on line 1"},
         Malformed{"touch after exit", "start\nexit\ndump a.json\ntap 1 2\n", 4, "after exit (line 2)"},
-        Malformed{"unknown key", "start\nkey home\n", 2, "unknown key \"home\""},
+        Malformed{"unknown key", "start\nkey tab\n", 2, "unknown key \"tab\""},
+        Malformed{"shift with a letter", "start\nkey shift+a\n", 2, "unknown key \"shift+a\""},
+        Malformed{"ctrl with a movement key", "start\nkey ctrl+home\n", 2, "unknown key \"ctrl+home\""},
         Malformed{"move of a finger not down", "start\nmove 3 1 1\n", 2, "finger 3 is not down"},
         Malformed{"up twice", "start\ndown 3 1 1\nup 3 1 1\nup 3 1 1\n", 4, "finger 3 is not down"},
         Malformed{"down twice", "start\ndown 3 1 1\ndown 3 2 2\n", 3, "finger 3 is already down"},

@@ -9,6 +9,7 @@
 #include "platform/host/headless/FlowRunner.hpp"
 #include "platform/host/headless/HeadlessHost.hpp"
 #include "platform/host/sdl/SdlHost.hpp"
+#include "platform/input/DesktopKeyNames.hpp"
 #include "platform/system/DevicePresets.hpp"
 
 namespace quillet {
@@ -387,6 +388,50 @@ TEST_F(Headless, TheApplicationsQuitEndsTheRunWithoutAnEvent) {
     host->key("back");
     EXPECT_TRUE(host->ended());
     EXPECT_EQ(app->log.back(), "key back @16.666667");
+}
+
+// Typing goes one character a frame, whole characters as a system sends them, and only while
+// something has text input on; editing keys and the clipboard need no such switch.
+TEST_F(Headless, TypingEditingKeysAndTheClipboard) {
+    make();
+    Platform& p = host->platform();
+    std::vector<std::string> typed;
+    std::vector<std::string> keys;
+    p.input.addTextListener([&](const TextInputEvent& e) {
+        typed.push_back(e.text + " @" + std::to_string(static_cast<int>(e.time)));
+    });
+    p.input.addDesktopKeyListener([&](const DesktopKeyEvent& e) { keys.push_back(desktopKeyName(e)); });
+    host->type("lost");
+    EXPECT_TRUE(typed.empty());
+    bool switchedOn = false;
+    p.input.setTextInputSwitch([&](bool on) { switchedOn = on; });
+    p.input.startTextInput();
+    EXPECT_TRUE(switchedOn);
+    const auto before = host->frameCount();
+    host->type("Jé\xE2\x82");
+    EXPECT_EQ(host->frameCount() - before, 3u);
+    ASSERT_EQ(typed.size(), 3u);
+    EXPECT_EQ(typed[0].substr(0, 2), "J ");
+    EXPECT_EQ(typed[1].substr(0, 3), "\xC3\xA9 ");
+    EXPECT_EQ(typed[2].substr(0, 2), "\xE2\x82");
+    p.input.stopTextInput();
+    EXPECT_FALSE(switchedOn);
+    for (const char* k : {"shift+left", "ctrl+v", "return"}) host->desktopKey(*parseDesktopKeyName(k));
+    EXPECT_EQ(keys, (std::vector<std::string>{"shift+left", "ctrl+v", "return"}));
+    host->setClipboard("Brot");
+    EXPECT_EQ(p.clipboard.text(), "Brot");
+}
+
+TEST(DesktopKeyNames, EveryNameGoesBothWays) {
+    for (const char* name :
+         {"return", "backspace", "delete", "left", "right", "home", "end", "shift+left", "shift+right",
+          "shift+home", "shift+end", "ctrl+a", "ctrl+c", "ctrl+x", "ctrl+v"}) {
+        const auto key = parseDesktopKeyName(name);
+        ASSERT_TRUE(key) << name;
+        EXPECT_EQ(desktopKeyName(*key), name);
+    }
+    for (const char* name : {"a", "shift+a", "ctrl+left", "shift+return", "ctrl+", "tab", "Return", ""})
+        EXPECT_FALSE(parseDesktopKeyName(name)) << name;
 }
 
 TEST_F(Headless, DumpListsVisibleTextsFrontToBack) {

@@ -189,8 +189,12 @@ Desktop controls:
   Escape                         back key
   Menu or F10                    menu key
   Ctrl+F                         search key
+  typing, Backspace, Delete,     while the on-screen keyboard is up: type, delete, move the
+  arrows, Home, End              cursor (with Shift: select)
+  Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V select all, copy, cut, paste
   minimise / restore window      suspend / resume the application
-  close window, Ctrl+C           exit the application (it saves first)
+  close window                   exit the application (it saves first); so does Ctrl+C
+                                 in the terminal that started it
 
 Flow scripts (one command per line, # starts a comment, positions in screen pixels):
   before start:
@@ -206,12 +210,19 @@ Flow scripts (one command per line, # starts a comment, positions in screen pixe
   pinch CX CY D0 D1 MS           fingers 1 (above) and 2 (below) on the vertical through CX,
                                  centred on CY, their distance going from D0 to D1
   key back|menu|search           a hardware key
+  key NAME                       a computer keyboard's editing key while the on-screen keyboard
+                                 is up: return, backspace, delete, left, right, home, end,
+                                 shift+left|right|home|end (select), ctrl+a (select all),
+                                 ctrl+c, ctrl+x, ctrl+v (copy, cut, paste)
+  type "TEXT"                    type on the computer's keyboard, one character a frame
+  clipboard "TEXT"               put the text on the clipboard
   suspend | resume | exit        application events; after exit only shot and dump
   shot NAME.png                  screenshot into the out folder
   dump NAME.json                 state for checks: the application's lists and settings,
                                  the alert window on screen (message, button labels; null
                                  when none), visible texts, sounds and addresses since the
-                                 last dump
+                                 last dump, the on-screen keyboard (shown, layout, page,
+                                 shift, cursor, selection, edited text)
 The headless clock starts at 2024-01-01 12:00:00 UTC; the locale defaults to en_GB.
 )";
 }

@@ -7,8 +7,9 @@
 
 namespace quillet {
 
-// Screen-wide touch listeners and hardware-key listeners. Every touch goes to every touch
-// listener, oldest first. A key counts as handled when any key listener says so.
+// Screen-wide touch listeners, hardware-key listeners, and a computer keyboard's typed text and
+// editing keys. Every event goes to every listener of its kind, oldest first. A hardware key
+// counts as handled when any key listener says so.
 class Input {
 public:
     using Id = ListenerList<>::Id;
@@ -24,6 +25,17 @@ public:
     }
     void removeKeyListener(Id id) { key_.remove(id); }
 
+    Id addTextListener(std::function<void(const TextInputEvent&)> fn, std::weak_ptr<const void> owner = {}) {
+        return text_.add(std::move(fn), std::move(owner));
+    }
+    void removeTextListener(Id id) { text_.remove(id); }
+
+    Id addDesktopKeyListener(std::function<void(const DesktopKeyEvent&)> fn,
+                             std::weak_ptr<const void> owner = {}) {
+        return desktopKey_.add(std::move(fn), std::move(owner));
+    }
+    void removeDesktopKeyListener(Id id) { desktopKey_.remove(id); }
+
     void dispatchTouch(const TouchEvent& e) { touch_.call(e); }
     // True when a listener handled the key.
     bool dispatchKey(const KeyEvent& e) {
@@ -31,15 +43,37 @@ public:
         key_.call(e);
         return handled_;
     }
+    // Typed text reaches the listeners only while text input is on, as a system delivers it.
+    void dispatchText(const TextInputEvent& e) {
+        if (textInput_) text_.call(e);
+    }
+    void dispatchDesktopKey(const DesktopKeyEvent& e) { desktopKey_.call(e); }
+
+    // The system's text input (its input method, its typed-text events) runs only while
+    // something takes text; a host connects the switch to the system's own.
+    void startTextInput() { setTextInput(true); }
+    void stopTextInput() { setTextInput(false); }
+    bool textInputActive() const { return textInput_; }
+    void setTextInputSwitch(std::function<void(bool on)> fn) { textInputSwitch_ = std::move(fn); }
 
     void setMultitouchEnabled(bool on) { multitouch_ = on; }
     bool multitouchEnabled() const { return multitouch_; }
 
 private:
+    void setTextInput(bool on) {
+        if (on == textInput_) return;
+        textInput_ = on;
+        if (textInputSwitch_) textInputSwitch_(on);
+    }
+
     ListenerList<const TouchEvent&> touch_;
     ListenerList<const KeyEvent&> key_;
+    ListenerList<const TextInputEvent&> text_;
+    ListenerList<const DesktopKeyEvent&> desktopKey_;
+    std::function<void(bool)> textInputSwitch_;
     bool handled_ = false;
     bool multitouch_ = false;
+    bool textInput_ = false;
 };
 
 }  // namespace quillet

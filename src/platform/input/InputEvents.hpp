@@ -35,4 +35,22 @@ struct KeyEvent {
     bool down = true;
 };
 
+// Text typed on a computer's keyboard, as its layout, dead keys or input method composed it:
+// one or more characters, UTF-8 as the system delivered it.
+struct TextInputEvent {
+    std::string text;
+    double time = 0;
+};
+
+// The editing keys of a computer's keyboard. Letters come with Ctrl only (select all, copy,
+// cut, paste); typed letters arrive as text.
+enum class DesktopKey { Return, Backspace, Delete, Left, Right, Home, End, A, C, X, V };
+
+struct DesktopKeyEvent {
+    DesktopKey key = DesktopKey::Return;
+    bool shift = false;
+    bool ctrl = false;
+    double time = 0;
+};
+
 }  // namespace quillet

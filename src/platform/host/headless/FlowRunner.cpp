@@ -11,6 +11,7 @@
 
 #include "platform/host/headless/FlowScript.hpp"
 #include "platform/host/headless/HeadlessHost.hpp"
+#include "platform/input/DesktopKeyNames.hpp"
 
 namespace quillet {
 
@@ -121,7 +122,16 @@ private:
                 h.pinch(a[0], a[1], a[2], a[3], a[4]);
                 break;
             case Kind::Key:
-                h.key(c.text);
+                if (const auto desktop = parseDesktopKeyName(c.text))
+                    h.desktopKey(*desktop);
+                else
+                    h.key(c.text);
+                break;
+            case Kind::Type:
+                h.type(c.text);
+                break;
+            case Kind::Clipboard:
+                h.setClipboard(c.text);
                 break;
             case Kind::Suspend:
                 h.applicationEvent(SystemEvent::applicationSuspend);

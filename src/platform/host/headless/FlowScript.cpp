@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/host/ParseNumber.hpp"
+#include "platform/input/DesktopKeyNames.hpp"
 
 namespace quillet {
 
@@ -48,7 +49,9 @@ constexpr std::array kSyntax{
     Syntax{"drag", Phase::Run, "nnnnd", "X1 Y1 X2 Y2 MS", Kind::Drag},
     Syntax{"hold", Phase::Run, "nnd", "X Y MS", Kind::Hold},
     Syntax{"pinch", Phase::Run, "nnddd", "CX CY D0 D1 MS", Kind::Pinch},
-    Syntax{"key", Phase::Run, "t", "back|menu|search", Kind::Key},
+    Syntax{"key", Phase::Run, "t", "NAME", Kind::Key},
+    Syntax{"type", Phase::Run, "t", "\"TEXT\"", Kind::Type},
+    Syntax{"clipboard", Phase::Run, "t", "\"TEXT\"", Kind::Clipboard},
     Syntax{"suspend", Phase::Run, "", "", Kind::Suspend},
     Syntax{"resume", Phase::Run, "", "", Kind::Resume},
     Syntax{"exit", Phase::Run, "", "", Kind::Exit},
@@ -284,8 +287,10 @@ private:
             case Kind::Pinch:
                 return checkFinger(1, false, c.line) && checkFinger(2, false, c.line);
             case Kind::Key:
-                if (c.text == "back" || c.text == "menu" || c.text == "search") return true;
-                fail(c.line, "unknown key \"" + c.text + "\" (back, menu or search)");
+                if (c.text == "back" || c.text == "menu" || c.text == "search" || parseDesktopKeyName(c.text))
+                    return true;
+                fail(c.line,
+                     "unknown key \"" + c.text + "\" (back, menu, search, " + desktopKeyNames() + ")");
                 return false;
             case Kind::Shot:
             case Kind::Dump: {

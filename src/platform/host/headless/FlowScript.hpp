@@ -23,6 +23,8 @@ struct FlowCommand {
         Hold,
         Pinch,
         Key,
+        Type,
+        Clipboard,
         Suspend,
         Resume,
         Exit,
@@ -33,7 +35,7 @@ struct FlowCommand {
     int line = 0;
     std::vector<double> args;  // the numbers in the order written (for down/move/up: X Y)
     std::int64_t finger = 0;   // down/move/up
-    std::string text;          // key name or file name
+    std::string text;          // key name, typed text, clipboard text or file name
 };
 
 // What the lines before `start` ask of the device and the run.

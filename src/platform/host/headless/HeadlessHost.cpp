@@ -144,6 +144,33 @@ bool HeadlessHost::key(const std::string& name) {
     return handled;
 }
 
+void HeadlessHost::type(const std::string& text) {
+    for (std::size_t i = 0; i < text.size() && !ended_;) {
+        // Whole characters as a system sends them; a broken byte goes on its own.
+        std::size_t n = 1;
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        while (n < want && i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80)
+            ++n;
+        platform_->input.dispatchText({text.substr(i, n), platform_->clock.now()});
+        noteExitRequest();
+        i += n;
+        frame();
+    }
+}
+
+void HeadlessHost::desktopKey(const DesktopKeyEvent& key) {
+    if (ended_) return;
+    DesktopKeyEvent e = key;
+    e.time = platform_->clock.now();
+    platform_->input.dispatchDesktopKey(e);
+    noteExitRequest();
+}
+
+void HeadlessHost::setClipboard(const std::string& text) {
+    platform_->clipboard.setText(text);
+}
+
 void HeadlessHost::applicationEvent(SystemEvent type) {
     if (ended_) return;
     platform_->system.dispatchSystemEvent(type);

@@ -43,6 +43,11 @@ public:
     // The whole frames a span of ms takes, at least one.
     static int framesFor(double ms);
     bool key(const std::string& name);
+    // A computer keyboard: typed text one character at a time, a frame after each, as a person
+    // types; an editing key; the clipboard's text.
+    void type(const std::string& text);
+    void desktopKey(const DesktopKeyEvent& key);
+    void setClipboard(const std::string& text);
     // "applicationSuspend", "applicationResume" or "applicationExit"; exit ends the application.
     void applicationEvent(SystemEvent type);
 

@@ -16,6 +16,7 @@
 #include "platform/host/sdl/FramePacer.hpp"
 #include "platform/host/sdl/HardwareKeys.hpp"
 #include "platform/host/sdl/QuietStderr.hpp"
+#include "platform/host/sdl/SdlKeyboard.hpp"
 #include "platform/input/DesktopTouchMapper.hpp"
 #include "platform/render/FrameSignature.hpp"
 #include "platform/render/Renderer.hpp"
@@ -258,16 +259,10 @@ private:
                 mapper_.fingerUp(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t,
                                  touches_);
                 break;
-            case SDL_KEYDOWN: {
-                if (e.key.repeat) break;
-                const std::string_view name =
-                    hardwareKeyName(e.key.keysym.sym, (e.key.keysym.mod & KMOD_CTRL) != 0);
-                if (!name.empty()) {
-                    platform_.input.dispatchKey({std::string(name), true});
-                    poked_ = true;
-                }
+            case SDL_KEYDOWN:
+            case SDL_TEXTINPUT:
+                if (deliverSdlKeyboardEvent(e, platform_)) poked_ = true;
                 break;
-            }
             case SDL_RENDER_DEVICE_RESET:
                 renderer_.releaseTextures();
                 damaged_ = true;
@@ -367,6 +362,7 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
     const Uint64 startTicks = SDL_GetTicks64();
     Platform platform(config);
     platform.system.setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
+    connectSdlTextServices(platform);
     std::unique_ptr<HostedApp> app = makeApp(platform);
     {
         WindowLoop loop(platform, *app, renderer.get(), startTicks, options.frameStats);

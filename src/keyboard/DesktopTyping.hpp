@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/input/InputEvents.hpp"
+
+namespace quillet {
+
+class Clipboard;
+class Input;
+class MonoKeyboard;
+
+// A computer's own keyboard while the on-screen keyboard is up: typed text goes through the
+// keyboard's typing, Backspace and Delete delete, Enter submits, the arrows, Home and End move
+// the cursor (with Shift they select), Ctrl+A selects everything, Ctrl+C, Ctrl+X and Ctrl+V use
+// the clipboard.
+class DesktopTyping {
+public:
+    DesktopTyping(Input& input, Clipboard& clipboard, MonoKeyboard& keyboard);
+    ~DesktopTyping();
+    DesktopTyping(const DesktopTyping&) = delete;
+    DesktopTyping& operator=(const DesktopTyping&) = delete;
+
+private:
+    void onText(const TextInputEvent& e);
+    void onKey(const DesktopKeyEvent& e);
+    void move(DesktopKey key, bool select);
+
+    Input& input_;
+    Clipboard& clipboard_;
+    MonoKeyboard& keyboard_;
+    std::uint64_t textListener_ = 0, keyListener_ = 0;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+}  // namespace quillet

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "keyboard/MonoKey.hpp"
+#include "platform/display/Shapes.hpp"
+#include "platform/input/InputEvents.hpp"
+
+namespace quillet {
+
+class FrameTicker;
+class Input;
+
+// Where a chart opens and what it leans on: the keyboard's group, the chart's own holder and
+// backing (made once, reused by every chart), the keyboard's cover and the keyboard itself.
+struct ChartPlace {
+    GroupPtr keyboardGroup;
+    GroupPtr holder;
+    RectShapePtr backing;
+    RectShapePtr cover;
+    double screenWidth = 0;
+    // Types a chart key's character through the keyboard (which then announces "onKey").
+    std::function<void(MonoKey& key)> type;
+    // The keyboard's key handling pauses while this is set.
+    bool* lock = nullptr;
+};
+
+// The alternates of a long-pressed key: a row of keys directly above the keyboard, one per
+// character of the key string, the base character pressed. The finger slides onto the wanted
+// character and lifts; a chart wider than the screen follows the finger.
+class MonoKeyChart : public std::enable_shared_from_this<MonoKeyChart> {
+public:
+    MonoKeyChart(KeyServices& services, Input& input, FrameTicker& frames, ChartPlace place);
+    ~MonoKeyChart();
+    MonoKeyChart(const MonoKeyChart&) = delete;
+    MonoKeyChart& operator=(const MonoKeyChart&) = delete;
+
+    // Opens on the pressed key; the finger is the touch that holds it. `upper`: shift is on.
+    void open(const MonoKeyPtr& key, std::int64_t finger, double fingerX, double fingerY, bool upper);
+    // Closes without typing (the keyboard hides).
+    void close();
+    bool isOpen() const { return open_; }
+    double width() const;
+
+    std::weak_ptr<MonoKey> _key;
+    std::vector<MonoKeyPtr> _keys;  // newest first: the base character's key is the last
+    bool _started = false;
+    TouchEvent event;  // the last touch received
+
+private:
+    void onTouch(const TouchEvent& e);
+    void follow();
+
+    KeyServices& services_;
+    Input& input_;
+    FrameTicker& frames_;
+    ChartPlace place_;
+    bool open_ = false;
+    std::int64_t finger_ = 0;
+    std::uint64_t touchListener_ = 0, frameListener_ = 0;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+}  // namespace quillet

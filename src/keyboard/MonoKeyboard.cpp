@@ -1,0 +1,799 @@
+#include "keyboard/MonoKeyboard.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/TimeWarp.hpp"
+#include "keyboard/InputCapture.hpp"
+#include "keyboard/LayoutRegistry.hpp"
+#include "keyboard/TextEdits.hpp"
+#include "platform/display/Display.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/time/Clock.hpp"
+#include "platform/time/FrameTicker.hpp"
+#include "settings/SettingsManager.hpp"
+#include "sound/SoundManager.hpp"
+#include "utils/Utf8.hpp"
+
+namespace quillet {
+
+namespace {
+
+RectShapePtr areaRect(Display& d, const GroupPtr& parent, double w, double h) {
+    auto r = d.makeRect(parent, w, h);
+    r->pivotX = r->pivotY = 0;
+    return r;
+}
+
+// The characters of a text, whole ones only; the callers clean the text first.
+template <class Fn>
+void eachCharacter(std::string_view text, Fn fn) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto n = static_cast<std::size_t>(Utf8::byte(text, static_cast<int>(i) + 1));
+        if (!fn(text.substr(i, n))) return;
+        i += n;
+    }
+}
+
+}  // namespace
+
+MonoKeyboard::MonoKeyboard(KeyboardServices services, KeyboardMetrics metrics, KeyboardHooks hooks)
+    : services_(services),
+      metrics_(metrics),
+      hooks_(std::move(hooks)),
+      geometry_(metrics.W, metrics.S),
+      keyServices_{services.timeWarp, services.timers,         services.clock,
+                   services.display,  services.pool,           services.utf8,
+                   services.color,    metrics.textEnvironment, [this] { reclaimGraphics(); }},
+      cursor_(services.display, services.timeWarp, services.utf8, services.display.stage(), metrics.S),
+      select_(services.display, services.utf8, services.display.stage(), metrics.S) {
+    Display& d = services_.display;
+    const double W = metrics_.W, area = geometry_.areaHeight(), shadowHeight = metrics_.H / 15;
+    group = d.makeGroup(d.stage());
+    group->name = "keyboard";
+    shadow = areaRect(d, group, W, shadowHeight);
+    shadow->y = -shadowHeight;
+    shadow->setGradient({0, 0, 0, 0}, {0, 0, 0, 40});
+    shadow->alpha = 0;
+    // Gives the group the extent of the keyboard area, shown or not.
+    sizer = areaRect(d, group, W, area);
+    sizer->isVisible = false;
+    background = areaRect(d, group, W, area);
+    background->alpha = 0;
+    keyHolder_ = d.makeGroup(group);
+    cover = areaRect(d, group, W, area);
+    cover->setFillColor({0, 0, 0});
+    cover->alpha = 0;
+
+    chartHolder_ = d.makeGroup(nullptr);
+    chartBacking_ = areaRect(d, nullptr, 1, 1);
+    ChartPlace place{group, chartHolder_, chartBacking_, cover, W, nullptr, &lock};
+    place.type = [this](MonoKey& key) {
+        // A chart key types like a letter key.
+        const bool wasCustom = key.custom;
+        key.custom = false;
+        eventCharacter(key);
+        key.custom = wasCustom;
+        dispatchEvent(KeyboardEvent::onKey);
+    };
+    chart_ =
+        std::make_shared<MonoKeyChart>(keyServices_, services_.input, services_.frames, std::move(place));
+
+    _activeButtons.reserve(48);
+    leaving_.reserve(48);
+    candidates_.reserve(48);
+    _fingers.reserve(2);
+    placeGroup(hiddenY());
+}
+
+MonoKeyboard::~MonoKeyboard() {
+    // Keys give their records back while the services they use still exist.
+    chart_.reset();
+    leaving_.clear();
+    _activeButtons.clear();
+    numericKey = uppercaseKey = backspaceButton = returnButton = spaceKey = nullptr;
+    if (touchListener_) services_.input.removeTouchListener(touchListener_);
+    services_.timers.cancel(showTimer_);
+    services_.timers.cancel(guardTimer_);
+    services_.timers.cancel(lockTimer);
+    group->removeSelf();
+}
+
+double MonoKeyboard::hiddenY() const {
+    // Its own height plus one row below its resting place.
+    return restY() + metrics_.H / 15 + geometry_.areaHeight() + metrics_.S;
+}
+
+void MonoKeyboard::placeGroup(double y) {
+    group->y = y;
+    services_.capture.keyboardTop = y - metrics_.H / 15;
+}
+
+const KeyboardLayout* MonoKeyboard::activeLayout() const {
+    const LayoutRegistry& layouts = services_.layouts;
+    if (const KeyboardLayout* l = layouts.byNr(services_.layoutNumber); l && !l->isNumeric()) return l;
+    if (const KeyboardLayout* l = layouts.byName(kFallbackLayout)) return l;
+    for (const KeyboardLayout& l : layouts.layouts())
+        if (!l.isNumeric()) return &l;
+    return nullptr;
+}
+
+std::string MonoKeyboard::getActiveKeyboardId() const {
+    const KeyboardLayout* l = activeLayout();
+    return l ? l->id : std::string();
+}
+
+bool MonoKeyboard::isRightToLeft() const {
+    const KeyboardLayout* l = activeLayout();
+    return l && l->backwards;
+}
+
+bool MonoKeyboard::isStandard(const MonoKey& key) const {
+    return &key == numericKey.get() || &key == uppercaseKey.get() || &key == backspaceButton.get() ||
+           &key == returnButton.get() || &key == spaceKey.get();
+}
+
+// Showing and hiding.
+
+void MonoKeyboard::setFocus(const std::shared_ptr<EditableText>& text) {
+    if (!text) return;
+    services_.capture.active = true;
+    _textObject = text;
+    select_.clear();
+    std::string& s = text->text();
+    cursor_._markerPosition = services_.utf8.len(s);
+    if (TextObject* drawn = text->drawnText()) cursor_.createMarker(s, *drawn, isRightToLeft());
+    animateIn();
+}
+
+void MonoKeyboard::animateIn() {
+    if (_animated) return;
+    TimeWarp& tw = services_.timeWarp;
+    background->setFillColor(services_.color->scaled(0.45).withAlpha(255));
+    background->alpha = 0;
+    shadow->alpha = 0;
+    if (!touchListener_)
+        touchListener_ =
+            services_.input.addTouchListener([this](const TouchEvent& e) { onTouch(e); }, alive_);
+    services_.input.startTextInput();
+    group->toFront();
+
+    tw.removeTweens(*shadow);
+    tw.removeTweens(*background);
+    tw.removeTweens(*group);
+    tw.to(shadow, {{&DisplayObject::alpha, 1}},
+          TweenSettings{.time = 200, .delay = 700, .transition = Easing::InOutSine});
+    tw.to(background, {{&DisplayObject::alpha, 1}},
+          TweenSettings{.time = 300, .delay = 600, .transition = Easing::InOutSine});
+    TweenSettings slide{.time = 400, .transition = Easing::InOutExpo, .owner = alive_};
+    slide.onUpdate = [this] { placeGroup(group->y); };
+    tw.to(group, {{&DisplayObject::y, restY()}}, std::move(slide));
+
+    services_.timers.cancel(showTimer_);
+    showTimer_ = services_.timers.after(
+        kShowBuildMs,
+        [this] {
+            showTimer_ = 0;
+            const auto text = _textObject.lock();
+            const bool empty = !text || text->text().empty();
+            const KeyboardLayout* l = activeLayout();
+            switchToKeyboard(l ? l->id : std::string(), 1, empty,
+                             l ? std::optional<int>(l->nr) : std::optional<int>(0));
+        },
+        alive_);
+
+    _animated = true;
+    if (numericKey) {
+        isNumeric = false;
+        numericKey->setLabel("123", standardKeyHeight_ / 4);
+    }
+}
+
+void MonoKeyboard::animateOut() {
+    if (!_animated) return;
+    _animated = false;
+    if (touchListener_) services_.input.removeTouchListener(touchListener_);
+    touchListener_ = 0;
+    services_.input.stopTextInput();
+    services_.timers.cancel(showTimer_);
+    showTimer_ = 0;
+    chart_->close();
+    releaseAll();
+    _fingers.clear();
+    clickedInside = false;
+    if (clickInsideSelection && hooks_.isSearchFieldOpen && hooks_.isSearchFieldOpen() &&
+        hooks_.setListAcceptsInput)
+        hooks_.setListAcceptsInput(true);
+    clickInsideSelection = false;
+
+    TimeWarp& tw = services_.timeWarp;
+    tw.removeTweens(*shadow);
+    tw.removeTweens(*background);
+    tw.removeTweens(*group);
+    tw.to(shadow, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200, .transition = Easing::InOutSine});
+    tw.to(background, {{&DisplayObject::alpha, 0}},
+          TweenSettings{.time = 200, .transition = Easing::InOutSine});
+    TweenSettings slide{.time = 250, .transition = Easing::InOutSine, .owner = alive_};
+    slide.onUpdate = [this] { placeGroup(group->y); };
+    slide.onComplete = [this] {
+        placeGroup(group->y);
+        for (const auto& key : _activeButtons) key->animateOut();
+        services_.capture.active = false;
+        if (hooks_.resetGestures) hooks_.resetGestures();
+    };
+    tw.to(group, {{&DisplayObject::y, hiddenY()}}, std::move(slide));
+
+    cursor_.removeMarker();
+    select_.clear();
+    if (hooks_.endEdit) hooks_.endEdit();
+}
+
+void MonoKeyboard::reset() {
+    const KeyboardLayout* l = activeLayout();
+    // Keys built hidden appear at the next showing; on a keyboard that is up (a new edit began
+    // before the last one's closing step) they appear at once.
+    switchToKeyboard(l ? l->id : std::string(), 1, false,
+                     l ? std::optional<int>(l->nr) : std::optional<int>(0), _animated);
+}
+
+// Pages.
+
+MonoKeyPtr MonoKeyboard::makeKey(const KeyRect& r, std::string characters) {
+    return std::make_shared<MonoKey>(keyServices_, keyHolder_, r.x, r.y, r.width, r.height,
+                                     std::move(characters));
+}
+
+void MonoKeyboard::switchToKeyboard(const std::string& pageId, double speed, bool caps,
+                                    std::optional<int> layoutNr, bool animate) {
+    const bool rebuild = layoutNr.has_value() || pageId != activeId;
+    if (rebuild) {
+        const double multiplier = lastSpeed == 1 ? speed : 1;
+        std::vector<MonoKeyPtr> kept;
+        kept.reserve(_activeButtons.size());
+        for (auto& key : _activeButtons) {
+            if (isStandard(*key)) {
+                kept.push_back(std::move(key));
+            } else if (animate) {
+                key->onRemoved = [this](MonoKey& k) {
+                    std::erase_if(leaving_, [&](const MonoKeyPtr& p) { return p.get() == &k; });
+                };
+                leaving_.push_back(key);
+                key->animateOutAndDestroy(multiplier);
+            } else {
+                key->removeSelf();
+            }
+        }
+        _activeButtons = std::move(kept);
+    }
+    lastSpeed = speed;
+    for (const auto& key : _activeButtons) key->updateColors();
+    keyHolder_->x = keyHolder_->y = 0;
+
+    const KeyboardLayout* page =
+        layoutNr ? services_.layouts.byIdAndNr(pageId, *layoutNr) : services_.layouts.byId(pageId);
+    if (rebuild && page) {
+        const std::vector<KeyRect> rects = geometry_.letterKeys(*page);
+        std::size_t i = 0;
+        for (int r = 1; r <= 3; ++r) {
+            const KeyRow& row = page->buttons[static_cast<std::size_t>(r - 1)];
+            const int n = static_cast<int>(row.size());
+            for (int j = 1; j <= n; ++j, ++i) {
+                auto key = makeKey(rects[i], row[static_cast<std::size_t>(j - 1)]);
+                MonoKey* raw = key.get();
+                key->addEventListener(
+                    MonoKeyEvent::onClick, this, [this, raw](const Event&) { eventCharacter(*raw); }, alive_);
+                key->onLongPress = [this](MonoKey& k) { openChart(k); };
+                key->originalDelay = KeyboardGeometry::letterDelay(r, j, n);
+                _activeButtons.push_back(std::move(key));
+            }
+        }
+    }
+    pageCapsEnabled_ = page ? page->capsEnabled : true;
+    pageBackwards_ = page && page->backwards;
+    activeId = pageId;
+
+    if (!uppercaseKey) createStandardKeys();
+    for (StandardKey k : kStandardKeys) {
+        MonoKey* key = k == StandardKey::Page        ? numericKey.get()
+                       : k == StandardKey::Shift     ? uppercaseKey.get()
+                       : k == StandardKey::Backspace ? backspaceButton.get()
+                       : k == StandardKey::Return    ? returnButton.get()
+                                                     : spaceKey.get();
+        key->originalDelay = KeyboardGeometry::standardDelay(k);
+    }
+    uppercaseKey->lock = false;
+
+    for (const auto& key : _activeButtons) {
+        if (animate) key->animateIn(key->originalDelay * speed);
+        if (caps)
+            key->toUpperCase();
+        else
+            key->toLowerCase();
+    }
+    if (!pageCapsEnabled_) uppercaseKey->animateOut();
+    uppercaseKey->selected = caps;
+    uppercaseKey->update();
+    drawCursor();
+}
+
+void MonoKeyboard::createStandardKeys() {
+    standardKeyHeight_ = geometry_.h;
+    const auto standard = [this](StandardKey which, void (MonoKeyboard::*action)()) {
+        auto key = makeKey(geometry_.standardKey(which, standardKeyHeight_), "");
+        key->custom = true;
+        key->addEventListener(
+            MonoKeyEvent::onClick, this, [this, action](const Event&) { (this->*action)(); }, alive_);
+        _activeButtons.push_back(key);
+        return key;
+    };
+    numericKey = standard(StandardKey::Page, &MonoKeyboard::onNumeric);
+    numericKey->setLabel("123", standardKeyHeight_ / 4);
+    uppercaseKey = standard(StandardKey::Shift, &MonoKeyboard::onUppercase);
+    uppercaseKey->selectable = true;
+    uppercaseKey->loadImage("images/shift.png", 0.4);
+    backspaceButton = standard(StandardKey::Backspace, &MonoKeyboard::onBackspace);
+    backspaceButton->interval = true;
+    backspaceButton->loadImage("images/backspace.png", 0.6);
+    returnButton = standard(StandardKey::Return, &MonoKeyboard::onReturn);
+    returnButton->loadImage("images/returnkey.png", 0.7);
+    spaceKey = standard(StandardKey::Space, &MonoKeyboard::onSpace);
+    spaceKey->loadImage("images/spacekey.png", 1);
+}
+
+void MonoKeyboard::toUpperCase() {
+    for (const auto& key : _activeButtons) key->toUpperCase();
+    if (!uppercaseKey) return;
+    uppercaseKey->selected = true;
+    uppercaseKey->update();
+}
+
+void MonoKeyboard::toLowerCase() {
+    for (const auto& key : _activeButtons) key->toLowerCase();
+    if (!uppercaseKey) return;
+    uppercaseKey->selected = false;
+    uppercaseKey->update();
+}
+
+// Keys that leave a page give their records back when they have shrunk away; a key made
+// before that, with every record lent (a chart opened while a page is still leaving), takes
+// the record of the key that has been leaving longest, which goes at once.
+void MonoKeyboard::reclaimGraphics() {
+    for (std::size_t i = 0; i < leaving_.size(); ++i) {
+        const MonoKeyPtr key = leaving_[i];
+        if (!key->hasGraphics()) continue;
+        key->removeSelf();
+        return;
+    }
+}
+
+std::size_t MonoKeyboard::keysHoldingGraphics() const {
+    std::size_t n = 0;
+    for (const auto& k : _activeButtons) n += k->hasGraphics() ? 1 : 0;
+    for (const auto& k : leaving_) n += k->hasGraphics() ? 1 : 0;
+    for (const auto& k : chart_->_keys) n += k->hasGraphics() ? 1 : 0;
+    return n;
+}
+
+void MonoKeyboard::openChart(MonoKey& key) {
+    if (chart_->isOpen() || !_animated || _fingers.empty()) return;
+    auto it = std::find_if(_activeButtons.begin(), _activeButtons.end(),
+                           [&](const MonoKeyPtr& k) { return k.get() == &key; });
+    if (it == _activeButtons.end()) return;
+    const Finger& f = _fingers.front();
+    chart_->open(*it, f.id, f.x, f.y, shiftOn());
+}
+
+MonoKeyPtr MonoKeyboard::keyFor(std::string_view character) const {
+    if (character == " ") return spaceKey;
+    Utf8& utf8 = services_.utf8;
+    const std::string lower = utf8.lower(character);
+    for (const auto& k : _activeButtons)
+        if (!k->custom && k->hasGraphics() && utf8.lower(k->character) == lower) return k;
+    for (const auto& k : _activeButtons)
+        if (!k->custom && k->hasGraphics() && !character.empty() && Utf8::find(k->characters, character) > 0)
+            return k;
+    return nullptr;
+}
+
+// Touches.
+
+bool MonoKeyboard::insideTouchArea(double x, double y) const {
+    const Bounds b = group->screenBounds();
+    return x > b.xMin && x < b.xMax && y > b.yMin && y < b.yMax;
+}
+
+void MonoKeyboard::releaseAll() {
+    for (const auto& key : _activeButtons) key->mouseOut();
+}
+
+MonoKey* MonoKeyboard::chooseKey(double x, double y) {
+    candidates_.clear();
+    // Keys are chosen where they rest, whatever the keyboard's place on screen now.
+    const double px = x, py = y - restY();
+    const bool shiftTakesTouches = pageCapsEnabled_ && !pageBackwards_;
+    for (const auto& key : _activeButtons) {
+        KeyCandidate c;
+        c.rect = {key->x, key->y, key->width, key->height};
+        c.standard = isStandard(*key);
+        c.choosable = key->hasGraphics() && (key != uppercaseKey || shiftTakesTouches);
+        candidates_.push_back(c);
+    }
+    const int i = nearestKey(candidates_, px, py);
+    return i < 0 ? nullptr : _activeButtons[static_cast<std::size_t>(i)].get();
+}
+
+void MonoKeyboard::fire(MonoKey& key) {
+    const auto hold = key.shared_from_this();
+    key.onClick();
+    dispatchEvent(KeyboardEvent::onKey);
+}
+
+void MonoKeyboard::onTouch(const TouchEvent& e) {
+    if (!_animated) return;
+    const bool began = e.phase == TouchPhase::Began;
+    const bool moved = e.phase == TouchPhase::Moved;
+    const bool ended = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled;
+    const double W = metrics_.W, S = metrics_.S;
+    if (!lock) {
+        if (began && _fingers.size() < 2) _fingers.push_back({e.id, e.x, e.y});
+        for (Finger& f : _fingers)
+            if (f.id == e.id) {
+                f.x = e.x;
+                f.y = e.y;
+            }
+        const bool inside = insideTouchArea(e.x, e.y);
+        if (began) {
+            clickedInside = false;
+            const bool only = _fingers.size() == 1 && _fingers.front().id == e.id;
+            // The edited text lies in the top row; the add button has the square at its right end.
+            if (only && e.y < S && e.x < W - S) {
+                select_.clear();
+                clickInsideSelection = true;
+                if (hooks_.isSearchFieldOpen && hooks_.isSearchFieldOpen() && hooks_.setListAcceptsInput)
+                    hooks_.setListAcceptsInput(false);
+            }
+            if (inside) {
+                clickedInside = true;
+                if (services_.settings.get("keyboardVolume") == 1)
+                    services_.sounds.playSound("keyboard_press", {.pitch = 2, .ignoreSettings = true});
+            }
+        }
+        if (clickedInside) {
+            if (inside && _fingers.size() == 1 && !clickInsideSelection) {
+                MonoKey* chosen = chooseKey(e.x, e.y);
+                if (began || moved) {
+                    for (const auto& key : _activeButtons)
+                        if (key.get() != chosen) key->mouseOut();
+                    if (chosen) chosen->mouseOver();
+                } else if (ended) {
+                    releaseAll();
+                    // Backspace acted on the press and repeated; lifting adds nothing.
+                    if (chosen && !chosen->interval) fire(*chosen);
+                    if (!_animated) return;
+                }
+            } else {
+                releaseAll();
+            }
+        }
+    }
+    if (clickInsideSelection && (began || moved)) cursorTouch(e);
+    if (ended) {
+        std::erase_if(_fingers, [&](const Finger& f) { return f.id == e.id; });
+        if (_fingers.empty()) {
+            if (clickInsideSelection && hooks_.isSearchFieldOpen && hooks_.isSearchFieldOpen() &&
+                hooks_.setListAcceptsInput)
+                hooks_.setListAcceptsInput(true);
+            clickInsideSelection = false;
+        }
+    }
+}
+
+void MonoKeyboard::cursorTouch(const TouchEvent& e) {
+    const auto text = _textObject.lock();
+    TextObject* drawn = text ? text->drawnText() : nullptr;
+    if (!drawn || _fingers.empty()) return;
+    const double W = metrics_.W, S = metrics_.S;
+    const Finger& first = _fingers.front();
+    const Bounds box = drawn->screenBounds();
+    double f = box.width() > 0 ? (first.x - box.xMin) / box.width() : 0;
+    // Lower down, the finger's place across the whole screen counts more: a fine control.
+    if (first.y >= S) {
+        const double t = (first.y - S) / (metrics_.Hc - S);
+        f += (first.x / W - f) * t;
+    }
+    f = std::clamp(f, 0.0, 1.0);
+    const bool rtl = isRightToLeft();
+    if (rtl) f = 1 - f;
+    if (e.phase == TouchPhase::Began && _fingers.size() == 2) {
+        cursor_.startProcent = f;
+        select_.start(text->text(), drawn);
+    }
+    // The last drawing's length, so an index never counts characters the bar has not seen.
+    if (!cursor_.exists()) cursor_.markerTextLength = services_.utf8.len(text->text());
+    cursor_.setFraction(f);
+    drawCursor();
+    select_.update(cursor_.startProcent, f, rtl);
+}
+
+// The cursor.
+
+void MonoKeyboard::drawCursor() {
+    const auto text = _textObject.lock();
+    if (!text) return;
+    TextObject* drawn = text->drawnText();
+    if (!drawn) return;
+    cursor_.draw(text->text(), *drawn, isRightToLeft());
+}
+
+void MonoKeyboard::updateMarkerPosition(std::optional<double> fraction) {
+    if (fraction) cursor_.setFraction(*fraction);
+    drawCursor();
+}
+
+int MonoKeyboard::textLength() const {
+    const auto text = _textObject.lock();
+    return text ? services_.utf8.len(text->text()) : 0;
+}
+
+int MonoKeyboard::cursorIndex() const {
+    return cursor_.index(textLength());
+}
+
+void MonoKeyboard::setCursorIndex(int index) {
+    cursor_._markerPosition = std::clamp(index, 0, textLength());
+    drawCursor();
+}
+
+// Typing.
+
+void MonoKeyboard::clearTextSelection(std::string& text) {
+    if (!select_.isRunning()) return;
+    if (select_.isActive()) {
+        const auto e = TextEdits::removeRange(services_.utf8, text, select_.startValue, select_.endValue);
+        text = e.text;
+        cursor_._markerPosition = e.cursor;
+    }
+    select_.clear();
+}
+
+void MonoKeyboard::afterChange(EditableText& text) {
+    text.updateData();
+    drawCursor();
+    if (!dispatchEvent(KeyboardEvent::onUpdate)) return;
+    Event e;
+    e.phase = "editing";
+    dispatchEvent(KeyboardEvent::onSubmit, e);
+}
+
+bool MonoKeyboard::type(std::string_view character, CaseRule rule) {
+    const auto text = _textObject.lock();
+    if (!text) return false;
+    std::string& s = text->text();
+    clearTextSelection(s);
+    Utf8& utf8 = services_.utf8;
+    const bool shifted = shiftOn();
+    std::string typed;
+    if (shifted)
+        typed = utf8.upper(character);
+    else
+        typed = rule == CaseRule::ShiftSelects ? utf8.lower(character) : std::string(character);
+    auto e = TextEdits::insertAt(utf8, s, cursorIndex(), typed, maxCharacters);
+    s = std::move(e.text);
+    cursor_._markerPosition = e.cursor;
+    if (shifted && !capsLock()) toLowerCase();
+    afterChange(*text);
+    return true;
+}
+
+void MonoKeyboard::eventCharacter(MonoKey& key) {
+    if (key.custom) return;
+    type(key.character, CaseRule::ShiftSelects);
+}
+
+void MonoKeyboard::onSpace() {
+    type(" ", CaseRule::ShiftSelects);
+}
+
+void MonoKeyboard::onBackspace() {
+    const auto text = _textObject.lock();
+    if (!text) return;
+    std::string& s = text->text();
+    const std::string old = s;
+    Utf8& utf8 = services_.utf8;
+    if (cursor_._markerPosition != 0) {
+        const int at = std::min(cursor_._markerPosition, utf8.len(s));
+        if (at > 0) s = TextEdits::removeRange(utf8, s, at - 1, at).text;
+        cursor_._markerPosition = std::max(at - 1, 0);
+    }
+    if (select_.isActive()) {
+        // With a selection, backspace deletes exactly the selection.
+        const auto e = TextEdits::removeRange(utf8, old, select_.startValue, select_.endValue);
+        s = e.text;
+        cursor_._markerPosition = e.cursor;
+    }
+    select_.clear();
+    if (s.empty() && !shiftOn() && !isNumeric) toUpperCase();
+    text->updateData();
+    if (!dispatchEvent(KeyboardEvent::onUpdate)) return;
+    Event e;
+    e.phase = "editing";
+    if (!dispatchEvent(KeyboardEvent::onSubmit, e)) return;
+    if (!dispatchEvent(KeyboardEvent::onKey)) return;
+    drawCursor();
+}
+
+void MonoKeyboard::onDelete() {
+    const auto text = _textObject.lock();
+    if (!text) return;
+    if (select_.isActive()) {
+        onBackspace();
+        return;
+    }
+    select_.clear();
+    std::string& s = text->text();
+    const int at = cursorIndex();
+    if (at < services_.utf8.len(s)) s = TextEdits::removeRange(services_.utf8, s, at, at + 1).text;
+    if (s.empty() && !shiftOn() && !isNumeric) toUpperCase();
+    text->updateData();
+    drawCursor();
+    if (!dispatchEvent(KeyboardEvent::onUpdate)) return;
+    Event e;
+    e.phase = "editing";
+    if (!dispatchEvent(KeyboardEvent::onSubmit, e)) return;
+    dispatchEvent(KeyboardEvent::onKey);
+}
+
+void MonoKeyboard::onReturn() {
+    select_.clear();
+    animateOut();
+    Event e;
+    e.phase = "submitted";
+    dispatchEvent(KeyboardEvent::onSubmit, e);
+}
+
+void MonoKeyboard::onUppercase() {
+    if (!uppercaseKey) return;
+    if (isNumeric) {
+        // On the symbol pages shift turns between NUMERIC and MATH.
+        const bool toMath = activeId != kMath;
+        switchToKeyboard(toMath ? kMath : kNumeric, 0.3);
+        uppercaseKey->selected = uppercaseKey->lock = toMath;
+        uppercaseKey->update();
+        return;
+    }
+    Timers& timers = services_.timers;
+    if (lockTimer && timers.pending(lockTimer)) {
+        // A second tap inside the window locks capitals; the window is not renewed.
+        toUpperCase();
+        uppercaseKey->lock = true;
+        return;
+    }
+    if (uppercaseKey->selected)
+        toLowerCase();
+    else
+        toUpperCase();
+    lockTimer = timers.after(
+        kDoubleTapMs, [this] { lockTimer = 0; }, alive_);
+    uppercaseKey->lock = false;
+}
+
+void MonoKeyboard::onNumeric() {
+    if (numericLock || !numericKey) return;
+    if (!isNumeric) {
+        isNumeric = true;
+        switchToKeyboard(kNumeric, 0.3);
+        numericKey->setLabel("ABC", standardKeyHeight_ / 4);
+    } else {
+        isNumeric = false;
+        const KeyboardLayout* l = activeLayout();
+        switchToKeyboard(l ? l->id : std::string(), 0.3, false,
+                         l ? std::optional<int>(l->nr) : std::optional<int>(0));
+        numericKey->setLabel("123", standardKeyHeight_ / 4);
+    }
+    toLowerCase();
+    uppercaseKey->mouseOut();
+    numericLock = true;
+    services_.timers.cancel(guardTimer_);
+    guardTimer_ = services_.timers.after(
+        kPageGuardMs,
+        [this] {
+            guardTimer_ = 0;
+            numericLock = false;
+        },
+        alive_);
+}
+
+// A computer's keyboard.
+
+void MonoKeyboard::typeText(std::string_view raw) {
+    if (!_animated) return;
+    const std::string clean = TextEdits::cleanText(raw);
+    eachCharacter(clean, [this](std::string_view c) {
+        if (!type(c, CaseRule::KeepRaised)) return false;
+        if (const auto key = keyFor(c)) key->flash();
+        return dispatchEvent(KeyboardEvent::onKey);
+    });
+}
+
+void MonoKeyboard::paste(std::string_view raw) {
+    if (!_animated) return;
+    const auto text = _textObject.lock();
+    if (!text) return;
+    const std::string clean = TextEdits::cleanText(raw);
+    if (clean.empty()) return;
+    std::string& s = text->text();
+    clearTextSelection(s);
+    auto e = TextEdits::insertAt(services_.utf8, s, cursorIndex(), clean, maxCharacters);
+    s = std::move(e.text);
+    cursor_._markerPosition = e.cursor;
+    if (shiftOn() && !capsLock() && !isNumeric) toLowerCase();
+    afterChange(*text);
+    dispatchEvent(KeyboardEvent::onKey);
+}
+
+void MonoKeyboard::selectRange(int anchor, int focus) {
+    const auto text = _textObject.lock();
+    if (!text) return;
+    const std::string& s = text->text();
+    const int length = services_.utf8.len(s);
+    anchor = std::clamp(anchor, 0, length);
+    focus = std::clamp(focus, 0, length);
+    if (!select_.isRunning() || select_.string != s) select_.start(s, text->drawnText());
+    select_.setRange(anchor, focus, isRightToLeft());
+    cursor_._markerPosition = focus;
+    drawCursor();
+}
+
+void MonoKeyboard::clearSelection() {
+    select_.clear();
+}
+
+std::optional<std::pair<int, int>> MonoKeyboard::selection() const {
+    if (!select_.isActive()) return std::nullopt;
+    return std::make_pair(select_.startValue, select_.endValue);
+}
+
+std::string MonoKeyboard::selectedText() const {
+    const auto sel = selection();
+    const auto text = _textObject.lock();
+    if (!sel || !text) return {};
+    return services_.utf8.sub(text->text(), sel->first + 1, sel->second);
+}
+
+// State for dumps.
+
+Json MonoKeyboard::dumpState() const {
+    Json out = Json::object();
+    out["shown"] = _animated;
+    out["active"] = services_.capture.active;
+    if (const KeyboardLayout* l = activeLayout())
+        out["layout"] = {{"nr", l->nr}, {"id", l->id}, {"name", l->name}};
+    else
+        out["layout"] = nullptr;
+    out["page"] = activeId;
+    out["isNumeric"] = isNumeric;
+    out["shift"] = shiftOn();
+    out["capsLock"] = !isNumeric && capsLock();
+    out["cursor"] = cursorIndex();
+    if (const auto sel = selection())
+        out["selection"] = {{"start", sel->first}, {"end", sel->second}, {"text", selectedText()}};
+    else
+        out["selection"] = nullptr;
+    const auto text = _textObject.lock();
+    out["text"] = text ? Json(text->text()) : Json(nullptr);
+    if (chart_->isOpen()) {
+        Json chars = Json::array();
+        for (auto it = chart_->_keys.rbegin(); it != chart_->_keys.rend(); ++it)
+            chars.push_back((*it)->character);
+        out["chart"] = std::move(chars);
+    } else {
+        out["chart"] = nullptr;
+    }
+    out["pool"] = {{"free", services_.pool.freeCount()},
+                   {"lent", services_.pool.lentCount()},
+                   {"keys", keysHoldingGraphics()},
+                   {"starved", keyServices_.starved}};
+    return out;
+}
+
+}  // namespace quillet

@@ -1,0 +1,223 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "foundation/EventDispatcher.hpp"
+#include "keyboard/EditableText.hpp"
+#include "keyboard/KeyboardGeometry.hpp"
+#include "keyboard/MonoKey.hpp"
+#include "keyboard/MonoKeyChart.hpp"
+#include "keyboard/NearestKey.hpp"
+#include "keyboard/TextCursor.hpp"
+#include "keyboard/TextSelect.hpp"
+#include "platform/input/InputEvents.hpp"
+#include "platform/json/Json.hpp"
+#include "platform/time/Timers.hpp"
+
+namespace quillet {
+
+class Clock;
+class FrameTicker;
+class Input;
+class LayoutRegistry;
+class SettingsManager;
+class SoundManager;
+struct InputCapture;
+struct KeyboardLayout;
+
+enum class KeyboardEvent { onUpdate, onKey, onSubmit };
+
+// What the keyboard works with; every service is the application's own.
+struct KeyboardServices {
+    Display& display;
+    TimeWarp& timeWarp;
+    Timers& timers;
+    const Clock& clock;
+    FrameTicker& frames;
+    Input& input;
+    InputCapture& capture;  // `active` is the keyboard's input-capture flag
+    SoundManager& sounds;
+    const SettingsManager& settings;
+    const LayoutRegistry& layouts;
+    const int& layoutNumber;  // the active layout's number
+    KeyGraphicsPool& pool;
+    Utf8& utf8;
+    std::shared_ptr<const Color> color;  // the open list's colour
+};
+
+struct KeyboardMetrics {
+    double W = 0;   // screen width
+    double H = 0;   // usable height: the keyboard's bottom edge
+    double Hc = 0;  // full screen height
+    double S = 0;   // row height
+    TextHelper::Environment textEnvironment = TextHelper::Environment::OtherDevice;
+};
+
+// What the keyboard asks of the components around it; an empty hook does nothing.
+struct KeyboardHooks {
+    std::function<void()> endEdit;        // the text entry ends its edit whenever the keyboard hides
+    std::function<void()> resetGestures;  // the gesture recogniser forgets its fingers
+    std::function<bool()> isSearchFieldOpen;
+    std::function<void(bool)> setListAcceptsInput;  // the list view on screen, while the search types
+};
+
+// The application's own keyboard: the bottom four rows of the screen, tinted with the open
+// list's colour, typing straight into the text of an EditableText. It shows the letter page of
+// the active layout, the NUMERIC page and the MATH page; keys pop up staggered, a pressed key
+// shows a preview, keys with accented variants open a chart on a long press, backspace
+// repeats, and a touch on the edited text in the top row places the cursor or, with a second
+// finger, selects. Announces "onUpdate" and "onSubmit" (phase "editing") after every change,
+// "onSubmit" (phase "submitted") on Enter, and "onKey" after every key.
+class MonoKeyboard : public EventDispatcher<KeyboardEvent> {
+public:
+    static constexpr int maxCharacters = 30;
+    static constexpr double kShowBuildMs = 30;
+    static constexpr double kDoubleTapMs = 400;
+    static constexpr double kPageGuardMs = 600;
+    static inline const std::string kNumeric = "NUMERIC", kMath = "MATH";
+    // The layout a layout number falls back to when it names no language layout.
+    static inline const std::string kFallbackLayout = "English";
+
+    MonoKeyboard(KeyboardServices services, KeyboardMetrics metrics, KeyboardHooks hooks = {});
+    ~MonoKeyboard();
+    MonoKeyboard(const MonoKeyboard&) = delete;
+    MonoKeyboard& operator=(const MonoKeyboard&) = delete;
+
+    // Takes the screen (the input-capture flag), binds the text, makes or moves the cursor and
+    // shows the keyboard.
+    void setFocus(const std::shared_ptr<EditableText>& text);
+    void animateIn();
+    void animateOut();
+    // The active layout rebuilt without animation, shift off; the keys appear at the next
+    // showing (at once when the keyboard is up).
+    void reset();
+    // Builds a page: a letter layout (named by its number), "NUMERIC" or "MATH".
+    void switchToKeyboard(const std::string& pageId, double speed = 1, bool caps = false,
+                          std::optional<int> layoutNr = std::nullopt, bool animate = true);
+    // The active language layout: the one the layout number names, else the fallback layout.
+    const KeyboardLayout* activeLayout() const;
+    std::string getActiveKeyboardId() const;
+    void toUpperCase();
+    void toLowerCase();
+
+    // Typing and the standard keys' actions.
+    void eventCharacter(MonoKey& key);
+    void onBackspace();
+    void onSpace();
+    void onReturn();
+    void onUppercase();
+    void onNumeric();
+
+    // The cursor: with a fraction the index becomes ⌊fraction × length⌋; redrawn when it moved.
+    void updateMarkerPosition(std::optional<double> fraction = std::nullopt);
+    int cursorIndex() const;
+    void setCursorIndex(int index);
+
+    // A computer keyboard's typing, through the same typing as the keys: each character of the
+    // (cleaned) text is typed in the case it has, raised by the keyboard's shift, and lights its
+    // key when the page has one; "onKey" follows every character.
+    void typeText(std::string_view text);
+    // The clipboard's text at the cursor, over the selection; cut at 30 characters like typing.
+    void paste(std::string_view text);
+    // Deletes the character after the cursor, or the selection.
+    void onDelete();
+    // The selection from index `anchor` to index `focus`; the cursor goes to `focus`.
+    void selectRange(int anchor, int focus);
+    void clearSelection();
+    // Start and end index of the active selection.
+    std::optional<std::pair<int, int>> selection() const;
+    std::string selectedText() const;
+    int textLength() const;
+    bool isRightToLeft() const;
+
+    // The keyboard's state for dumps and checks.
+    Json dumpState() const;
+    // Keys holding a record of the pool: those on the keyboard, those still leaving, and chart keys.
+    std::size_t keysHoldingGraphics() const;
+    // Keys made while the pool had no record to lend (they draw nothing and take no touch).
+    std::size_t starvedKeys() const { return keyServices_.starved; }
+
+    // The components around the keyboard answer these once they exist.
+    KeyboardHooks& hooks() { return hooks_; }
+    KeyboardGeometry geometry() const { return geometry_; }
+    const GroupPtr& keyHolder() const { return keyHolder_; }
+    MonoKeyChart* chart() const { return chart_ && chart_->isOpen() ? chart_.get() : nullptr; }
+    std::shared_ptr<EditableText> textObject() const { return _textObject.lock(); }
+    TextCursor& cursor() { return cursor_; }
+    TextSelect& textSelect() { return select_; }
+    // The letter key typing this character on the page shown, if any.
+    MonoKeyPtr keyFor(std::string_view character) const;
+
+    // State named as the keyboard's callers know it.
+    std::vector<MonoKeyPtr> _activeButtons;
+    MonoKeyPtr numericKey, uppercaseKey, backspaceButton, returnButton, spaceKey;
+    bool _animated = false;
+    std::string activeId;
+    bool isNumeric = false;
+    bool numericLock = false;
+    Timers::Id lockTimer = 0;
+    double lastSpeed = 1;
+    bool lock = false;
+    struct Finger {
+        std::int64_t id = 0;
+        double x = 0, y = 0;
+    };
+    std::vector<Finger> _fingers;
+    bool clickedInside = false;
+    bool clickInsideSelection = false;
+
+    // Display parts, back to front inside the group.
+    GroupPtr group;
+    RectShapePtr shadow, sizer, background, cover;
+
+private:
+    enum class CaseRule { ShiftSelects, KeepRaised };
+
+    void createStandardKeys();
+    MonoKeyPtr makeKey(const KeyRect& r, std::string characters);
+    void openChart(MonoKey& key);
+    void reclaimGraphics();
+    void onTouch(const TouchEvent& e);
+    void cursorTouch(const TouchEvent& e);
+    bool insideTouchArea(double x, double y) const;
+    void releaseAll();
+    MonoKey* chooseKey(double x, double y);
+    void fire(MonoKey& key);
+    bool type(std::string_view character, CaseRule rule);
+    void afterChange(EditableText& text);
+    void clearTextSelection(std::string& text);
+    void drawCursor();
+    void placeGroup(double y);
+    double restY() const { return metrics_.H - geometry_.areaHeight(); }
+    double hiddenY() const;
+    bool shiftOn() const { return uppercaseKey && uppercaseKey->selected; }
+    bool capsLock() const { return uppercaseKey && uppercaseKey->lock; }
+    bool isStandard(const MonoKey& key) const;
+
+    KeyboardServices services_;
+    KeyboardMetrics metrics_;
+    KeyboardHooks hooks_;
+    KeyboardGeometry geometry_;
+    KeyServices keyServices_;
+    double standardKeyHeight_ = 0;  // the key height of the run's first page build
+    std::weak_ptr<EditableText> _textObject;
+    std::vector<MonoKeyPtr> leaving_;  // keys shrinking away before they give their graphics back
+    std::vector<KeyCandidate> candidates_;
+    GroupPtr keyHolder_, chartHolder_;
+    RectShapePtr chartBacking_;
+    std::shared_ptr<MonoKeyChart> chart_;
+    TextCursor cursor_;
+    TextSelect select_;
+    Timers::Id showTimer_ = 0, guardTimer_ = 0;
+    bool pageCapsEnabled_ = true, pageBackwards_ = false;  // of the page shown
+    std::uint64_t touchListener_ = 0;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+}  // namespace quillet

@@ -1,0 +1,82 @@
+#include "keyboard/TextCursor.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/TimeWarp.hpp"
+#include "platform/display/Display.hpp"
+#include "utils/Utf8.hpp"
+
+namespace quillet {
+
+TextCursor::TextCursor(Display& display, TimeWarp& timeWarp, Utf8& utf8, GroupPtr parent, double rowHeight)
+    : display_(display), timeWarp_(timeWarp), utf8_(utf8), parent_(std::move(parent)), S_(rowHeight) {}
+
+TextCursor::~TextCursor() {
+    removeMarker();
+}
+
+void TextCursor::createMarker(const std::string& text, TextObject& drawn, bool backwards) {
+    if (!_marker) {
+        _marker = display_.makeRect(parent_, kWidth, drawn.height() * drawn.yScale);
+        _marker->name = "cursor";
+        _marker->pivotX = 0;
+        _marker->pivotY = 0.5;
+        _marker->setFillColor({255, 255, 255});
+        _marker->alpha = 0;
+        TweenSettings s{.time = 200, .delay = 500, .transition = Easing::OutSine, .owner = alive_};
+        s.onComplete = [this] { blink(); };
+        timeWarp_.to(_marker, {{&DisplayObject::alpha, 1}}, std::move(s));
+    }
+    _markerPosition = utf8_.len(text);
+    markerPos = -1;
+    draw(text, drawn, backwards);
+}
+
+void TextCursor::blink() {
+    if (!_marker) return;
+    TweenSettings s{.time = 200, .transition = Easing::OutSine, .owner = alive_};
+    s.onComplete = [this] { blink(); };
+    timeWarp_.to(_marker, {{&DisplayObject::alpha, _marker->alpha < 0.5 ? 1.0 : 0.0}}, std::move(s));
+}
+
+void TextCursor::removeMarker() {
+    if (!_marker) return;
+    timeWarp_.removeTweens(*_marker);
+    _marker->removeSelf();
+    _marker.reset();
+    markerPos = -1;
+    markerText.clear();
+}
+
+int TextCursor::index(int length) const {
+    return std::clamp(_markerPosition, 0, length);
+}
+
+void TextCursor::setFraction(double fraction) {
+    _markerPosition = static_cast<int>(std::floor(fraction * markerTextLength));
+}
+
+void TextCursor::draw(const std::string& text, TextObject& drawn, bool backwards) {
+    if (!_marker) return;
+    if (markerPos == _markerPosition && markerText == text) return;
+    markerPos = _markerPosition;
+    markerText = text;
+    markerTextLength = utf8_.len(text);
+    const int at = index(markerTextLength);
+    markerTextBefore = utf8_.sub(text, 1, at);
+    markerTextAfter = utf8_.sub(text, at + 1);
+
+    // Measured with the engine that draws the text, at the drawn size, unscaled.
+    TextEngine& engine = *display_.textEngine();
+    const double measured =
+        engine.measure(backwards ? markerTextAfter : markerTextBefore, drawn.size()).width;
+    const Bounds box = drawn.screenBounds();
+    const double xScale = drawn.width() > 0 ? box.width() / drawn.width() : drawn.xScale;
+    _marker->setSize(kWidth, drawn.height() * drawn.yScale);
+    _marker->x = box.xMin + measured * xScale + 2;
+    _marker->y = S_ / 2;
+    _marker->toFront();
+}
+
+}  // namespace quillet

@@ -1,0 +1,62 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/display/Group.hpp"
+#include "platform/display/Shapes.hpp"
+
+namespace quillet {
+
+class Display;
+class TextEngine;
+class TextObject;
+class TimeWarp;
+class Utf8;
+
+// The blinking bar in the edited text, drawn from the measured widths of the text before and
+// after it, and the index at which the keyboard inserts and deletes.
+class TextCursor {
+public:
+    static constexpr double kWidth = 3;
+
+    // The bar is drawn into `parent`, in front of everything else there; `rowHeight` places it
+    // in the middle of the top row.
+    TextCursor(Display& display, TimeWarp& timeWarp, Utf8& utf8, GroupPtr parent, double rowHeight);
+    ~TextCursor();
+    TextCursor(const TextCursor&) = delete;
+    TextCursor& operator=(const TextCursor&) = delete;
+
+    // Makes the bar if there is none (it fades in after 500 ms, then blinks), puts the index at
+    // the end of the text and draws it.
+    void createMarker(const std::string& text, TextObject& drawn, bool backwards);
+    // Stops the blinking and takes the bar away.
+    void removeMarker();
+    bool exists() const { return _marker != nullptr; }
+    // Draws the bar at the index when the index or the text changed since the last drawing.
+    void draw(const std::string& text, TextObject& drawn, bool backwards);
+    // Sets the index to ⌊fraction × the length of the last drawn text⌋.
+    void setFraction(double fraction);
+    // The index, as a place in a text of `length` characters.
+    int index(int length) const;
+
+    int _markerPosition = 0;
+    RectShapePtr _marker;
+    // The last drawing.
+    int markerPos = -1;
+    std::string markerText;
+    int markerTextLength = 0;
+    std::string markerTextBefore, markerTextAfter;
+    double startProcent = 0;
+
+private:
+    void blink();
+
+    Display& display_;
+    TimeWarp& timeWarp_;
+    Utf8& utf8_;
+    GroupPtr parent_;
+    double S_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+}  // namespace quillet

@@ -1,0 +1,65 @@
+// Key labels read at 4.5:1 or better against the faces behind them, on every list colour.
+#include "KeyboardRig.hpp"
+#include "colour/Palette.hpp"
+#include "keyboard/LabelInk.hpp"
+
+namespace quillet::testing {
+namespace {
+
+Color at(const Fill& f, double t) {
+    return {f.top.r + (f.bottom.r - f.top.r) * t, f.top.g + (f.bottom.g - f.top.g) * t,
+            f.top.b + (f.bottom.b - f.top.b) * t, 255};
+}
+
+TEST(LabelInk, LuminanceAndContrastFollowWcag) {
+    EXPECT_NEAR(LabelInk::relativeLuminance({255, 255, 255}), 1, 1e-12);
+    EXPECT_NEAR(LabelInk::relativeLuminance({0, 0, 0}), 0, 1e-12);
+    EXPECT_NEAR(LabelInk::contrastRatio({255, 255, 255}, {0, 0, 0}), 21, 1e-9);
+    EXPECT_NEAR(LabelInk::contrastRatio({118, 118, 118}, {255, 255, 255}), 4.54, 0.01);
+    EXPECT_EQ(LabelInk::inkFor({20, 20, 120}, {10, 10, 100}), LabelInk::kLight);
+    EXPECT_EQ(LabelInk::inkFor({250, 230, 120}, {240, 220, 110}), LabelInk::kDark);
+}
+
+// Every key of the English page and every standard key, on every palette colour, shift
+// selected or not: the ink of its label against the band of the face the label covers, and
+// that the letters lie inside that band.
+TEST(LabelInk, EveryKeyReadsOnEveryListColour) {
+    KeyboardRig rig;
+    rig.open("a");
+    for (int c = 1; c <= Palette::kCount; ++c) {
+        *rig.color = Palette::color(c);
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE("colour " + std::to_string(c) + (selected ? " shift on" : ""));
+            rig.keyboard->switchToKeyboard("en", 1, selected, 9);
+            rig.wait(800);
+            for (const auto& k : rig.keyboard->_activeButtons) {
+                const KeyGraphics& g = *k->graphics;
+                const Fill& face = g.bg->fill;
+                ASSERT_EQ(face.kind, Fill::Kind::Gradient);
+                const Color ink = g.image ? g.image->tint : g.text->color;
+                EXPECT_GE(LabelInk::worstContrast(ink, at(face, 0.2), at(face, 0.8)), 4.5)
+                    << k->characters << k->imagePath;
+                if (!g.image && !g.text->text().empty()) {
+                    const auto box = TextHelper::getBoundsFromText(*g.text, rig.env);
+                    EXPECT_GE((box.y + k->height) / k->height, 0.2) << k->characters;
+                    EXPECT_LE((box.y + box.height + k->height) / k->height, 0.8) << k->characters;
+                }
+            }
+        }
+    }
+}
+
+TEST(LabelInk, APressedKeyIsBlackOnWhite) {
+    KeyboardRig rig;
+    rig.open("a");
+    const Point q = rig.centre(*rig.key("q"));
+    rig.down(q.x, q.y);
+    const KeyGraphics& g = *rig.key("q")->graphics;
+    EXPECT_EQ(g.bg->fill, Fill::solid({255, 255, 255}));
+    EXPECT_EQ(g.text->color, (Color{0, 0, 0}));
+    rig.up(q.x, q.y);
+    EXPECT_EQ(g.bg->fill.kind, Fill::Kind::Gradient);
+}
+
+}  // namespace
+}  // namespace quillet::testing
