@@ -1,5 +1,6 @@
 #include "shell/Application.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/DisplayPool.hpp"
@@ -29,10 +30,37 @@ std::optional<std::int64_t> storedWhole(const Json& record) {
     if (!std::isfinite(d) || std::floor(d) != d || d < 1 || d > 9e15) return std::nullopt;
     return static_cast<std::int64_t>(d);
 }
+
+// Whether a stored text is JSON of the shape its owner reads: a record whose "value" has the
+// given type, or (without a record) a bare value of that type.
+bool hasShape(const std::string& text, Json::value_t type, bool inRecord) {
+    const auto v = parseJson(text);
+    if (!v) return false;
+    if (!inRecord) return v->type() == type;
+    if (!v->is_object()) return false;
+    const auto it = v->find("value");
+    if (it == v->end()) return false;
+    if (type == Json::value_t::number_float) return it->is_number();
+    return it->type() == type;
+}
+
+std::shared_ptr<UserNotices> orStderr(std::shared_ptr<UserNotices> n) {
+    return n ? std::move(n) : std::make_shared<StderrNotices>();
+}
 }  // namespace
 
-Application::Application(Platform& p)
-    : platform(p), timeWarp(p.clock), monoTimer(p.clock), sounds(p.audio, settings, p.random, p.assetDir()) {}
+Application::Application(Platform& p, std::shared_ptr<UserNotices> userNotices,
+                         Database::Options storeOptions)
+    : platform(p),
+      notices(orStderr(std::move(userNotices))),
+      timeWarp(p.clock),
+      database(std::move(storeOptions)),
+      store(database, *notices, p.clock),
+      folder(p.system.info().documentsDir, *notices),
+      autoSave(
+          p.clock, [this] { return isIdle(); }, [this] { return save(); }),
+      monoTimer(p.clock),
+      sounds(p.audio, settings, p.random, p.assetDir()) {}
 
 Application::~Application() = default;
 
@@ -42,8 +70,21 @@ std::vector<ListNodePtr>& Application::listData() {
 
 void Application::start() {
     if (stage_ != Stage::Idle) return;
+    if (!folder.claim()) {
+        stage_ = Stage::Ended;
+        platform.system.refuseToRun(folder.refusal());
+        return;
+    }
     stage_ = Stage::Loading;
     timeWarp.init(platform.frames);
+    platform.frames.add([this] { autoSave.tick(); }, alive_);
+    platform.input.addTouchListener([this](const TouchEvent&) { autoSave.noteActivity(); }, alive_);
+    platform.input.addKeyListener(
+        [this](const KeyEvent&) {
+            autoSave.noteActivity();
+            return false;
+        },
+        alive_);
     platform.display.setStatusBarHidden(true);
     introClock = std::make_shared<IntroClock>(platform, timeWarp, alive_);
     introClock->animateIn([this] { introClock->animateTo(0.2, [this] { loadMainContent(); }); });
@@ -55,6 +96,7 @@ void Application::loadMainContent() {
     usableHeight = device.screenHeight - (Utils::isKindle(device) ? 20 : 0);
 
     database.init(device.documentsDir);
+    readStore();
     databaseId = storedWhole(database.getData("database_id")).value_or(1);
     monoTimer.init(database.getData("timers"));
     pieChart.init(database);
@@ -72,9 +114,12 @@ void Application::loadMainContent() {
     platform.input.setMultitouchEnabled(true);
 
     std::vector<ListNodePtr> stored;
-    const auto text = database.getText("lists");
+    const auto text = store.read("lists");
     auto read = text ? readStoredLists(*text) : std::nullopt;
+    if (text && !read) store.cannotRead("lists", "the default lists");
     stored = read ? std::move(*read) : defaultLists();
+    // However the counter was stored, it never hands out an id the lists already use.
+    databaseId = std::max(databaseId, nextFreeId(stored));
 
     Utils::sortAlpha(
         keyboards.layouts(), [](KeyboardLayout& l) -> std::string& { return l.name; },
@@ -88,8 +133,30 @@ void Application::loadMainContent() {
     platform.system.addSystemEventListener([this](const std::string& type) { onSystemEvent(type); }, alive_);
     lists->setColor(pieChart.lastColor());
 
+    if (store.hasUnreadable()) store.loaded(stateTexts());
+    store.reportOpening();  // after every read, since a read that fails changes what it says
+
     introClock->group->toFront();
     introClock->animateTo(0.4, [this] { loadSounds(); });
+}
+
+// Values that do not decode are copied aside before their owners read them, since an owner may
+// write its default at once.
+void Application::readStore() {
+    using T = Json::value_t;
+    struct Shape {
+        const char* key;
+        T type;
+        bool inRecord;
+        const char* standsIn;
+    };
+    for (const Shape& s : {Shape{"database_id", T::number_float, true, "a counter taken from the lists"},
+                           Shape{"settings", T::object, true, "the default settings"},
+                           Shape{"timers", T::array, false, "no item timers"},
+                           Shape{"last_color", T::number_float, true, "the first colour"}}) {
+        const auto text = store.read(s.key);
+        if (text && !hasShape(*text, s.type, s.inRecord)) store.cannotRead(s.key, s.standsIn);
+    }
 }
 
 void Application::loadSounds() {
@@ -141,7 +208,15 @@ bool Application::isRightToLeftLayout() const {
     return layout && layout->backwards;
 }
 
+bool Application::isIdle() const {
+    if (stage_ != Stage::Running || platform.input.fingersDown() > 0 || timeWarp.count() > 0) return false;
+    for (const auto& view : lists->_views)
+        if (view->isScrolling) return false;
+    return true;
+}
+
 void Application::onSystemEvent(const std::string& type) {
+    if (stage_ == Stage::Ended) return;  // saved and closed already
     if (type == "applicationResume") {
         if (lists) lists->gesture->reset();
     } else if (type == "applicationSuspend") {
@@ -153,15 +228,20 @@ void Application::onSystemEvent(const std::string& type) {
     }
 }
 
-void Application::save() {
-    if (!root) return;
-    database.setAll({
-        {"lists", "{\"value\":" + nodesToJsonText(listData()) + "}"},
+StoreKeeper::Texts Application::stateTexts() const {
+    return {
+        {"lists", "{\"value\":" + nodesToJsonText(root->children()[0]->children()) + "}"},
         {"settings", toJsonText(settings.storedValue())},
         {"timers", toJsonText(monoTimer.storedValue())},
         {"database_id", toJsonText(Json{{"value", databaseId}})},
         {"last_color", toJsonText(pieChart.storedValue())},
-    });
+    };
+}
+
+bool Application::save() {
+    if (!root) return true;
+    if (!folder.mayWrite()) return false;
+    return store.save(stateTexts());
 }
 
 void Application::writeDump(Json& out) {
@@ -174,6 +254,14 @@ void Application::writeDump(Json& out) {
     out["settings"] = settings.settings();
     out["database_id"] = databaseId;
     out["last_color"] = pieChart.lastColor();
+    const Database::Access access = database.access();
+    out["store"] = {{"access", access == Database::Access::Writable   ? "writable"
+                               : access == Database::Access::ReadOnly ? "read-only"
+                               : access == Database::Access::Closed   ? "closed"
+                                                                      : "unreadable"},
+                    {"movedAside", database.movedAsidePath()},
+                    {"keptAside", store.keptAside()},
+                    {"saveFailing", store.failing()}};
     if (stage_ == Stage::Ended) {
         // What a next start would read: the store itself, opened afresh.
         Database stored;

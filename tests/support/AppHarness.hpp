@@ -6,17 +6,20 @@
 
 #include "platform/Platform.hpp"
 #include "shell/Application.hpp"
+#include "support/RecordedNotices.hpp"
 
-// A whole application on virtual time, with no window and no sound card.
+// A whole application on virtual time, with no window and no sound card. What the application
+// tells the user is recorded in `notices`.
 struct AppHarness {
-    explicit AppHarness(const std::string& documentsDir, quillet::DeviceInfo device = {}) {
+    explicit AppHarness(const std::string& documentsDir, quillet::DeviceInfo device = {},
+                        quillet::Database::Options storeOptions = {}) {
         quillet::PlatformConfig config;
         device.documentsDir = documentsDir;
         config.device = device;
         config.audio = quillet::Audio::Output::Silent;
         config.startEpoch = 1766500000;  // a fixed moment, so dates repeat
         platform = std::make_unique<quillet::Platform>(config);
-        app = std::make_unique<quillet::Application>(*platform);
+        app = std::make_unique<quillet::Application>(*platform, notices, std::move(storeOptions));
     }
     ~AppHarness() {
         app.reset();
@@ -89,6 +92,7 @@ struct AppHarness {
     }
     std::size_t soundCount() const { return platform->audio.records().size(); }
 
+    std::shared_ptr<RecordedNotices> notices = std::make_shared<RecordedNotices>();
     std::unique_ptr<quillet::Platform> platform;
     std::unique_ptr<quillet::Application> app;
 };
