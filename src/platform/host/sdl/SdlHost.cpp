@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/Platform.hpp"
+#include "platform/host/SignalWatch.hpp"
+#include "platform/host/sdl/DisplayLoss.hpp"
 #include "platform/host/sdl/HardwareKeys.hpp"
 #include "platform/input/DesktopTouchMapper.hpp"
 #include "platform/render/Renderer.hpp"
@@ -26,9 +28,13 @@ namespace {
 constexpr double kFrameMs = 1000.0 / 60.0;
 
 struct SdlSession {
-    SdlSession() : ok(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {}
+    // Our own signal watch answers SIGINT and SIGTERM, with SIGHUP, in the same way.
+    SdlSession() {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
     ~SdlSession() { SDL_Quit(); }
-    bool ok;
+    bool ok = false;
 };
 
 struct WindowDeleter {
@@ -71,23 +77,34 @@ bool ctrlHeld() {
 
 class WindowLoop {
 public:
-    WindowLoop(Platform& platform, HostedApp& app, SDL_Renderer* sdl, Uint64 startTicks)
+    WindowLoop(Platform& platform, HostedApp& app, SDL_Window* window, SDL_Renderer* sdl, Uint64 startTicks,
+               const SignalWatch& signals)
         : platform_(platform),
           app_(app),
+          window_(window),
           sdl_(sdl),
+          signals_(signals),
           renderer_(sdl),
           mapper_(platform.system.info().screenWidth, platform.system.info().screenHeight),
           startTicks_(startTicks) {
         touches_.reserve(16);
     }
 
-    void run() {
+    // The process exit status: 0, 128 + the signal that ended the run, or 3 when the
+    // application refused to run (it said why; the window never showed).
+    int run() {
         app_.start();
+        if (!platform_.system.refusal().empty()) return kRefused;
+        SDL_ShowWindow(window_);
         platform_.system.dispatchSystemEvent("applicationStart");
         double nextFrame = static_cast<double>(SDL_GetTicks64());
         while (running_) {
             SDL_Event e;
             while (running_ && SDL_PollEvent(&e)) handle(e);
+            if (const int signal = signals_.pending(); signal && running_) {
+                exit();
+                return 128 + signal;
+            }
             if (!running_ || platform_.system.exitRequested()) break;
             platform_.clock.setNow(now());
             mapper_.frame(platform_.clock.now(), touches_);
@@ -107,7 +124,10 @@ public:
             else if (t > nextFrame + 10 * kFrameMs)
                 nextFrame = t;
         }
+        return 0;
     }
+
+    static constexpr int kRefused = 3;
 
 private:
     double now() const { return static_cast<double>(SDL_GetTicks64() - startTicks_); }
@@ -210,7 +230,9 @@ private:
 
     Platform& platform_;
     HostedApp& app_;
+    SDL_Window* window_;
     SDL_Renderer* sdl_;
+    const SignalWatch& signals_;
     Renderer renderer_;
     DesktopTouchMapper mapper_;
     Uint64 startTicks_;
@@ -241,6 +263,7 @@ DesktopFacts desktopFacts() {
 }
 
 int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::ostream& err) {
+    const SignalWatch signals;
     SdlSession sdl;
     if (!sdl.ok) return noDisplay(err, "video", SDL_GetError());
     if (!realDisplay()) return noDisplay(err, "video", "no display found");
@@ -273,7 +296,7 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
     std::unique_ptr<SDL_Window, WindowDeleter> window(
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))),
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
     if (!window) return noDisplay(err, "window", SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
@@ -286,12 +309,18 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
     Platform platform(config);
     platform.system.setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
     std::unique_ptr<HostedApp> app = makeApp(platform);
+    int status = 0;
     {
-        WindowLoop loop(platform, *app, renderer.get(), startTicks);
-        loop.run();
+        // Losing the display ends the process inside Xlib; the state is saved first.
+        const DisplayLossGuard displayLoss(
+            [&platform] { platform.system.dispatchSystemEvent("applicationExit"); });
+        WindowLoop loop(platform, *app, window.get(), renderer.get(), startTicks, signals);
+        status = loop.run();
     }
+    if (const std::string& refusal = platform.system.refusal(); !refusal.empty())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillet", refusal.c_str(), nullptr);
     app.reset();
-    return 0;
+    return status;
 }
 
 }  // namespace quillet
