@@ -36,7 +36,7 @@ public:
     }
     ~Child() {
         if (pid_ > 0 && !finished_) {
-            kill(pid_, SIGKILL);
+            ::kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
         if (pid_ > 0) {
@@ -46,6 +46,14 @@ public:
     }
 
     bool started() const { return pid_ > 0; }
+
+    // In the parent: ends the child as a crash would, with nothing run on its way out.
+    void kill() {
+        if (pid_ <= 0 || finished_) return;
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        finished_ = true;
+    }
 
     // In the child: tells the parent it got here, then waits for resume().
     void pause() {
