@@ -43,15 +43,15 @@ std::string dateStamp() {
     return buf;
 }
 
-// Short waits first, so a lock held for a moment costs a moment; never more than 25 ms between
-// tries, so a lock released late is noticed soon.
+// Short waits first, so a lock held for a moment costs a moment; never more than 10 ms between
+// tries, so a lock released late is noticed soon (SQLite's own handler sleeps up to 100 ms).
 int onBusy(void* state, int attempt) {
     auto* wait = static_cast<Database::BusyWait*>(state);
     if (attempt == 0) wait->waitedMs = 0;
     const int limit = wait->options->busyTimeoutMs;
     if (wait->waitedMs >= limit) return 0;
-    static constexpr int kSteps[] = {1, 2, 5, 10, 20};
-    const int step = std::min(attempt < 5 ? kSteps[attempt] : 25, limit - wait->waitedMs);
+    static constexpr int kSteps[] = {1, 2, 5};
+    const int step = std::min(attempt < 3 ? kSteps[attempt] : 10, limit - wait->waitedMs);
     if (wait->options->sleep)
         wait->options->sleep(step);
     else

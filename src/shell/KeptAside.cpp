@@ -18,6 +18,13 @@ std::string stamp(const LocalDateTime& t) {
     return buf;
 }
 
+// "<store>.<key>-", the start of every copy's name.
+std::string nameFor(const std::string& store, std::string_view key) {
+    std::string name = store;
+    name.append(".").append(KeptAside::safeKey(key)).append("-");
+    return name;
+}
+
 }  // namespace
 
 std::string KeptAside::safeKey(std::string_view key) {
@@ -35,7 +42,7 @@ std::string KeptAside::safeKey(std::string_view key) {
 std::optional<std::string> KeptAside::existingCopy(std::string_view key, std::string_view bytes) const {
     namespace fs = std::filesystem;
     const fs::path store(storePath_);
-    const std::string prefix = store.filename().string() + "." + safeKey(key) + "-";
+    const std::string prefix = nameFor(store.filename().string(), key);
     std::error_code ec;
     for (fs::directory_iterator it(store.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
@@ -51,10 +58,12 @@ std::optional<std::string> KeptAside::existingCopy(std::string_view key, std::st
 KeptAside::Result KeptAside::keep(std::string_view key, std::string_view bytes,
                                   const LocalDateTime& when) const {
     if (auto earlier = existingCopy(key, bytes)) return {earlier, {}};
-    const std::string base = storePath_ + "." + safeKey(key) + "-" + stamp(when);
+    const std::string base = nameFor(storePath_, key).append(stamp(when));
     std::string error = "no free name";
     for (int n = 1; n < 1000; ++n) {
-        const std::string path = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".json";
+        std::string path = base;
+        if (n > 1) path.append("-").append(std::to_string(n));
+        path.append(".json");
         const NewFileResult r = writeNewFile(path, bytes);
         if (r.written) return {path, {}};
         error = r.error;

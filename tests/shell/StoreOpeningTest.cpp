@@ -63,7 +63,7 @@ TEST(StoreOpening, AStoreLockedForThreeSecondsOpensAfterTheWaitAndIsNeverMoved) 
     EXPECT_EQ(db.access(), Access::Writable) << db.openProblem();
     EXPECT_TRUE(db.movedAsidePath().empty());
     EXPECT_GE(waited, 3000);
-    EXPECT_LT(waited, 3100);  // noticed soon after the lock went
+    EXPECT_LE(waited, 3010);  // noticed soon after the lock went
     EXPECT_EQ(db.getText("lists"), kMine);
     EXPECT_TRUE(db.setText("database_id", R"({"value":8})"));
     EXPECT_EQ(filesIn(dir), before);
