@@ -31,19 +31,6 @@ std::optional<std::int64_t> storedWhole(const Json& record) {
     return static_cast<std::int64_t>(d);
 }
 
-// Whether a stored text is JSON of the shape its owner reads: a record whose "value" has the
-// given type, or (without a record) a bare value of that type.
-bool hasShape(const std::string& text, Json::value_t type, bool inRecord) {
-    const auto v = parseJson(text);
-    if (!v) return false;
-    if (!inRecord) return v->type() == type;
-    if (!v->is_object()) return false;
-    const auto it = v->find("value");
-    if (it == v->end()) return false;
-    if (type == Json::value_t::number_float) return it->is_number();
-    return it->type() == type;
-}
-
 std::shared_ptr<UserNotices> orStderr(std::shared_ptr<UserNotices> n) {
     return n ? std::move(n) : std::make_shared<StderrNotices>();
 }
@@ -143,20 +130,11 @@ void Application::loadMainContent() {
 // Values that do not decode are copied aside before their owners read them, since an owner may
 // write its default at once.
 void Application::readStore() {
-    using T = Json::value_t;
-    struct Shape {
-        const char* key;
-        T type;
-        bool inRecord;
-        const char* standsIn;
-    };
-    for (const Shape& s : {Shape{"database_id", T::number_float, true, "a counter taken from the lists"},
-                           Shape{"settings", T::object, true, "the default settings"},
-                           Shape{"timers", T::array, false, "no item timers"},
-                           Shape{"last_color", T::number_float, true, "the first colour"}}) {
-        const auto text = store.read(s.key);
-        if (text && !hasShape(*text, s.type, s.inRecord)) store.cannotRead(s.key, s.standsIn);
-    }
+    using Shape = StoreKeeper::Shape;
+    store.check("database_id", Shape::RecordOfNumber, "a counter taken from the lists");
+    store.check("settings", Shape::RecordOfRecord, "the default settings");
+    store.check("timers", Shape::Array, "no item timers");
+    store.check("last_color", Shape::RecordOfNumber, "the first colour");
 }
 
 void Application::loadSounds() {
@@ -254,14 +232,7 @@ void Application::writeDump(Json& out) {
     out["settings"] = settings.settings();
     out["database_id"] = databaseId;
     out["last_color"] = pieChart.lastColor();
-    const Database::Access access = database.access();
-    out["store"] = {{"access", access == Database::Access::Writable   ? "writable"
-                               : access == Database::Access::ReadOnly ? "read-only"
-                               : access == Database::Access::Closed   ? "closed"
-                                                                      : "unreadable"},
-                    {"movedAside", database.movedAsidePath()},
-                    {"keptAside", store.keptAside()},
-                    {"saveFailing", store.failing()}};
+    out["store"] = store.describe();
     if (stage_ == Stage::Ended) {
         // What a next start would read: the store itself, opened afresh.
         Database stored;

@@ -62,6 +62,41 @@ bool StoreKeeper::keepAside(const std::string& key, Key& k) {
     return true;
 }
 
+void StoreKeeper::check(const std::string& key, Shape shape, const std::string& standsIn) {
+    const auto text = read(key);
+    if (!text) return;
+    const auto v = parseJson(*text);
+    bool fits = false;
+    if (v && shape == Shape::Array) {
+        fits = v->is_array();
+    } else if (v && v->is_object()) {
+        const auto it = v->find("value");
+        fits = it != v->end() && (shape == Shape::RecordOfNumber ? it->is_number() : it->is_object());
+    }
+    if (!fits) cannotRead(key, standsIn);
+}
+
+Json StoreKeeper::describe() const {
+    const char* access = "unreadable";
+    switch (db_.access()) {
+        case Database::Access::Writable:
+            access = "writable";
+            break;
+        case Database::Access::ReadOnly:
+            access = "read-only";
+            break;
+        case Database::Access::Closed:
+            access = "closed";
+            break;
+        case Database::Access::Unreadable:
+            break;
+    }
+    return {{"access", access},
+            {"movedAside", db_.movedAsidePath()},
+            {"keptAside", keptPaths_},
+            {"saveFailing", report_.failing()}};
+}
+
 bool StoreKeeper::hasUnreadable() const {
     for (const auto& [key, k] : keys_)
         if (k.unreadable) return true;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/json/Json.hpp"
 #include "shell/KeptAside.hpp"
 #include "shell/SaveReport.hpp"
 
@@ -31,6 +32,10 @@ public:
     // The key's stored text (read before) does not decode: keeps a copy beside the store and
     // tells the user. Until the copy exists the key is never written.
     void cannotRead(const std::string& key, const std::string& standsIn);
+    // What an owner reads: a record whose "value" is a number or a record, or a bare array.
+    enum class Shape { RecordOfNumber, RecordOfRecord, Array };
+    // Reads the key, and when its text is not JSON of that shape, takes it as cannotRead does.
+    void check(const std::string& key, Shape shape, const std::string& standsIn);
     bool hasUnreadable() const;
     // The state right after loading: what stands in for each value that could not be read.
     void loaded(const Texts& texts);
@@ -41,6 +46,8 @@ public:
     bool failing() const { return report_.failing(); }
     // Where the unreadable values were copied, oldest first.
     const std::vector<std::string>& keptAside() const { return keptPaths_; }
+    // For dumps: whether the store is written, where values and files went, whether saves fail.
+    Json describe() const;
 
 private:
     struct Key {

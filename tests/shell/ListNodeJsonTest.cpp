@@ -263,6 +263,16 @@ TEST(StoredLists, ListsDeeperThanTheTreeAreWrittenBackExactly) {
     }
 }
 
+TEST(StoredLists, FieldsDeeperThanADocumentKeepsAreWrittenBackExactly) {
+    const std::string arrays = std::string(1000, '[') + "\"deep\"" + std::string(1000, ']');
+    const std::string text = R"({"value":[{"text":"y","extra":)" + arrays + R"(,"completed":1}]})";
+    const auto read = readStoredLists(text);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_EQ((*read)[0]->completed, 1);
+    EXPECT_NE(nodesToJsonText(*read).find(R"("extra":)" + arrays), std::string::npos);
+}
+
 // Shapes that hold no lists are not read as "no lists": the caller must not replace them.
 TEST(StoredLists, TextsThatHoldNoListsReadAsNothing) {
     const char* texts[] = {
