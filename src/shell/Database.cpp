@@ -84,8 +84,8 @@ void Database::init(const std::string& documentsDir) {
     openProblem_.clear();
     lastError_.clear();
     access_ = Access::Closed;
-    dir_ = documentsDir;
-    path_ = (fs::path(documentsDir) / kFileName).string();
+    dir_ = documentsDir.empty() ? "." : documentsDir;  // no folder given: the current one
+    path_ = (fs::path(dir_) / kFileName).string();
 
     std::error_code ec;
     fs::create_directories(dir_, ec);

@@ -9,7 +9,7 @@
 namespace quillet {
 
 FolderClaim::FolderClaim(std::string documentsDir, UserNotices& notices)
-    : dir_(std::move(documentsDir)), notices_(notices) {}
+    : dir_(documentsDir.empty() ? "." : std::move(documentsDir)), notices_(notices) {}
 
 FolderClaim::~FolderClaim() = default;
 
