@@ -37,10 +37,11 @@ std::vector<ListNodePtr> bigTree() {
         auto list = makeNode("List " + std::to_string(l + 1));
         list->type = "group";
         list->color = 1 + l % 10;
-        list->id = NodeId{id++};
+        list->id.emplace(std::in_place_index<0>, id++);
         auto& items = list->children();
         for (int i = 0; i < kItems; ++i) {
-            auto item = makeItem("Buy item " + std::to_string(i + 1) + " today", NodeId{id++});
+            auto item = makeItem("Buy item " + std::to_string(i + 1) + " today");
+            item->id.emplace(std::in_place_index<0>, id++);
             item->completed = i % 3 == 0 ? 1 : 0;
             items.push_back(std::move(item));
         }
