@@ -21,5 +21,5 @@ int main(int argc, char** argv) {
     }
     if (!cl.options.assetDir) cl.options.assetDir = quillet::locateAssets();
     if (cl.options.headless) return quillet::runFlowFile(cl.options, quillet::makeApplication, std::cerr);
-    return quillet::runWindowHost(cl.options, quillet::makeApplication, std::cerr);
+    return quillet::runWindowHost(cl.options, quillet::makeWindowApplication, std::cerr);
 }

@@ -1,18 +1,26 @@
 #include "settings/SettingsManager.hpp"
 
+#include <charconv>
+
 #include "shell/Database.hpp"
 #include "shell/ListNode.hpp"
 
 namespace quillet {
 
 namespace {
-// A stored option reads as 1 or 0; anything else is not an option value.
+// A stored option reads as 1 or 0, written as a number, a boolean or the text of a number;
+// anything else is not an option value.
 std::optional<int> optionValue(const Json& v) {
     if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    double d = -1;
     if (v.is_number()) {
-        const double d = v.get<double>();
-        if (d == 0 || d == 1) return static_cast<int>(d);
+        d = v.get<double>();
+    } else if (v.is_string()) {
+        const auto& s = v.get_ref<const std::string&>();
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+        if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     }
+    if (d == 0 || d == 1) return static_cast<int>(d);
     return std::nullopt;
 }
 }  // namespace

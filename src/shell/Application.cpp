@@ -1,5 +1,6 @@
 #include "shell/Application.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "alert/Alerts.hpp"
@@ -23,6 +24,7 @@
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/TouchGesture.hpp"
 #include "platform/Platform.hpp"
+#include "shell/AlertNotices.hpp"
 #include "shell/DefaultLists.hpp"
 #include "shell/KeyboardWiring.hpp"
 #include "shell/ListNodeJson.hpp"
@@ -40,10 +42,24 @@ std::optional<std::int64_t> storedWhole(const Json& record) {
     if (!std::isfinite(d) || std::floor(d) != d || d < 1 || d > 9e15) return std::nullopt;
     return static_cast<std::int64_t>(d);
 }
+
+std::shared_ptr<UserNotices> orStderr(std::shared_ptr<UserNotices> n) {
+    return n ? std::move(n) : std::make_shared<StderrNotices>();
+}
 }  // namespace
 
-Application::Application(Platform& p)
-    : platform(p), timeWarp(p.clock), monoTimer(p.clock), sounds(p.audio, settings, p.random, p.assetDir()) {}
+Application::Application(Platform& p, std::shared_ptr<UserNotices> userNotices,
+                         Database::Options storeOptions)
+    : platform(p),
+      notices(orStderr(std::move(userNotices))),
+      timeWarp(p.clock),
+      database(std::move(storeOptions)),
+      store(database, *notices, p.clock),
+      folder(p.system.info().documentsDir, *notices),
+      autoSave(
+          p.clock, [this] { return isIdle(); }, [this] { return save(); }),
+      monoTimer(p.clock),
+      sounds(p.audio, settings, p.random, p.assetDir()) {}
 
 Application::~Application() = default;
 
@@ -53,8 +69,21 @@ std::vector<ListNodePtr>& Application::listData() {
 
 void Application::start() {
     if (stage_ != Stage::Idle) return;
+    if (!folder.claim()) {
+        stage_ = Stage::Ended;
+        platform.system.refuseToRun(folder.refusal());
+        return;
+    }
     stage_ = Stage::Loading;
     timeWarp.init(platform.frames);
+    platform.frames.add([this] { autoSave.tick(); }, alive_);
+    platform.input.addTouchListener([this](const TouchEvent&) { autoSave.noteActivity(); }, alive_);
+    platform.input.addKeyListener(
+        [this](const KeyEvent&) {
+            autoSave.noteActivity();
+            return false;
+        },
+        alive_);
     platform.display.setStatusBarHidden(true);
     introClock = std::make_shared<IntroClock>(platform, timeWarp, alive_);
     introClock->animateIn([this] { introClock->animateTo(0.2, [this] { loadMainContent(); }); });
@@ -66,6 +95,7 @@ void Application::loadMainContent() {
     usableHeight = device.screenHeight - (Utils::isKindle(device) ? 20 : 0);
 
     database.init(device.documentsDir);
+    readStore();
     databaseId = storedWhole(database.getData("database_id")).value_or(1);
     monoTimer.init(database.getData("timers"));
     pieChart.init(database);
@@ -102,9 +132,12 @@ void Application::loadMainContent() {
     platform.input.setMultitouchEnabled(true);
 
     std::vector<ListNodePtr> stored;
-    const auto text = database.getText("lists");
+    const auto text = store.read("lists");
     auto read = text ? readStoredLists(*text) : std::nullopt;
+    if (text && !read) store.cannotRead("lists", "the default lists");
     stored = read ? std::move(*read) : defaultLists();
+    // However the counter was stored, it never hands out an id the lists already use.
+    databaseId = std::max(databaseId, nextFreeId(stored));
 
     Utils::sortAlpha(
         keyboards.layouts(), [](KeyboardLayout& l) -> std::string& { return l.name; },
@@ -118,8 +151,21 @@ void Application::loadMainContent() {
     platform.system.addSystemEventListener([this](SystemEvent type) { onSystemEvent(type); }, alive_);
     lists->setColor(Palette::kNeutral);  // the root view's own colour
 
+    if (store.hasUnreadable()) store.loaded(stateTexts());
+    store.reportOpening();  // after every read, since a read that fails changes what it says
+
     introClock->group->toFront();
     introClock->animateTo(0.4, [this] { loadSounds(); });
+}
+
+// Values that do not decode are copied aside before their owners read them, since an owner may
+// write its default at once.
+void Application::readStore() {
+    using Shape = StoreKeeper::Shape;
+    store.check("database_id", Shape::RecordOfNumber, "a counter taken from the lists");
+    store.check("settings", Shape::RecordOfRecord, "the default settings");
+    store.check("timers", Shape::Array, "no item timers");
+    store.check("last_color", Shape::RecordOfNumber, "the first colour");
 }
 
 void Application::loadSounds() {
@@ -159,6 +205,7 @@ void Application::startApplication() {
     keyboard->reset();
     makeTextEntry();
     showListAndToolsMenu();
+    if (auto* shown = dynamic_cast<AlertNotices*>(notices.get())) shown->showThrough(*alerts);
 }
 
 void Application::makeTextEntry() {
@@ -207,7 +254,13 @@ bool Application::isRightToLeftLayout() const {
     return layout && layout->backwards;
 }
 
+bool Application::isIdle() const {
+    return stage_ == Stage::Running && platform.input.fingersDown() == 0 && timeWarp.count() == 0 &&
+           !lists->isFlinging();
+}
+
 void Application::onSystemEvent(SystemEvent type) {
+    if (stage_ == Stage::Ended) return;  // saved and closed already
     if (type == SystemEvent::applicationResume) {
         if (lists) lists->gesture->reset();
     } else if (type == SystemEvent::applicationSuspend) {
@@ -219,15 +272,20 @@ void Application::onSystemEvent(SystemEvent type) {
     }
 }
 
-void Application::save() {
-    if (!root) return;
-    database.setAll({
-        {"lists", "{\"value\":" + nodesToJsonText(listData()) + "}"},
+StoreKeeper::Texts Application::stateTexts() const {
+    return {
+        {"lists", "{\"value\":" + nodesToJsonText(root->children()[0]->children()) + "}"},
         {"settings", toJsonText(settings.storedValue())},
         {"timers", toJsonText(monoTimer.storedValue())},
         {"database_id", toJsonText(Json{{"value", databaseId}})},
         {"last_color", toJsonText(pieChart.storedValue())},
-    });
+    };
+}
+
+bool Application::save() {
+    if (!root) return true;
+    if (!folder.mayWrite()) return false;
+    return store.save(stateTexts());
 }
 
 void Application::writeDump(Json& out) {
@@ -242,6 +300,7 @@ void Application::writeDump(Json& out) {
     out["database_id"] = databaseId;
     out["last_color"] = pieChart.lastColor();
     if (keyboard) out["keyboard"] = keyboard->dumpState();
+    out["store"] = store.describe();
     if (stage_ == Stage::Ended) {
         // What a next start would read: the store itself, opened afresh.
         Database stored;
@@ -255,6 +314,10 @@ void Application::writeDump(Json& out) {
 
 std::unique_ptr<HostedApp> makeApplication(Platform& platform) {
     return std::make_unique<Application>(platform);
+}
+
+std::unique_ptr<HostedApp> makeWindowApplication(Platform& platform) {
+    return std::make_unique<Application>(platform, std::make_shared<AlertNotices>());
 }
 
 }  // namespace quillet

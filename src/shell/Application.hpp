@@ -12,9 +12,13 @@
 #include "platform/host/HostedApp.hpp"
 #include "platform/system/System.hpp"
 #include "settings/SettingsManager.hpp"
+#include "shell/AutoSave.hpp"
 #include "shell/Database.hpp"
+#include "shell/FolderClaim.hpp"
 #include "shell/ListNode.hpp"
 #include "shell/ListWiring.hpp"
+#include "shell/StoreKeeper.hpp"
+#include "shell/UserNotices.hpp"
 #include "sound/SoundManager.hpp"
 #include "timer/MonoTimer.hpp"
 #include "utils/TextHelper.hpp"
@@ -37,11 +41,14 @@ class RowRemoval;
 class KeyBoard;
 
 // The application context: owns every component, runs the start-up stages behind the loading
-// clock, holds the tree of lists, and saves the state when the application is suspended or ends.
+// clock, holds the tree of lists, and saves the state when the application is suspended or ends,
+// and by itself after a change once nothing has moved for a while.
 // Components are made at the stage that needs them and reach each other through this context.
 class Application : public HostedApp {
 public:
-    explicit Application(Platform& platform);
+    // Notices go to the standard error stream unless given; the store's options set its waits.
+    explicit Application(Platform& platform, std::shared_ptr<UserNotices> notices = {},
+                         Database::Options storeOptions = {});
     ~Application() override;
 
     void start() override;
@@ -60,9 +67,13 @@ public:
     Stage stage() const { return stage_; }
 
     Platform& platform;
+    std::shared_ptr<UserNotices> notices;
     TimeWarp timeWarp;
     Utf8 utf8;
     Database database;
+    StoreKeeper store;
+    FolderClaim folder;
+    AutoSave autoSave;
     SettingsManager settings{database};
     MonoTimer monoTimer;
     SoundManager sounds;
@@ -98,6 +109,12 @@ public:
     TextHelper::Environment textEnvironment() const;
     // Whether the current keyboard layout is written right to left.
     bool isRightToLeftLayout() const;
+    // Nothing under way: no finger down, no animation, no list scrolling.
+    bool isIdle() const;
+    // Writes the state to the store; false when it did not get there (the user has been told).
+    bool save();
+    // The stored form of everything a save writes, key by key.
+    StoreKeeper::Texts stateTexts() const;
 
     // A weak handle to this context, for callbacks held by services that outlive it.
     std::weak_ptr<const void> lifetime() const { return alive_; }
@@ -110,12 +127,14 @@ private:
     void hideClock();
     void startApplication();
     void makeTextEntry();
-    void save();
+    void readStore();
 
     Stage stage_ = Stage::Idle;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 std::unique_ptr<HostedApp> makeApplication(Platform& platform);
+// The application in a window: what it tells the user is also shown in alert windows.
+std::unique_ptr<HostedApp> makeWindowApplication(Platform& platform);
 
 }  // namespace quillet

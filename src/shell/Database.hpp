@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,30 +15,59 @@ struct sqlite3_stmt;
 namespace quillet {
 
 // The persistent store: one SQLite file with one table `settings` of (id, dataid, data), one row
-// per key, each value a JSON text. Failures are not reported; the program goes on in memory.
+// per key, each value a JSON text.
+//
+// Opening tells a damaged file from one that is only busy or not ours to write. Only a damaged
+// file (not a database, or failing its quick check) is moved aside for a new store. A file held
+// by another connection beyond the wait is left alone and nothing of it is read or written this
+// run. A file that can be read but not written (read-only file or folder, another user's file, a
+// hot journal beside a read-only file) is read, and every write tries again to open it for
+// writing, so that nothing is lost once it can be written.
 class Database {
 public:
     static constexpr const char* kFileName = "database.db";
 
-    Database() = default;
+    enum class Access {
+        Closed,      // not opened, or closed
+        Writable,    // read and written
+        ReadOnly,    // read; writes are held until the file can be written
+        Unreadable,  // busy beyond the wait, or damaged where it cannot be moved: never written
+    };
+
+    struct Options {
+        // How long to wait for another connection's lock, at opening and at each write.
+        int busyTimeoutMs = 5000;
+        // Waits that many milliseconds; tests pass a virtual one.
+        std::function<void(int)> sleep;
+    };
+
+    Database() : Database(Options{}) {}
+    explicit Database(Options options);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens (creating if needed) `<documentsDir>/database.db` and its table. A file that is not
-    // a readable SQLite database is moved aside under a name that keeps it and a new store starts.
+    // Opens (creating if needed) `<documentsDir>/database.db` and its table.
     void init(const std::string& documentsDir);
     bool isOpen() const { return db_ != nullptr; }
-    // Where an unreadable file was moved at the last init, if one was.
+    Access access() const { return access_; }
+    const std::string& path() const { return path_; }
+    // Why the store is not writable or not readable, in the words of the system or SQLite.
+    const std::string& openProblem() const { return openProblem_; }
+    // Where a damaged file was moved at the last init, if one was.
     const std::string& movedAsidePath() const { return movedAside_; }
 
     // Writes the value under the key, replacing an existing row's text or inserting a new row.
-    void setData(const std::string& key, const Json& value);
+    bool setData(const std::string& key, const Json& value);
     // Writes the JSON text under the key (the caller produced it).
-    void setText(const std::string& key, const std::string& jsonText);
+    bool setText(const std::string& key, const std::string& jsonText);
     // Writes several keys in one transaction: after a crash either all of them are new or all old.
-    // Returns false when the transaction did not commit.
+    // Returns false when the transaction did not commit; lastError() says why.
     bool setAll(const std::vector<std::pair<std::string, std::string>>& keyTexts);
+    // The reason SQLite or the system gave for the last write that failed.
+    const std::string& lastError() const { return lastError_; }
+    // A protected key is left out of every write until released: its stored text must survive.
+    void protect(const std::string& key, bool on);
     // The last row's value for the key; an empty record when absent or undecodable.
     Json getData(const std::string& key);
     // The last row's JSON text for the key, undecoded; nothing when absent.
@@ -46,21 +77,46 @@ public:
 
     // Called after each statement of a transaction with its index; tests use it to die mid-save.
     void setWriteHook(std::function<void(std::size_t)> hook) { writeHook_ = std::move(hook); }
+    // Caps the file at this many pages, as a full disk would; 0 lifts the cap.
+    void setPageLimit(std::int64_t pages);
+
+    // The busy handler's state; public only for the handler SQLite calls.
+    struct BusyWait {
+        const Options* options = nullptr;
+        int waitedMs = 0;
+    };
 
 private:
-    bool openFile(const std::string& path);
-    bool readable();
-    void moveAside(const std::string& path);
+    enum class Verdict { Ok, Busy, Damaged, Failed };
+
+    bool openFile(const std::string& file, int flags);
+    Verdict check(std::string& why);
+    bool ensureTable();
     bool prepare();
     void finalize();
+    void moveAside();
+    bool loadCopyWithJournal(std::string& why);
+    bool reopenForWriting();
+    std::string writeProblem() const;
+    void closeConnection();
     bool write(const std::string& key, const std::string& text);
+    bool fail(std::string why);
 
+    Options options_;
+    BusyWait busy_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* count_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* update_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
+    Access access_ = Access::Closed;
+    std::string dir_;
+    std::string path_;
     std::string movedAside_;
+    std::string openProblem_;
+    std::string lastError_;
+    std::int64_t pageLimit_ = 0;
+    std::set<std::string> protected_;
     std::function<void(std::size_t)> writeHook_;
 };
 

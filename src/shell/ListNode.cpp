@@ -1,5 +1,7 @@
 #include "shell/ListNode.hpp"
 
+#include <algorithm>
+
 namespace quillet {
 
 std::vector<ListNodePtr>& ListNode::children() {
@@ -11,6 +13,25 @@ ListNodePtr makeNode(std::string text) {
     auto n = std::make_shared<ListNode>();
     n->text = std::move(text);
     return n;
+}
+
+std::int64_t nextFreeId(const std::vector<ListNodePtr>& nodes) {
+    constexpr std::int64_t kLargest = 9'000'000'000'000'000;
+    std::int64_t next = 1;
+    std::vector<const ListNode*> todo;
+    for (const auto& n : nodes)
+        if (n) todo.push_back(n.get());
+    while (!todo.empty()) {
+        const ListNode* n = todo.back();
+        todo.pop_back();
+        if (n->id)
+            if (const auto* i = std::get_if<std::int64_t>(&*n->id); i && *i >= 0 && *i < kLargest)
+                next = std::max(next, *i + 1);
+        if (n->data)
+            for (const auto& c : *n->data)
+                if (c) todo.push_back(c.get());
+    }
+    return next;
 }
 
 ListNodePtr makeItem(std::string text, std::optional<NodeId> id) {

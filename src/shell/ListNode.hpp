@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct ListNode {
     std::optional<double> timer;
     // Stored fields this version does not know, in the order read; written back unchanged.
     Json unknown;  // null until such a field is read
+    // Fields kept as the JSON text they were read from, written back byte for byte: lists nested
+    // deeper than the tree shows, values nested deeper than a document keeps.
+    std::vector<std::pair<std::string, std::string>> rawFields;
 
     // Run-time fields, never stored.
     bool locked = false;
@@ -66,6 +70,9 @@ struct ListNode {
 };
 
 ListNodePtr makeNode(std::string text);
+// One more than the largest numeric id anywhere in the trees (1 when there is none). Ids outside
+// 0 … 9e15 are left out: no counter reaches them, and one more would not fit.
+std::int64_t nextFreeId(const std::vector<ListNodePtr>& nodes);
 ListNodePtr makeItem(std::string text, std::optional<NodeId> id = std::nullopt);
 
 }  // namespace quillet

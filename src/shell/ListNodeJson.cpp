@@ -78,7 +78,13 @@ std::optional<NumberEntry> numberEntry(const Json& v) {
 ListNodePtr readNode(const Json& v, int depth);
 
 // Reads one stored field into the node; a field read twice keeps only its last value.
+// A field read again replaces any copy of it kept as text.
+void dropRaw(ListNode& node, const std::string& key) {
+    std::erase_if(node.rawFields, [&](const auto& field) { return field.first == key; });
+}
+
 void applyField(ListNode& node, const std::string& key, const Json& f, int depth) {
+    if (!node.rawFields.empty()) dropRaw(node, key);
     if (!isStoredField(key)) {
         node.unknown[key] = f;
     } else if (key == "text") {
@@ -273,6 +279,12 @@ public:
             out.push_back(':');
             out += toJsonText(it.value());
         }
+        for (const auto& [k, text] : n.rawFields) {
+            if (out.back() != '{') out.push_back(',');
+            string(k);
+            out.push_back(':');
+            out += text;
+        }
         if (n.data) {
             key("data");
             array(*n.data);
@@ -313,16 +325,14 @@ public:
             std::string key;
             if (!string(key) || !expect(':')) return false;
             ws();
-            if (key == "value") {
+            if (key == "value" && p_ < end_ && *p_ == '[') {
                 std::vector<ListNodePtr> lists;
-                if (p_ < end_ && *p_ == '[') {
-                    if (!nodeArray(lists, 1)) return false;
-                } else {
-                    std::optional<Json> v;
-                    if (!generic(v)) return false;
-                    lists = nodesFromJson(*v);
-                }
+                if (!nodeArray(lists, 1)) return false;
                 out = std::move(lists);
+            } else if (key == "value") {
+                std::optional<Json> v;  // not lists at all: the caller must not take it for none
+                if (!generic(v)) return false;
+                out.reset();
             } else {
                 std::optional<Json> ignored;
                 if (!generic(ignored)) return false;
@@ -412,13 +422,17 @@ private:
                     unsigned cp;
                     if (!hex4(cp)) return false;
                     if (cp >= 0xD800 && cp <= 0xDBFF) {
-                        unsigned low;
-                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
-                        p_ += 2;
-                        if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                        unsigned low = 0;
+                        const char* after = p_;
+                        if (end_ - p_ >= 6 && p_[0] == '\\' && p_[1] == 'u' && (p_ += 2, hex4(low)) &&
+                            low >= 0xDC00 && low <= 0xDFFF) {
+                            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                        } else {
+                            p_ = after;  // a half without its partner reads as U+FFFD, as bad bytes do
+                            cp = 0xFFFD;
+                        }
                     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                        return false;
+                        cp = 0xFFFD;
                     }
                     if (cp == 0)
                         out.push_back('\0');  // a NUL in a text is kept as it was written
@@ -449,13 +463,16 @@ private:
         return true;
     }
 
-    // The text of one value of any kind, read by the general reader.
-    bool generic(std::optional<Json>& out) {
+    // The text of one value of any kind, passed over without reading it, and how deeply it nests.
+    // Nothing when the text ends inside it.
+    std::optional<std::string_view> skip(int& deepest) {
         ws();
         const char* start = p_;
+        deepest = 0;
         if (p_ < end_ && (*p_ == '[' || *p_ == '{')) {
             int depth = 0;
             bool inString = false;
+            bool closed = false;
             for (; p_ < end_; ++p_) {
                 const char c = *p_;
                 if (inString) {
@@ -466,12 +483,14 @@ private:
                 } else if (c == '"') {
                     inString = true;
                 } else if (c == '[' || c == '{') {
-                    ++depth;
+                    deepest = std::max(deepest, ++depth);
                 } else if ((c == ']' || c == '}') && --depth == 0) {
                     ++p_;
+                    closed = true;
                     break;
                 }
             }
+            if (!closed) return std::nullopt;
         } else if (p_ < end_ && *p_ == '"') {
             for (++p_; p_ < end_; ++p_) {
                 if (*p_ == '\\')
@@ -485,9 +504,28 @@ private:
                    *p_ != '\r' && *p_ != '\t')
                 ++p_;
         }
-        if (p_ > end_ || p_ == start) return false;
-        out = parseJson(std::string_view(start, static_cast<std::size_t>(p_ - start)));
+        if (p_ > end_ || p_ == start) return std::nullopt;
+        return std::string_view(start, static_cast<std::size_t>(p_ - start));
+    }
+
+    // The text of one value of any kind, read by the general reader.
+    bool generic(std::optional<Json>& out) {
+        int deepest = 0;
+        const auto text = skip(deepest);
+        if (!text) return false;
+        out = parseJson(*text);
         return out.has_value();
+    }
+
+    // A value the tree does not read, or the general reader would cut short, is kept as its
+    // text once that text is known to be JSON.
+    static bool keepRaw(ListNode& n, const std::string& key, std::string_view text) {
+        if (!isJsonText(text)) return false;
+        if (key == "data") n.data.reset();
+        if (n.unknown.is_object()) n.unknown.erase(key);
+        dropRaw(n, key);
+        n.rawFields.emplace_back(key, std::string(text));
+        return true;
     }
 
     bool nodeArray(std::vector<ListNodePtr>& out, int depth) {
@@ -536,6 +574,7 @@ private:
             } else if (key == "data" && depth < kMaxNodeDepth && p_ < end_ && *p_ == '[') {
                 n.data.reset();
                 if (n.unknown.is_object()) n.unknown.erase(key);
+                dropRaw(n, key);
                 if (!nodeArray(n.children(), depth + 1)) return false;
             } else if ((key == "color" || key == "completed" || key == "id") && integer(whole)) {
                 if (key == "id") {
@@ -551,9 +590,19 @@ private:
                 handled = false;
             }
             if (!handled) {
-                std::optional<Json> v;
-                if (!generic(v)) return false;
-                applyField(n, key, *v, depth);
+                int deepest = 0;
+                const auto raw = skip(deepest);
+                if (!raw) return false;
+                // Lists deeper than the tree shows, and values deeper than a document keeps,
+                // are written back as they were read.
+                const bool deepList = key == "data" && depth >= kMaxNodeDepth && raw->front() == '[';
+                if (deepList || deepest > kMaxJsonDepth) {
+                    if (!keepRaw(n, key, *raw)) return false;
+                } else {
+                    auto v = parseJson(*raw);
+                    if (!v) return false;
+                    applyField(n, key, *v, depth);
+                }
             }
             ws();
             if (peek(',')) continue;
@@ -569,18 +618,26 @@ private:
 
 std::optional<std::vector<ListNodePtr>> readStoredLists(std::string_view text, bool* readDirectly) {
     if (readDirectly) *readDirectly = false;
-    // Text needing repair, or nested beyond what the general reader keeps, is read its way.
-    if (isValidUtf8(text) && nestingDepth(text) <= kMaxJsonDepth) {
+    // Bad bytes become U+FFFD first, as the general reader would make them.
+    std::string repaired;
+    const bool valid = isValidUtf8(text);
+    if (!valid) {
+        repaired = repairUtf8(text);
+        text = repaired;
+    }
+    {
         FastReader reader(text);
         std::optional<std::vector<ListNodePtr>> lists;
         if (reader.readTopLevel(lists)) {
-            if (readDirectly) *readDirectly = true;
+            if (readDirectly) *readDirectly = valid;
             return lists;
         }
     }
     auto parsed = parseJson(text);
-    if (!parsed || !parsed->is_object() || !parsed->contains("value")) return std::nullopt;
-    return nodesFromJson((*parsed)["value"]);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    auto value = parsed->find("value");
+    if (value == parsed->end() || !value->is_array()) return std::nullopt;
+    return nodesFromJson(*value);
 }
 
 ListNodePtr nodeFromJson(const Json& value) {
@@ -614,8 +671,9 @@ Json nodesToJson(const std::vector<ListNodePtr>& nodes) {
 }
 
 ListNodePtr copyNode(const ListNode& node) {
-    auto parsed = parseJson(nodeToJsonText(node));
-    return parsed ? nodeFromJson(*parsed) : std::make_shared<ListNode>();
+    // Through the stored lists' own reader, so that a part kept as text stays whole.
+    auto lists = readStoredLists("{\"value\":[" + nodeToJsonText(node) + "]}");
+    return lists && lists->size() == 1 ? (*lists)[0] : std::make_shared<ListNode>();
 }
 
 }  // namespace quillet

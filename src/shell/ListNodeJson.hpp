@@ -16,9 +16,11 @@ ListNodePtr nodeFromJson(const Json& value);
 std::vector<ListNodePtr> nodesFromJson(const Json& array);
 
 // The user's lists from the stored text of "lists" ({"value": [...]}): the same nodes as
-// nodesFromJson of the parsed value, read without building a document for the whole text.
-// Nothing when the text is not JSON or its record has no "value". `readDirectly` tells whether
-// the text was read without the general reader's document (false for text that needed repair).
+// nodesFromJson of the parsed value, read without building a document for the whole text, except
+// that lists nested deeper than a document keeps are kept whole, as text. Nothing when the text
+// is not JSON or its record's "value" is absent or not an array: such a text holds no lists we
+// can show, and must not be taken for none. `readDirectly` tells whether the text was read
+// without the general reader's document (false for text that needed repair).
 std::optional<std::vector<ListNodePtr>> readStoredLists(std::string_view text, bool* readDirectly = nullptr);
 
 // JSON text of one node or of an array of nodes, holding exactly the stored fields.

@@ -125,6 +125,13 @@ TEST(FlowScript, WindowsLineEndsAndNoFinalNewlineAreFine) {
     EXPECT_EQ(p.script.commands[2].line, 3);
 }
 
+TEST(FlowScript, LimitsThemselvesAreFine) {
+    const FlowParse p = parseFlowScript(
+        "start\nwait 86400000\nframes 5184000\ntap -1000000 1000000\npinch 0 0 1000000 0 86400000\n");
+    ASSERT_FALSE(p.error) << p.error->message;
+    EXPECT_EQ(p.script.commands.size(), 5u);
+}
+
 struct Malformed {
     const char* what;
     const char* script;
@@ -181,7 +188,17 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"dump into another folder", "start\ndump ../x.json\n", 2, "ending in .json"},
         Malformed{"same dump twice", "start\ndump a.json\nwait 1\ndump a.json\n", 4,
                   "already written on line 2"},
-        Malformed{"first fault wins", "start\nbogus\nalso bogus\n", 2, "bogus"}),
+        Malformed{"first fault wins", "start\nbogus\nalso bogus\n", 2, "bogus"},
+        Malformed{"wait beyond a day", "start\nwait 86400001\n", 2, "at most a day (86400000 ms)"},
+        Malformed{"hold beyond a day", "start\nhold 1 1 1e12\n", 2, "at most a day"},
+        Malformed{"drag beyond a day", "start\ndrag 1 1 2 2 1e300\n", 2, "at most a day"},
+        Malformed{"frames beyond a day", "start\nframes 5184001\n", 2, "at most a day of frames"},
+        Malformed{"tap far off", "start\ntap 1000001 5\n", 2, "coordinate within 1000000"},
+        Malformed{"touch far off", "start\ndown 1 5 -2e6\n", 2, "coordinate within 1000000"},
+        Malformed{"drag far off", "start\ndrag 0 0 0 1e300 10\n", 2, "coordinate"},
+        Malformed{"pinch far apart", "start\npinch 100 100 10 5e6 100\n", 2, "distance of at most"},
+        Malformed{"no commands", "# only a comment\n\n", 3, "no commands"},
+        Malformed{"setup only", "device ipad\n", 2, "no commands"}, Malformed{"empty", "", 1, "no commands"}),
     [](const testing::TestParamInfo<Malformed>& info) {
         std::string name = info.param.what;
         for (char& c : name)

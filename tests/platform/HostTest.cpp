@@ -648,6 +648,19 @@ TEST_F(FlowRun, CommandsAfterTheApplicationQuitAreErrors) {
     EXPECT_EQ(dump("after.json")["ended"], true);
 }
 
+TEST_F(FlowRun, AFolderIsNotAFlow) {
+    options.flowFile = dir.string();
+    EXPECT_EQ(runFlowFile(
+                  options, [](Platform& p) { return std::make_unique<RecordingApp>(p, 1); }, err),
+              1);
+    EXPECT_EQ(err.str(), dir.string() + ": is a folder, not a flow\n");
+}
+
+TEST_F(FlowRun, AFlowWithoutCommandsIsAnError) {
+    EXPECT_EQ(run("# nothing but a comment\n"), 1);
+    EXPECT_NE(err.str().find("the flow has no commands"), std::string::npos) << err.str();
+}
+
 TEST_F(FlowRun, MissingFlowFile) {
     options.flowFile = (dir / "absent.flow").string();
     EXPECT_EQ(runFlowFile(

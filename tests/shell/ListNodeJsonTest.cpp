@@ -193,7 +193,8 @@ void expectSameAsGeneralReader(const std::string& text, bool direct) {
     const auto fast = readStoredLists(text, &readDirectly);
     EXPECT_EQ(readDirectly, direct);
     const auto parsed = parseJson(text);
-    const bool hasValue = parsed && parsed->is_object() && parsed->contains("value");
+    const bool hasValue =
+        parsed && parsed->is_object() && parsed->contains("value") && (*parsed)["value"].is_array();
     ASSERT_EQ(fast.has_value(), hasValue);
     if (hasValue) {
         EXPECT_EQ(nodesToJsonText(*fast), nodesToJsonText(nodesFromJson((*parsed)["value"])));
@@ -226,12 +227,94 @@ TEST(StoredLists, ReadStraightFromTextAgreesWithTheGeneralReader) {
     };
     for (const auto& [t, direct] : texts) expectSameAsGeneralReader(t, direct);
 
-    // Lists deeper than the tree shows; then deeper than any stored value is kept.
-    for (const auto& [levels, direct] : {std::pair{100, true}, std::pair{300, false}}) {
-        std::string deep = R"({"value":[)";
-        for (int i = 0; i < levels; ++i) deep += R"({"text":"x","data":[)";
-        for (int i = 0; i < levels; ++i) deep += "]}";
-        expectSameAsGeneralReader(deep + "]}", direct);
+    // Lists deeper than the tree shows.
+    std::string deep = R"({"value":[)";
+    for (int i = 0; i < 100; ++i) deep += R"({"text":"x","data":[)";
+    for (int i = 0; i < 100; ++i) deep += "]}";
+    expectSameAsGeneralReader(deep + "]}", true);
+}
+
+// The reader promises that lists it cannot show are written back as they were; deeper than a
+// document keeps, the general reader would have cut them short.
+TEST(StoredLists, ListsDeeperThanTheTreeAreWrittenBackExactly) {
+    for (const int levels : {40, 130, 300, 5000}) {
+        SCOPED_TRACE(levels);
+        std::string lists = "[";
+        for (int i = 0; i < levels; ++i)
+            lists += R"({"text":"level )" + std::to_string(i) + R"(","id":)" + std::to_string(i + 1) +
+                     R"(,"extra":[[{"a":1}]],"data":[)";
+        lists += R"({"text":"bottom \ud83e\uddc0 \ud800","completed":1})";
+        for (int i = 0; i < levels; ++i) lists += "]}";
+        lists += "]";
+        bool direct = false;
+        const auto read = readStoredLists(R"({"value":)" + lists + "}", &direct);
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(direct);
+        const std::string back = nodesToJsonText(*read);
+        // The part too deep to show comes back byte for byte.
+        EXPECT_NE(back.find(R"({"text":"bottom \ud83e\uddc0 \ud800","completed":1})"), std::string::npos);
+        EXPECT_EQ(back.size(), lists.size());
+        // Written again and read again, nothing moves.
+        const auto again = readStoredLists(R"({"value":)" + back + "}");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(nodesToJsonText(*again), back);
+        // A copy of the top list carries the whole depth too.
+        EXPECT_EQ("[" + nodeToJsonText(*copyNode(*(*read)[0])) + "]", back);
+    }
+}
+
+TEST(StoredLists, FieldsDeeperThanADocumentKeepsAreWrittenBackExactly) {
+    const std::string arrays = std::string(1000, '[') + "\"deep\"" + std::string(1000, ']');
+    const std::string text = R"({"value":[{"text":"y","extra":)" + arrays + R"(,"completed":1}]})";
+    const auto read = readStoredLists(text);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_EQ((*read)[0]->completed, 1);
+    EXPECT_NE(nodesToJsonText(*read).find(R"("extra":)" + arrays), std::string::npos);
+}
+
+// Shapes that hold no lists are not read as "no lists": the caller must not replace them.
+TEST(StoredLists, TextsThatHoldNoListsReadAsNothing) {
+    const char* texts[] = {
+        R"({"value":{"text":"an object"}})",
+        R"({"value":"a string"})",
+        R"({"value":[{"text":"a"}]}x)",
+        R"({"value":[{"text":"cut)",
+        R"({"value":[{"text":"a"},)",
+        R"({"value":[{"text":"a"}]},)",
+        R"({"other":[]})",
+        R"("value")",
+        "",
+    };
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        EXPECT_FALSE(readStoredLists(t));
+    }
+}
+
+// One stray half of a surrogate pair in one item costs that character, as a bad byte does, not
+// the whole value.
+TEST(StoredLists, ALoneSurrogateReadsAsTheReplacementCharacter) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"value":[{"text":"a\ud800b"}]})",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {R"({"value":[{"text":"a\udc00"}]})", "a\xEF\xBF\xBD"},
+        {R"({"value":[{"text":"\ud800\ud800\udc00"}]})", "\xEF\xBF\xBD\xF0\x90\x80\x80"},
+        {R"({"value":[{"text":"\ud800\n"}]})", "\xEF\xBF\xBD\n"},
+        {R"({"value":[{"text":"x\\ud800"}]})", "x\\ud800"},
+        {R"({"value":[{"text":"a\ud800","numbers":[{"value":"1","text1":"\udfff"}]}]})", "a\xEF\xBF\xBD"},
+    };
+    for (const auto& [stored, text] : cases) {
+        SCOPED_TRACE(stored);
+        const auto read = readStoredLists(stored);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->size(), 1u);
+        EXPECT_EQ((*read)[0]->text, text);
+        // The general reader agrees.
+        const auto parsed = parseJson(stored);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(nodesToJsonText(nodesFromJson((*parsed)["value"])), nodesToJsonText(*read));
     }
 }
 

@@ -6,18 +6,22 @@
 #include "platform/Platform.hpp"
 #include "platform/host/headless/HeadlessHost.hpp"
 #include "shell/Application.hpp"
+#include "support/RecordedNotices.hpp"
 
 // A whole application on the headless host: virtual time, no window, no sound card. Taps, drags
-// and pinches are the host's own, so they last the same number of frames as in a flow.
+// and pinches are the host's own, so they last the same number of frames as in a flow. What the
+// application tells the user is recorded in `notices`.
 struct AppHarness {
-    explicit AppHarness(const std::string& documentsDir, quillet::DeviceInfo device = {}) {
+    explicit AppHarness(const std::string& documentsDir, quillet::DeviceInfo device = {},
+                        quillet::Database::Options storeOptions = {}) {
         quillet::PlatformConfig config;
         device.documentsDir = documentsDir;
         config.device = device;
         config.audio = quillet::Audio::Output::Silent;
         config.startEpoch = 1766500000;  // a fixed moment, so dates repeat
-        host = std::make_unique<quillet::HeadlessHost>(config, [](quillet::Platform& p) {
-            return std::unique_ptr<quillet::HostedApp>(std::make_unique<quillet::Application>(p));
+        host = std::make_unique<quillet::HeadlessHost>(config, [&](quillet::Platform& p) {
+            return std::unique_ptr<quillet::HostedApp>(
+                std::make_unique<quillet::Application>(p, notices, std::move(storeOptions)));
         });
         platform = &host->platform();
         app = static_cast<quillet::Application*>(&host->app());
@@ -57,6 +61,7 @@ struct AppHarness {
     }
     std::size_t soundCount() const { return platform->audio.records().size(); }
 
+    std::shared_ptr<RecordedNotices> notices = std::make_shared<RecordedNotices>();
     std::unique_ptr<quillet::HeadlessHost> host;
     quillet::Platform* platform = nullptr;
     quillet::Application* app = nullptr;

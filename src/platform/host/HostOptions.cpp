@@ -193,8 +193,8 @@ Desktop controls:
   arrows, Home, End              cursor (with Shift: select)
   Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V select all, copy, cut, paste
   minimise / restore window      suspend / resume the application
-  close window                   exit the application (it saves first); so does Ctrl+C
-                                 in the terminal that started it
+  close window, Ctrl+C           exit the application (it saves first; so do SIGTERM, SIGHUP
+                                 and losing the display)
 
 Flow scripts (one command per line, # starts a comment, positions in screen pixels):
   before start:
@@ -223,7 +223,11 @@ Flow scripts (one command per line, # starts a comment, positions in screen pixe
                                  when none), visible texts, sounds and addresses since the
                                  last dump, the on-screen keyboard (shown, layout, page,
                                  shift, cursor, selection, edited text)
+  Times are at most a day (86400000 ms), positions within 1000000 pixels.
 The headless clock starts at 2024-01-01 12:00:00 UTC; the locale defaults to en_GB.
+
+Exit status: 0 when done, 1 for an error, 3 when another Quillet already uses the documents
+folder (nothing is changed), 128 + N when signal N ended the run (the state was saved first).
 )";
 }
 

@@ -1,6 +1,9 @@
 #pragma once
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/ListenerList.hpp"
 #include "platform/input/InputEvents.hpp"
@@ -36,7 +39,12 @@ public:
     }
     void removeDesktopKeyListener(Id id) { desktopKey_.remove(id); }
 
-    void dispatchTouch(const TouchEvent& e) { touch_.call(e); }
+    void dispatchTouch(const TouchEvent& e) {
+        track(e);
+        touch_.call(e);
+    }
+    // How many fingers are on the screen now.
+    std::size_t fingersDown() const { return down_.size(); }
     // True when a listener handled the key.
     bool dispatchKey(const KeyEvent& e) {
         handled_ = false;
@@ -60,6 +68,13 @@ public:
     bool multitouchEnabled() const { return multitouch_; }
 
 private:
+    void track(const TouchEvent& e) {
+        const auto it = std::find(down_.begin(), down_.end(), e.id);
+        if (e.phase == TouchPhase::Began && it == down_.end()) down_.push_back(e.id);
+        if ((e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled) && it != down_.end())
+            down_.erase(it);
+    }
+
     void setTextInput(bool on) {
         if (on == textInput_) return;
         textInput_ = on;
@@ -67,6 +82,7 @@ private:
     }
 
     ListenerList<const TouchEvent&> touch_;
+    std::vector<std::int64_t> down_;
     ListenerList<const KeyEvent&> key_;
     ListenerList<const TextInputEvent&> text_;
     ListenerList<const DesktopKeyEvent&> desktopKey_;

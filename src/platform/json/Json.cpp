@@ -30,6 +30,70 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
     return n;
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of a `\uXXXX` escape starting at `i` (the backslash), or -1.
+int escapedUnit(std::string_view s, std::size_t i) {
+    if (i + 6 > s.size() || s[i] != '\\' || s[i + 1] != 'u') return -1;
+    int v = 0;
+    for (std::size_t k = i + 2; k < i + 6; ++k) {
+        const int h = hexDigit(s[k]);
+        if (h < 0) return -1;
+        v = v * 16 + h;
+    }
+    return v;
+}
+
+bool isHighSurrogate(int u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool isLowSurrogate(int u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+// Escaped surrogates that are not a high-low pair, rewritten as U+FFFD; nothing when there are none.
+// Such text is valid JSON to most writers, so one stray half must not cost the whole value.
+std::optional<std::string> repairSurrogateEscapes(std::string_view text) {
+    std::optional<std::string> out;
+    std::size_t copied = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!inString) {
+            inString = c == '"';
+            continue;
+        }
+        if (c == '"') {
+            inString = false;
+            continue;
+        }
+        if (c != '\\') continue;
+        const int unit = escapedUnit(text, i);
+        if (unit < 0) {
+            ++i;  // a two-character escape
+            continue;
+        }
+        if (isHighSurrogate(unit) && isLowSurrogate(escapedUnit(text, i + 6))) {
+            i += 11;
+            continue;
+        }
+        if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+            if (!out) out.emplace();
+            out->append(text.substr(copied, i - copied));
+            *out += "\\ufffd";
+            copied = i + 6;
+        }
+        i += 5;
+    }
+    if (out) out->append(text.substr(copied));
+    return out;
+}
+
 }  // namespace
 
 int nestingDepth(std::string_view text) {
@@ -84,6 +148,10 @@ std::optional<Json> parseJson(std::string_view text) {
         repaired = repairUtf8(text);
         text = repaired;
     }
+    if (auto halves = repairSurrogateEscapes(text)) {
+        repaired = std::move(*halves);
+        text = repaired;
+    }
     Json value;
     if (nestingDepth(text) <= kMaxJsonDepth) {
         value = Json::parse(text.begin(), text.end(), nullptr, false);
@@ -95,6 +163,19 @@ std::optional<Json> parseJson(std::string_view text) {
     }
     if (value.is_discarded()) return std::nullopt;
     return value;
+}
+
+bool isJsonText(std::string_view text) {
+    std::string repaired;
+    if (!isValidUtf8(text)) {
+        repaired = repairUtf8(text);
+        text = repaired;
+    }
+    if (auto halves = repairSurrogateEscapes(text)) {
+        repaired = std::move(*halves);
+        text = repaired;
+    }
+    return Json::accept(text.begin(), text.end());
 }
 
 std::string toJsonText(const Json& value) {

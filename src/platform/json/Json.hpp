@@ -17,9 +17,14 @@ inline constexpr int kMaxJsonDepth = 256;
 // How deeply the arrays and records of a JSON text nest (strings are skipped).
 int nestingDepth(std::string_view text);
 
-// Parses JSON text. Invalid UTF-8 inside the text is repaired (each bad byte becomes U+FFFD)
-// rather than failing the whole value. Gives nothing for text that is not JSON.
+// Parses JSON text. Invalid UTF-8 inside the text is repaired (each bad byte becomes U+FFFD), and
+// so is an escaped surrogate half without its partner, rather than failing the whole value.
+// Gives nothing for text that is not JSON.
 std::optional<Json> parseJson(std::string_view text);
+
+// Whether the text is one JSON value, as parseJson would read it, without building it: safe for
+// values nested too deeply for a document.
+bool isJsonText(std::string_view text);
 
 // Compact JSON text; any invalid UTF-8 in strings is written as U+FFFD.
 std::string toJsonText(const Json& value);

@@ -45,6 +45,13 @@ public:
     // Ends the application: the host stops after the current step.
     void requestExit() { exitRequested_ = true; }
     bool exitRequested() const { return exitRequested_; }
+    // Ends the application because it must not run at all (another instance has its folder):
+    // the host shows the reason as the system shows errors and exits with a failure.
+    void refuseToRun(std::string reason) {
+        refusal_ = std::move(reason);
+        exitRequested_ = true;
+    }
+    const std::string& refusal() const { return refusal_; }
 
     // Releasing the focus of a system keyboard: the desktop shows none.
     void releaseKeyboardFocus() {}
@@ -56,6 +63,7 @@ private:
     ListenerList<SystemEvent> listeners_;
     std::vector<SystemEvent> pending_;
     bool exitRequested_ = false;
+    std::string refusal_;
 };
 
 }  // namespace quillet

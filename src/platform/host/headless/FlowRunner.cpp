@@ -9,6 +9,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/host/SignalWatch.hpp"
 #include "platform/host/headless/FlowScript.hpp"
 #include "platform/host/headless/HeadlessHost.hpp"
 #include "platform/input/DesktopKeyNames.hpp"
@@ -28,6 +29,8 @@ public:
         : options_(options), makeApp_(makeApp), err_(err) {}
 
     int run() {
+        std::error_code dirError;
+        if (fs::is_directory(options_.flowFile, dirError)) return fail(0, "is a folder, not a flow");
         std::ifstream in(options_.flowFile, std::ios::binary);
         if (!in) {
             err_ << options_.flowFile << ": cannot read the flow\n";
@@ -42,9 +45,22 @@ public:
         out_ = options_.outDir;
         fs::create_directories(out_, ec);
         if (ec || !fs::is_directory(out_)) return fail(0, "cannot create the out folder " + out_.string());
-        for (const FlowCommand& c : parsed.script.commands)
+        for (const FlowCommand& c : parsed.script.commands) {
             if (!execute(c, parsed.script.setup)) return 1;
-        return 0;
+            if (host_ && !host_->platform().system.refusal().empty()) return kRefused;
+            if (const int status = endedBySignal(c.line)) return status;
+        }
+        // A signal during the last command still has the application save.
+        if (host_ && signals_.pending()) host_->frame();
+        return endedBySignal(parsed.script.commands.back().line);
+    }
+
+    int endedBySignal(int line) {
+        const int signal = host_ ? host_->endingSignal() : 0;
+        if (!signal) return 0;
+        err_ << options_.flowFile << ':' << line << ": ended by " << SignalWatch::name(signal)
+             << "; the application saved and exited\n";
+        return 128 + signal;
     }
 
 private:
@@ -77,6 +93,7 @@ private:
         config.seed = setup.seed.value_or(options_.seed.value_or(1));
         config.startEpoch = kHeadlessEpoch;
         host_ = std::make_unique<HeadlessHost>(config, makeApp_);
+        host_->watchSignals(&signals_);
         host_->start();
         return true;
     }
@@ -161,9 +178,13 @@ private:
         return true;
     }
 
+    // The application said why it will not run; nothing else follows.
+    static constexpr int kRefused = 3;
+
     const HostOptions& options_;
     const AppFactory& makeApp_;
     std::ostream& err_;
+    const SignalWatch signals_;
     fs::path out_;
     std::unique_ptr<HeadlessHost> host_;
 };

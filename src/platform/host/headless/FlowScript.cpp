@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -24,8 +25,8 @@ enum class Phase { Setup, Start, Run, Record };
 struct Syntax {
     std::string_view name;
     Phase phase;
-    // One letter per argument: n any number, d a duration or distance (0 or more), c a frame
-    // count, f a finger id, i a screen size, u a seed, t a text.
+    // One letter per argument: n a coordinate, d a distance (0 or more), m a duration in ms,
+    // c a frame count, f a finger id, i a screen size, u a seed, t a text.
     std::string_view args;
     std::string_view usage;
     Kind kind = Kind::Start;  // for commands after start
@@ -40,15 +41,15 @@ constexpr std::array kSyntax{
     Syntax{"datadir", Phase::Setup, "t", "PATH"},
     Syntax{"seed", Phase::Setup, "u", "N"},
     Syntax{"start", Phase::Start, "", "", Kind::Start},
-    Syntax{"wait", Phase::Run, "d", "MS", Kind::Wait},
+    Syntax{"wait", Phase::Run, "m", "MS", Kind::Wait},
     Syntax{"frames", Phase::Run, "c", "N", Kind::Frames},
     Syntax{"down", Phase::Run, "fnn", "ID X Y", Kind::Down},
     Syntax{"move", Phase::Run, "fnn", "ID X Y", Kind::Move},
     Syntax{"up", Phase::Run, "fnn", "ID X Y", Kind::Up},
     Syntax{"tap", Phase::Run, "nn", "X Y", Kind::Tap},
-    Syntax{"drag", Phase::Run, "nnnnd", "X1 Y1 X2 Y2 MS", Kind::Drag},
-    Syntax{"hold", Phase::Run, "nnd", "X Y MS", Kind::Hold},
-    Syntax{"pinch", Phase::Run, "nnddd", "CX CY D0 D1 MS", Kind::Pinch},
+    Syntax{"drag", Phase::Run, "nnnnm", "X1 Y1 X2 Y2 MS", Kind::Drag},
+    Syntax{"hold", Phase::Run, "nnm", "X Y MS", Kind::Hold},
+    Syntax{"pinch", Phase::Run, "nnddm", "CX CY D0 D1 MS", Kind::Pinch},
     Syntax{"key", Phase::Run, "t", "NAME", Kind::Key},
     Syntax{"type", Phase::Run, "t", "\"TEXT\"", Kind::Type},
     Syntax{"clipboard", Phase::Run, "t", "\"TEXT\"", Kind::Clipboard},
@@ -60,6 +61,10 @@ constexpr std::array kSyntax{
 };
 
 constexpr int kMinScreen = 16, kMaxScreen = 8192;
+// Beyond these a flow would run for hours of real time or place fingers nowhere near a screen.
+constexpr double kMaxCoordinate = 1e6;
+constexpr double kMaxDurationMs = 24.0 * 60 * 60 * 1000;  // a day of virtual time
+constexpr std::int64_t kMaxFrames = 24LL * 60 * 60 * 60;  // a day of frames
 
 // Splits a line into words and "quoted texts" (with \" and \\ inside); '#' outside quotes ends it.
 std::optional<std::vector<Token>> tokenize(std::string_view line, std::string& error) {
@@ -122,6 +127,9 @@ public:
             if (nl == std::string_view::npos) break;
             pos = nl + 1;
         }
+        // An empty flow is a mistake (a wrong file, a cut copy), not a run that did nothing.
+        if (!result_.error && result_.script.commands.empty())
+            fail(line, "the flow has no commands (it needs at least start)");
         return std::move(result_);
     }
 
@@ -165,16 +173,24 @@ private:
             if (t.quoted) return bad("a number");
             switch (kind) {
                 case 'n':
-                case 'd': {
+                case 'd':
+                case 'm': {
                     const auto v = parseDouble(t.text);
                     if (!v) return bad("a number");
-                    if (kind == 'd' && *v < 0) return bad("a number of 0 or more");
+                    if (kind != 'n' && *v < 0) return bad("a number of 0 or more");
+                    if (kind == 'n' && std::fabs(*v) > kMaxCoordinate)
+                        return bad("a coordinate within 1000000 pixels of the screen's corner");
+                    if (kind == 'd' && *v > kMaxCoordinate)
+                        return bad("a distance of at most 1000000 pixels");
+                    if (kind == 'm' && *v > kMaxDurationMs)
+                        return bad("a time of at most a day (86400000 ms)");
                     cmd.args.push_back(*v);
                     break;
                 }
                 case 'c': {
                     const auto v = parseInteger<std::int64_t>(t.text);
                     if (!v || *v < 0) return bad("a whole number of 0 or more");
+                    if (*v > kMaxFrames) return bad("at most a day of frames (5184000)");
                     cmd.args.push_back(static_cast<double>(*v));
                     break;
                 }

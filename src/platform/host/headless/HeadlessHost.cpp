@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/host/SignalWatch.hpp"
 #include "platform/render/SoftwareCanvas.hpp"
 
 namespace quillet {
@@ -67,6 +68,11 @@ void HeadlessHost::start() {
 
 void HeadlessHost::frame() {
     if (ended_) return;
+    if (const int signal = signals_ ? signals_->pending() : 0) {
+        endingSignal_ = signal;
+        applicationEvent(SystemEvent::applicationExit);
+        return;
+    }
     ++frames_;
     // From the frame count rather than by adding, so that 3600 frames are exactly 60000 ms.
     platform_->clock.setNow(static_cast<double>(frames_) * 1000.0 / 60.0);

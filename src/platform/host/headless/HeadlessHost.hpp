@@ -8,6 +8,7 @@
 
 namespace quillet {
 
+class SignalWatch;
 class SoftwareCanvas;
 
 // Runs the application without a window on virtual time: every frame advances the clock by
@@ -56,6 +57,11 @@ public:
 
     // After "applicationExit", or once the application asked to end.
     bool ended() const { return ended_; }
+    // From now on a signal the watch received ends the run at the next frame, as "applicationExit"
+    // does (the application saves).
+    void watchSignals(const SignalWatch* watch) { signals_ = watch; }
+    // The signal that ended the run, 0 when none did.
+    int endingSignal() const { return endingSignal_; }
 
     // The state for checks; sounds and addresses are those since the previous dump.
     Json dump();
@@ -72,6 +78,8 @@ private:
     std::size_t soundsDumped_ = 0;
     std::size_t addressesDumped_ = 0;
     bool ended_ = false;
+    const SignalWatch* signals_ = nullptr;
+    int endingSignal_ = 0;
 };
 
 }  // namespace quillet

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/Platform.hpp"
+#include "platform/host/SignalWatch.hpp"
+#include "platform/host/sdl/DisplayLoss.hpp"
 #include "platform/host/sdl/FramePacer.hpp"
 #include "platform/host/sdl/HardwareKeys.hpp"
 #include "platform/host/sdl/QuietStderr.hpp"
@@ -33,6 +35,8 @@ namespace {
 struct SdlSession {
     SdlSession() : ok(init()) {}
     static bool init() {
+        // Our own signal watch answers SIGINT and SIGTERM, with SIGHUP, in the same way.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         QuietStderr quiet;
         return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     }
@@ -87,22 +91,33 @@ bool ctrlHeld() {
 
 class WindowLoop {
 public:
-    WindowLoop(Platform& platform, HostedApp& app, SDL_Renderer* sdl, Uint64 startTicks, bool stats)
+    WindowLoop(Platform& platform, HostedApp& app, SDL_Window* window, SDL_Renderer* sdl, Uint64 startTicks,
+               bool stats, const SignalWatch& signals)
         : platform_(platform),
           app_(app),
+          window_(window),
           sdl_(sdl),
           renderer_(sdl),
           mapper_(platform.system.info().screenWidth, platform.system.info().screenHeight),
           startTicks_(startTicks),
-          stats_(stats) {
+          stats_(stats),
+          signals_(signals) {
         touches_.reserve(16);
     }
 
-    void run() {
+    // The process exit status: 0, 128 + the signal that ended the run, or 3 when the
+    // application refused to run (it said why; the window never showed).
+    int run() {
         app_.start();
+        if (!platform_.system.refusal().empty()) return kRefused;
+        SDL_ShowWindow(window_);
         platform_.system.dispatchSystemEvent(SystemEvent::applicationStart);
         while (running_) {
             waitForWork();
+            if (const int signal = signals_.pending(); signal && running_) {
+                exit();
+                return 128 + signal;
+            }
             if (!running_ || platform_.system.exitRequested()) break;
             const double t = now();
             report(t);
@@ -132,7 +147,13 @@ public:
             // A picture that changed may go on changing through a layout pass nobody reports.
             pacer_.frameDone(t, platform_.frames.busy() || mapper_.fingersDown() || changed);
         }
+        return 0;
     }
+
+    static constexpr int kRefused = 3;
+    // A signal does not wake the event wait (its handler only sets a flag), so a wait at rest
+    // lasts at most this long before the flag is looked at.
+    static constexpr int kSignalCheckMs = 200;
 
 private:
     // Handles every event until the next tick is due; at rest, sleeps until input arrives or the
@@ -142,6 +163,8 @@ private:
             platform_.clock.setNow(now());
             int wait = pacer_.waitMs(now(), platform_.timers.nextDue());
             if (stats_) wait = wait == FramePacer::kForever ? msToReport() : std::min(wait, msToReport());
+            if (signals_.pending()) return;
+            wait = wait == FramePacer::kForever ? kSignalCheckMs : std::min(wait, kSignalCheckMs);
             SDL_Event e;
             const int got = wait == FramePacer::kForever ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait);
             if (!got) return;
@@ -278,6 +301,7 @@ private:
 
     Platform& platform_;
     HostedApp& app_;
+    SDL_Window* window_;
     SDL_Renderer* sdl_;
     Renderer renderer_;
     DesktopTouchMapper mapper_;
@@ -291,6 +315,7 @@ private:
     bool poked_ = false;    // input or a lifecycle change reached the application since the last tick
     bool damaged_ = false;  // the window lost or resized its pixels: draw even an unchanged frame
     bool stats_;
+    const SignalWatch& signals_;
     std::uint64_t ticks_ = 0, presented_ = 0, reportedTicks_ = 0, reportedPresented_ = 0;
     double nextReport_ = 1000;
 };
@@ -316,6 +341,7 @@ DesktopFacts desktopFacts() {
 }
 
 int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::ostream& err) {
+    const SignalWatch signals;
     SdlSession sdl;
     if (!sdl.ok) return noDisplay(err, "video", SDL_GetError());
     if (!realDisplay()) return noDisplay(err, "video", "no display found");
@@ -348,7 +374,7 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
     std::unique_ptr<SDL_Window, WindowDeleter> window(
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))),
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
     if (!window) return noDisplay(err, "window", SDL_GetError());
     // The icon theme's folder lies beside the assets, in the build as where installed.
     setWindowIcon(window.get(), config.assetDir + "/../icons/hicolor/128x128/apps/quillet.png");
@@ -364,12 +390,19 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
     platform.system.setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
     connectSdlTextServices(platform);
     std::unique_ptr<HostedApp> app = makeApp(platform);
+    int status = 0;
     {
-        WindowLoop loop(platform, *app, renderer.get(), startTicks, options.frameStats);
-        loop.run();
+        // Losing the display ends the process inside Xlib; the state is saved first.
+        const DisplayLossGuard displayLoss(
+            [&platform] { platform.system.dispatchSystemEvent(SystemEvent::applicationExit); });
+        WindowLoop loop(platform, *app, window.get(), renderer.get(), startTicks, options.frameStats,
+                        signals);
+        status = loop.run();
     }
+    if (const std::string& refusal = platform.system.refusal(); !refusal.empty())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillet", refusal.c_str(), nullptr);
     app.reset();
-    return 0;
+    return status;
 }
 
 }  // namespace quillet

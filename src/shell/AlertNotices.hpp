@@ -1,0 +1,31 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "shell/UserNotices.hpp"
+
+namespace quillet {
+
+class Alerts;
+
+// Notices for a person at the window: each one goes to the standard error stream at once and is
+// shown in an alert window with an "OK" button as soon as alert windows exist and none is up,
+// one after another. Notices said during start-up wait for the first screen.
+class AlertNotices : public UserNotices {
+public:
+    void say(const std::string& message) override;
+    // From now on the waiting notices are shown through these windows.
+    void showThrough(Alerts& alerts);
+
+private:
+    void showNext();
+
+    Alerts* alerts_ = nullptr;
+    std::deque<std::string> waiting_;
+    bool showing_ = false;
+    StderrNotices stderr_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+}  // namespace quillet

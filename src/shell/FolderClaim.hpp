@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace quillet {
+
+class InstanceLock;
+class UserNotices;
+
+// One Quillet per documents folder: an advisory lock beside the store, taken before anything is
+// read or written and held for the whole run, so that two instances can never overwrite each
+// other's saves.
+class FolderClaim {
+public:
+    FolderClaim(std::string documentsDir, UserNotices& notices);
+    ~FolderClaim();
+
+    // False when another instance holds the folder; the user has then been told.
+    bool claim();
+    // Whether this run may write the store now. Without a lock (the lock file could not be
+    // made) it may, unless another instance has taken the folder since.
+    bool mayWrite();
+    // What the user was told when the folder was taken by another instance.
+    const std::string& refusal() const { return refusal_; }
+
+private:
+    std::string dir_;
+    UserNotices& notices_;
+    std::unique_ptr<InstanceLock> lock_;
+    std::string refusal_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace quillet {
+
+class UserNotices;
+
+// Tells the user about saves that fail: once when saving stops working, with the reason SQLite
+// or the system gave, again only when the reason changes, and once more when a save works again.
+class SaveReport {
+public:
+    explicit SaveReport(UserNotices& notices) : notices_(notices) {}
+
+    void failed(const std::string& why);
+    void succeeded();
+    bool failing() const { return failing_; }
+
+private:
+    UserNotices& notices_;
+    bool failing_ = false;
+    std::string lastReason_;
+};
+
+}  // namespace quillet

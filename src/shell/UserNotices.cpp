@@ -1,0 +1,11 @@
+#include "shell/UserNotices.hpp"
+
+#include <iostream>
+
+namespace quillet {
+
+void StderrNotices::say(const std::string& message) {
+    std::cerr << "quillet: " << message << std::endl;
+}
+
+}  // namespace quillet

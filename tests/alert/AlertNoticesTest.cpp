@@ -1,0 +1,42 @@
+#include "shell/AlertNotices.hpp"
+
+#include "AlertTestSupport.hpp"
+#include "platform/host/headless/HeadlessHost.hpp"
+#include "shell/Application.hpp"
+
+namespace quillet::testing {
+namespace {
+
+// What the window host's application tells the user: shown in alert windows once the first
+// screen is up, one at a time, each answered with "OK".
+TEST(AlertNotices, NoticesWaitForTheFirstScreenThenShowOneAfterAnother) {
+    TempDir dir;
+    PlatformConfig config;
+    config.device = preset("iphone");
+    config.device.documentsDir = dir.str();
+    config.audio = Audio::Output::Silent;
+    HeadlessHost host(config, makeWindowApplication);
+    auto& app = static_cast<Application&>(host.app());
+    app.notices->say("The lists could not be saved.");
+    host.start();
+    host.advanceTime(1500);
+    ASSERT_EQ(app.stage(), Application::Stage::Running);
+    app.notices->say("Saved again.");
+    host.advanceTime(600);
+
+    Json alert = host.dump()["alert"];
+    ASSERT_TRUE(alert.is_object());
+    EXPECT_EQ(alert["message"], "The lists could not be saved.");
+    EXPECT_EQ(alert["buttons"], Json::array({"OK"}));
+    const auto window = app.alerts->instance();
+    const Bounds ok = window->_button[0]->graphics->face->screenBounds();
+    host.tap(320, (ok.yMin + ok.yMax) / 2);
+    host.advanceTime(800);
+
+    alert = host.dump()["alert"];
+    ASSERT_TRUE(alert.is_object());
+    EXPECT_EQ(alert["message"], "Saved again.");
+}
+
+}  // namespace
+}  // namespace quillet::testing

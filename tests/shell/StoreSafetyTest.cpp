@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "shell/ListNodeJson.hpp"
+#include "support/AppHarness.hpp"
+#include "support/Child.hpp"
+#include "support/TempDir.hpp"
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the store holds for a key, read with a connection of the test's own.
+std::optional<std::string> storedText(const TempDir& dir, const std::string& key) {
+    Database db;
+    db.init(dir.str());
+    return db.getText(key);
+}
+
+void store(const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& values) {
+    Database db;
+    db.init(dir.str());
+    ASSERT_TRUE(db.setAll(values));
+}
+
+std::vector<std::string> keptCopies(const TempDir& dir, const std::string& key) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("database.db." + key + "-", 0) == 0) out.push_back(e.path().string());
+    }
+    return out;
+}
+
+std::vector<std::string> texts(const std::vector<ListNodePtr>& lists) {
+    std::vector<std::string> out;
+    for (const auto& l : lists) out.push_back(l->text.value_or(""));
+    return out;
+}
+
+const std::vector<std::string> kDefaultLists{"Todos", "Tutorial", "Shopping list", "Guest list"};
+
+// ---- values that do not decode ---------------------------------------------------------------
+
+struct Unreadable {
+    const char* what;
+    std::string text;
+};
+
+class UnreadableLists : public testing::TestWithParam<Unreadable> {};
+
+// Shown as the defaults, kept byte for byte beside the store before anything can replace it, and
+// left in the store as long as the defaults standing in for it are unchanged.
+TEST_P(UnreadableLists, AreKeptAsideAndNotOverwritten) {
+    const std::string& bad = GetParam().text;
+    TempDir dir;
+    store(dir, {{"lists", bad}, {"database_id", R"({"value":40})"}});
+    {
+        AppHarness h(dir.str());
+        h.startAndSettle();
+        EXPECT_EQ(texts(h.app->listData()), kDefaultLists);
+        const auto copies = keptCopies(dir, "lists");
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(TempDir::read(copies[0]), bad);
+        EXPECT_EQ(h.notices->count("kept, byte for byte, in " + copies[0]), 1) << h.notices->all();
+        h.waitMs(5000);  // long enough for an autosave
+        h.event(SystemEvent::applicationExit);
+    }
+    EXPECT_EQ(storedText(dir, "lists"), bad);
+    {
+        // The same value found again keeps the one copy; a real change replaces it at last.
+        AppHarness h(dir.str());
+        h.startAndSettle();
+        ASSERT_EQ(keptCopies(dir, "lists").size(), 1u);
+        h.app->listData()[0]->text = "Todos, mine now";
+        h.event(SystemEvent::applicationExit);
+    }
+    const auto lists = readStoredLists(*storedText(dir, "lists"));
+    ASSERT_TRUE(lists);
+    EXPECT_EQ((*lists)[0]->text, "Todos, mine now");
+    const auto copies = keptCopies(dir, "lists");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(TempDir::read(copies[0]), bad);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, UnreadableLists,
+    testing::Values(Unreadable{"trailing_byte", R"({"value":[{"text":"Milk","id":3}]}x)"},
+                    Unreadable{"truncated", R"({"value":[{"text":"Milk","id":3},{"text":"Bre)"},
+                    Unreadable{"value_is_a_record", R"({"value":{"text":"Milk","id":3}})"},
+                    Unreadable{"value_is_a_text", R"({"value":"[{\"text\":\"Milk\"}]"})"},
+                    Unreadable{"not_json", std::string("\xff\xfe\0lists", 8)},
+                    Unreadable{"bare_array", R"([{"text":"Milk","id":3}])"}),
+    [](const testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.what); });
+
+TEST(StoreSafety, ALoneSurrogateCostsOneCharacterNotTheLists) {
+    TempDir dir;
+    store(dir, {{"lists", R"({"value":[{"text":"Caf\ud800","type":"group","data":[{"text":"ok"}]}]})"}});
+    AppHarness h(dir.str());
+    h.startAndSettle();
+    ASSERT_EQ(h.app->listData().size(), 1u);
+    EXPECT_EQ(h.app->listData()[0]->text, "Caf\xEF\xBF\xBD");
+    EXPECT_TRUE(keptCopies(dir, "lists").empty());
+    EXPECT_TRUE(h.notices->said.empty()) << h.notices->all();
+}
+
+TEST(StoreSafety, UnreadableSettingsAreKeptBeforeTheDefaultsAreWrittenAtOnce) {
+    TempDir dir;
+    store(dir, {{"settings", R"({"value":{"mainVolume":0,)"}, {"last_color", R"({"value":"blue"})"}});
+    AppHarness h(dir.str());
+    h.startAndSettle();
+    for (const auto& [key, bad] :
+         {std::pair<std::string, std::string>{"settings", R"({"value":{"mainVolume":0,)"},
+          {"last_color", R"({"value":"blue"})"}}) {
+        const auto copies = keptCopies(dir, key);
+        ASSERT_EQ(copies.size(), 1u) << key;
+        EXPECT_EQ(TempDir::read(copies[0]), bad);
+    }
+    EXPECT_EQ(h.app->settings.get("mainVolume"), 1);
+    EXPECT_EQ(h.notices->count("could not be read"), 2) << h.notices->all();
+}
+
+// In a folder nobody may write, not even a copy can be made: the value then stays untouched
+// until it can be copied, and the user's changes wait with it.
+TEST(StoreSafety, UnreadableListsThatCannotBeCopiedWaitUntilTheyCanBe) {
+    TempDir dir;
+    const std::string bad = R"({"value":[{"text":"Milk"}]})"
+                            "\x01";
+    store(dir, {{"lists", bad}});
+    ReadOnlyFolder readOnly(dir.path());
+    Child run(
+        [&](Child& self) -> std::string {
+            AppHarness h(dir.str());
+            h.startAndSettle();
+            if (h.notices->count("nor copied aside") != 1) return "not told: " + h.notices->all();
+            h.app->listData()[1]->text = "Tutorial, changed";
+            h.event(SystemEvent::applicationSuspend);
+            self.pause();
+            h.event(SystemEvent::applicationExit);
+            if (h.notices->count("saved again") != 1) return "not saved: " + h.notices->all();
+            return {};
+        },
+        true);
+    ASSERT_TRUE(run.waitPaused()) << run.finish();
+    EXPECT_TRUE(keptCopies(dir, "lists").empty());
+    EXPECT_EQ(storedText(dir, "lists"), bad);
+    readOnly.writableAgain();
+    run.resume();
+    EXPECT_EQ(run.finish(), "");
+    const auto copies = keptCopies(dir, "lists");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(TempDir::read(copies[0]), bad);
+    const auto lists = readStoredLists(*storedText(dir, "lists"));
+    ASSERT_TRUE(lists);
+    EXPECT_EQ((*lists)[1]->text, "Tutorial, changed");
+}
+
+// ---- the id counter and the settings -----------------------------------------------------------
+
+TEST(StoreSafety, TheIdCounterNeverHandsOutAnIdTheListsHold) {
+    const std::string lists =
+        R"({"value":[{"text":"A","type":"group","id":12,"data":[{"text":"x","id":250},{"text":"y","id":"check"}]},)"
+        R"({"text":"B","type":"group","id":9000000000000001,"data":[{"text":"z","id":-7}]}]})";
+    struct Case {
+        const char* counter;  // the stored "database_id", or nothing
+        std::int64_t first;   // the first id the counter may give
+    };
+    for (const Case c :
+         {Case{nullptr, 251}, Case{R"({"value":"17"})", 251}, Case{R"({"value":-5})", 251},
+          Case{R"({"value":1e300})", 251}, Case{R"({"value":3.5})", 251}, Case{R"({"value":12})", 251},
+          Case{R"({"value":true})", 251}, Case{R"({"value":1000})", 1000}}) {
+        SCOPED_TRACE(c.counter ? c.counter : "absent");
+        TempDir dir;
+        if (c.counter)
+            store(dir, {{"lists", lists}, {"database_id", c.counter}});
+        else
+            store(dir, {{"lists", lists}});
+        AppHarness h(dir.str());
+        h.startAndSettle();
+        // The root's two rows took the first two ids when they were shown.
+        const ListNode& myLists = *h.app->root->children()[0];
+        EXPECT_EQ(myLists.id, (NodeId{c.first}));
+        EXPECT_EQ(h.app->takeId(), c.first + 2);
+    }
+}
+
+TEST(StoreSafety, SettingsWrittenAsNumbersInTextReadAsThoseNumbers) {
+    TempDir dir;
+    store(dir, {{"settings", R"({"value":{"mainVolume":"0","keyboardVolume":"1","calculator":"0.0",)"
+                             R"("confirmExit":"yes","statusBar":"1e0"}})"}});
+    AppHarness h(dir.str());
+    h.startAndSettle();
+    EXPECT_EQ(h.app->settings.get("mainVolume"), 0);
+    EXPECT_EQ(h.app->settings.get("keyboardVolume"), 1);
+    EXPECT_EQ(h.app->settings.get("calculator"), 0);
+    EXPECT_EQ(h.app->settings.get("confirmExit"), 1);  // not a number: the default
+    EXPECT_EQ(h.app->settings.get("statusBar"), 1);
+    const std::size_t before = h.soundCount();
+    h.app->sounds.playSound("click");
+    EXPECT_EQ(h.soundCount(), before);  // "Interface sounds" is off
+    const ListNode& sound = *h.app->root->children()[1]->children()[0];
+    EXPECT_EQ(sound.data->at(0)->completed, 0);
+}
+
+// ---- one instance per folder ---------------------------------------------------------------------
+
+TEST(StoreSafety, ASecondInstanceOnTheFolderIsRefusedAndChangesNothing) {
+    TempDir dir;
+    AppHarness first(dir.str());
+    first.startAndSettle();
+    first.waitMs(3000);  // its autosave has written the defaults
+    const std::string bytes = TempDir::read(dir.file("database.db"));
+    {
+        AppHarness second(dir.str());
+        second.app->start();
+        EXPECT_EQ(second.app->stage(), Application::Stage::Ended);
+        EXPECT_NE(second.platform->system.refusal().find("Another Quillet"), std::string::npos);
+        EXPECT_EQ(second.notices->count("Another Quillet is already using the folder " + dir.str()), 1);
+        second.frames(200);
+        second.event(SystemEvent::applicationExit);
+    }
+    EXPECT_EQ(TempDir::read(dir.file("database.db")), bytes);
+    // The first instance's saves all land.
+    first.app->listData()[0]->text = "First instance";
+    first.event(SystemEvent::applicationSuspend);
+    first.app->listData()[1]->text = "Still the first";
+    first.event(SystemEvent::applicationExit);
+    const auto lists = readStoredLists(*storedText(dir, "lists"));
+    ASSERT_TRUE(lists);
+    EXPECT_EQ(texts(*lists)[0], "First instance");
+    EXPECT_EQ(texts(*lists)[1], "Still the first");
+}
+
+TEST(StoreSafety, OnceTheFirstHasEndedTheNextStartsNormally) {
+    TempDir dir;
+    { AppHarness(dir.str()).startAndSettle(); }
+    AppHarness next(dir.str());
+    next.startAndSettle();
+    EXPECT_EQ(next.app->stage(), Application::Stage::Running);
+    EXPECT_TRUE(next.notices->said.empty()) << next.notices->all();
+}
+
+// ---- saves that fail ---------------------------------------------------------------------------
+
+TEST(StoreSafety, AFullDiskIsSaidOnceWithTheReasonAndTheSaveIsRetried) {
+    TempDir dir;
+    AppHarness h(dir.str());
+    h.startAndSettle();
+    h.event(SystemEvent::applicationSuspend);
+    h.app->database.setPageLimit(1);
+    auto& lists = h.app->listData();
+    for (int i = 0; i < 200; ++i) lists[0]->children().push_back(makeItem("Item " + std::to_string(i)));
+    const std::string inMemory = nodesToJsonText(lists);
+    h.event(SystemEvent::applicationSuspend);
+    h.event(SystemEvent::applicationSuspend);
+    EXPECT_EQ(h.notices->count("could not be saved: database or disk is full"), 1) << h.notices->all();
+    EXPECT_EQ(nodesToJsonText(lists), inMemory);
+    EXPECT_LT(storedText(dir, "lists")->size(), inMemory.size());
+    h.app->database.setPageLimit(0);
+    h.event(SystemEvent::applicationExit);
+    EXPECT_EQ(h.notices->count("saved again"), 1) << h.notices->all();
+    EXPECT_EQ(*storedText(dir, "lists"), "{\"value\":" + inMemory + "}");
+}
+
+TEST(StoreSafety, AReadOnlyStoreIsReadSaidAndSavedOnceItCanBe) {
+    TempDir dir;
+    store(dir, {{"lists", R"({"value":[{"text":"Mine","type":"group","id":3}]})"}});
+    ReadOnlyFolder readOnly(dir.path());
+    Child run(
+        [&](Child& self) -> std::string {
+            AppHarness h(dir.str());
+            h.startAndSettle();
+            if (texts(h.app->listData()) != std::vector<std::string>{"Mine"}) return "not read";
+            if (h.notices->count("cannot be written") != 1) return "not told: " + h.notices->all();
+            h.app->listData()[0]->text = "Mine, changed";
+            h.waitMs(5000);  // an autosave that fails
+            h.event(SystemEvent::applicationSuspend);
+            if (h.notices->count("could not be saved") != 1) return "save failure: " + h.notices->all();
+            if (h.app->listData()[0]->text != "Mine, changed") return "memory lost";
+            self.pause();
+            h.event(SystemEvent::applicationExit);
+            if (h.notices->count("saved again") != 1) return "not saved: " + h.notices->all();
+            return {};
+        },
+        true);
+    ASSERT_TRUE(run.waitPaused()) << run.finish();
+    EXPECT_EQ(storedText(dir, "lists"), R"({"value":[{"text":"Mine","type":"group","id":3}]})");
+    readOnly.writableAgain();
+    run.resume();
+    EXPECT_EQ(run.finish(), "");
+    const auto lists = readStoredLists(*storedText(dir, "lists"));
+    ASSERT_TRUE(lists);
+    EXPECT_EQ(texts(*lists), std::vector<std::string>{"Mine, changed"});
+}
+
+TEST(StoreSafety, AStoreBusyBeyondTheWaitIsNeverWrittenByThisRun) {
+    TempDir dir;
+    store(dir, {{"lists", R"({"value":[{"text":"Mine"}]})"}});
+    const std::string bytes = TempDir::read(dir.file("database.db"));
+    sqlite3* other = nullptr;
+    sqlite3_open(dir.file("database.db").c_str(), &other);
+    sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    Database::Options virtualWait;
+    virtualWait.sleep = [](int) {};
+    {
+        AppHarness h(dir.str(), {}, virtualWait);
+        h.startAndSettle();
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        EXPECT_EQ(h.notices->count("could not be read (another program is using it"), 1) << h.notices->all();
+        EXPECT_EQ(texts(h.app->listData()), kDefaultLists);
+        h.waitMs(5000);
+        h.event(SystemEvent::applicationExit);
+    }
+    sqlite3_close(other);
+    EXPECT_EQ(TempDir::read(dir.file("database.db")), bytes);
+    EXPECT_EQ(storedText(dir, "lists"), R"({"value":[{"text":"Mine"}]})");
+}
+
+TEST(StoreSafety, ADamagedStoreIsMovedAsideAndTheUserToldWhere) {
+    TempDir dir;
+    TempDir::write(dir.file("database.db"), "not a database\n");
+    AppHarness h(dir.str());
+    h.startAndSettle();
+    const std::string moved = h.app->database.movedAsidePath();
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(TempDir::read(moved), "not a database\n");
+    EXPECT_EQ(h.notices->count("moved aside to " + moved), 1) << h.notices->all();
+}
+
+}  // namespace
+}  // namespace quillet
