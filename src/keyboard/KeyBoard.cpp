@@ -53,9 +53,9 @@ void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, doub
     parts_.surroundings.hideTotalBar();
     parts_.surroundings.fadeBackButton(0, 0);
     destroyed = false;
-    if (!view.showsAllLists() && !lastText_->empty()) _addButton->animateIn(250);
     listView = view.weak_from_this();
     button = row.shared_from_this();
+    if (!view.showsAllLists() && !lastText_->empty()) showAddButton(true, 250);
 
     // The list's top edge meets the screen's: the layer moves up by the holder's offset.
     const GroupPtr& layer = parts_.services.layers._pool;
@@ -133,12 +133,29 @@ void KeyBoard::undim(const std::vector<std::shared_ptr<ListViewButton>>& rows, d
     animateBrightness(1, 300, delay);
 }
 
+void KeyBoard::showAddButton(bool show, double delay) {
+    if (show) {
+        _addButton->animateIn(delay);
+    } else {
+        _addButton->animateOut(0, true);
+    }
+    if (!button) return;
+    std::weak_ptr<ListViewButton> row = button;
+    const auto cover = [this, row, show] {
+        auto r = row.lock();
+        if (!r) return;
+        r->checksCovered = show && _addButton->isShown();
+        r->update();
+    };
+    if (show && delay > 0)
+        parts_.services.timeWarp.after(button, delay, cover, alive_);
+    else
+        cover();
+}
+
 void KeyBoard::updateAddButton() {
     if (!active || editsAllLists() || !button) return;
-    if (button->_data->text.value_or("").empty())
-        _addButton->animateOut(0, true);
-    else
-        _addButton->animateIn(0);
+    showAddButton(!button->_data->text.value_or("").empty());
 }
 
 void KeyBoard::destroy() {
@@ -183,9 +200,9 @@ void KeyBoard::destroy() {
         removeListView.reset();
         if (onScreen) onScreen->setActive(true);
     }
+    showAddButton(false);
     button.reset();
     listView.reset();
-    _addButton->animateOut(0, true);
     lastScroll.reset();
     if (onScreen) onScreen->endScroll();
     parts_.system.releaseKeyboardFocus();
@@ -261,7 +278,7 @@ void KeyBoard::createNew() {
     spare.isVisible = true;
     spare.alpha = 1;
     spare.scale = 1;
-    _addButton->animateOut(0, true);
+    showAddButton(false);
     parts_.keyboard.toUpperCase();
     parts_.keyboard.setCursorIndex(0);
 }

@@ -81,6 +81,8 @@ public:
     std::optional<std::string>& lastText() override { return lastText_; }
 
 private:
+    // Shows or hides the add button, which takes the place of the edited row's check box.
+    void showAddButton(bool show, double delay = 0);
     void dim(ListView& view, ListViewButton& edited);
     void undim(const std::vector<std::shared_ptr<ListViewButton>>& rows, double delay);
     void animateBrightness(double to, double time, double delay);

@@ -59,6 +59,7 @@ void ListViewButton::update() {
     if (_showGraphics) {
         ListViewButtonGraphics& g = *_graphics;
         g.scale = scale;
+        g.setChecksCovered(checksCovered);
         if (_fakeData) {
             g.alpha = _fakeData->hasAlpha ? 0 : 1;
             g._completed = static_cast<double>(_fakeData->node->completed.value_or(0));

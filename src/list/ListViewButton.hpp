@@ -66,6 +66,7 @@ public:
     std::optional<FakeRecord> _fakeData;
     double flipDelay = 0;
     std::uint64_t windowStamp = 0;  // the layout pass that last put the row in the window
+    bool checksCovered = false;     // a button stands over the row's check box
 
 private:
     void switchToRealData();

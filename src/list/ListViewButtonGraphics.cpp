@@ -111,8 +111,8 @@ void ListViewButtonGraphics::updateData(const ListNodePtr& node) {
     data = node ? node : std::make_shared<ListNode>();
     ListNode& n = *data;
     const bool checkbox = n.isCheckbox();
-    const bool hideChecks = !checkbox || (n.timer && n.id);
-    emptyCheck->isVisible = filledCheck->isVisible = !hideChecks;
+    checksForNode_ = checkbox && !(n.timer && n.id);
+    emptyCheck->isVisible = filledCheck->isVisible = checksForNode_ && !checksCovered_;
 
     drawnCompleted_ = kStale;
     type = n.type.value_or("");
@@ -158,6 +158,12 @@ void ListViewButtonGraphics::setText(const std::string& value) {
     const double h = TextHelper::getBoundsFromText(*text, device).height;
     TextHelper::positionText(*text, S / 4, S / 2 - h / 2, device);
     if (data) chooseLooks();
+}
+
+void ListViewButtonGraphics::setChecksCovered(bool covered) {
+    if (covered == checksCovered_) return;
+    checksCovered_ = covered;
+    emptyCheck->isVisible = filledCheck->isVisible = checksForNode_ && !checksCovered_;
 }
 
 void ListViewButtonGraphics::update() {

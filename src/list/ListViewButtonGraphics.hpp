@@ -27,6 +27,8 @@ public:
     void update();
     void animateToValue(double value, std::function<void()> handler = {});
     void mouseOver(double delay = 0);
+    // A button standing over the check box (the text entry's add button) hides it meanwhile.
+    void setChecksCovered(bool covered);
     void endMouseOver();
 
     ListNodePtr data;
@@ -53,6 +55,8 @@ private:
     const ListServices& services_;
     std::function<void()> handler_;
     double checkScale_ = 1;
+    bool checksForNode_ = false;
+    bool checksCovered_ = false;
     TextLook openLook_, doneLook_;
     double doneAlpha_ = 0.5;  // the text's opacity once done
     // What the layers show now; NaN marks a value stale.
