@@ -16,7 +16,8 @@ constexpr double kHidden = 0.01;
 constexpr double kIdleShade = 0.15, kPressedShade = 0.5;
 }  // namespace
 
-std::shared_ptr<CalculatorButton> CalculatorButton::make(const Services& services, const std::string& face, int value) {
+std::shared_ptr<CalculatorButton> CalculatorButton::make(const Services& services, const std::string& face,
+                                                         int value) {
     std::shared_ptr<CalculatorButton> b(new CalculatorButton(services, face, value));
     services.registry.add(b);
     return b;

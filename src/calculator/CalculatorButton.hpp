@@ -38,7 +38,8 @@ public:
     };
 
     // Made hidden (shrunk) and registered; `face` is "-" or "+".
-    static std::shared_ptr<CalculatorButton> make(const Services& services, const std::string& face, int value);
+    static std::shared_ptr<CalculatorButton> make(const Services& services, const std::string& face,
+                                                  int value);
     ~CalculatorButton();
     CalculatorButton(const CalculatorButton&) = delete;
     CalculatorButton& operator=(const CalculatorButton&) = delete;

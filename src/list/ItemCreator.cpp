@@ -37,7 +37,8 @@ std::shared_ptr<ListViewButton> ItemCreator::createNew(ListView& view, int posit
     ListViewButtonGraphics& f = *browser_.functionGraphics;
     if (!(f.y == 0 || record || f.popped) || view.node()->locked) return nullptr;
     const bool edit = !record;
-    services_.timeWarp.to(browser_.functionGraphics2, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200});
+    services_.timeWarp.to(browser_.functionGraphics2, {{&DisplayObject::alpha, 0}},
+                          TweenSettings{.time = 200});
     view.setAnimating(false);
     if (position == 1) view.setScroll(0);
     view.setSpeed(0);
@@ -61,7 +62,8 @@ std::shared_ptr<ListViewButton> ItemCreator::createNew(ListView& view, int posit
 }
 
 void ItemCreator::animateThenCreate(ListView& view) {
-    if (browser_.functionGraphics->y != 0 || browser_.getInstance().get() == &view || view.node()->locked) return;
+    if (browser_.functionGraphics->y != 0 || browser_.getInstance().get() == &view || view.node()->locked)
+        return;
     view.setActive(false);
     view.setAnimating(true);
     const double S = browser_.size;

@@ -460,7 +460,8 @@ void ListView::animateComplete() {
 void ListView::onAnimate() {
     const auto& rows = _activeButtons;
     const std::size_t n = rows.size();
-    if (!touch_.isRemoving && !browser_.handOvers().isRemoving(*this) && !isReordering() && !isInsertingByPinch()) {
+    if (!touch_.isRemoving && !browser_.handOvers().isRemoving(*this) && !isReordering() &&
+        !isInsertingByPinch()) {
         for (std::size_t k = 0; k < n; ++k) {
             const double i = static_cast<double>(k + 1);
             const double nn = static_cast<double>(n);

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "list/ListServices.hpp"
 #include "colour/TextContrast.hpp"
+#include "list/ListServices.hpp"
 #include "platform/display/Group.hpp"
 #include "platform/display/ImageObject.hpp"
 #include "platform/display/Shapes.hpp"

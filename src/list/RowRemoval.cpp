@@ -33,10 +33,11 @@ void RowRemoval::removeTouchedRow(ListView& view) {
         return;
     }
     std::weak_ptr<char> alive = alive_;
-    ask_("The list contains " + std::to_string(node.childCount()) + " items. Do you want to delete this list?",
-         {"Yes", "No"}, [this, alive](int choice) {
-             if (!alive.expired()) answered(choice);
-         });
+    ask_(
+        "The list contains " + std::to_string(node.childCount()) + " items. Do you want to delete this list?",
+        {"Yes", "No"}, [this, alive](int choice) {
+            if (!alive.expired()) answered(choice);
+        });
 }
 
 void RowRemoval::answered(int choice) {

@@ -8,12 +8,14 @@
 namespace quillet {
 
 ItemCreator& ListWiring::creator() const {
-    if (!receivers_.creator) throw std::logic_error("a create hand-over came before the item creator was connected");
+    if (!receivers_.creator)
+        throw std::logic_error("a create hand-over came before the item creator was connected");
     return *receivers_.creator;
 }
 
 RowRemoval& ListWiring::removal() const {
-    if (!receivers_.removal) throw std::logic_error("a removal question came before the removal was connected");
+    if (!receivers_.removal)
+        throw std::logic_error("a removal question came before the removal was connected");
     return *receivers_.removal;
 }
 

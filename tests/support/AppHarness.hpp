@@ -55,6 +55,9 @@ struct AppHarness {
     void pinch(double cx, double cy, double d0, double d1, double ms, bool lift = true) {
         host->pinch(cx, cy, d0, d1, ms, lift);
     }
+    // The computer's keyboard: typed text (a frame after each character) and editing keys.
+    void type(const std::string& text) { host->type(text); }
+    void key(quillet::DesktopKey key, bool shift = false) { host->desktopKey({key, shift, false, 0}); }
     // Names and pitches of the sounds played since `from`.
     std::vector<quillet::PlaybackRecord> soundsSince(std::size_t from) const {
         return platform->audio.recordsSince(from);

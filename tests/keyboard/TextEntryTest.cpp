@@ -1,0 +1,165 @@
+// Editing a row in place: the row comes to the top, the rest dims, the keyboard opens on it; the
+// add button chains new items; the edit's end undoes it all and takes away an emptied item.
+#include "keyboard/KeyBoard.hpp"
+
+#include "../list/ListTestSupport.hpp"
+#include "alert/AlertButton.hpp"
+#include "alert/AlertWindow.hpp"
+#include "alert/Alerts.hpp"
+#include "foundation/DisplayPool.hpp"
+#include "keyboard/MonoKeyboard.hpp"
+
+namespace quillet::testing {
+namespace {
+
+struct TextEntry_ : ListFixture {
+    KeyBoard& entry() { return *h.app->textEntry; }
+    MonoKeyboard& keyboard() { return *h.app->keyboard; }
+    std::vector<std::string> texts(const ListNodePtr& list) {
+        std::vector<std::string> out;
+        for (const auto& c : list->children()) out.push_back(c->text.value_or(""));
+        return out;
+    }
+    // Pulls the open list down by more than a row: a blank item at the top, edited.
+    void pullDownToCreate() {
+        h.drag(320, 60, 320, 400, 300);
+        h.waitMs(800);
+    }
+    void tapAddButton() {
+        const Bounds b = entry().addButton()->group->screenBounds();
+        h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        h.waitMs(600);
+    }
+};
+
+TEST_F(TextEntry_, AnEditDimsTheRestAndItsEndUndimsEverything) {
+    auto list = openNewList(5);
+    pullDownToCreate();
+    ListView& v = active();
+    ASSERT_TRUE(entry().isActive());
+    EXPECT_TRUE(v.isEditing());
+    EXPECT_FALSE(v.isActive());
+    EXPECT_TRUE(h.app->inputCapture.active);
+    EXPECT_DOUBLE_EQ(lists().brightness, 0.5);
+    const auto edited = entry().editedRow();
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->position, 1);
+    for (const auto& r : v.windowRows()) EXPECT_NEAR(r->alpha, r == edited ? 1 : 0.06, 1e-9);
+
+    h.type("Soap");
+    h.key(DesktopKey::Return);
+    h.waitMs(1000);
+    EXPECT_FALSE(entry().isActive());
+    EXPECT_FALSE(v.isEditing());
+    EXPECT_TRUE(v.isActive());
+    EXPECT_FALSE(h.app->inputCapture.active);
+    EXPECT_DOUBLE_EQ(lists().brightness, 1);
+    for (const auto& r : v.windowRows()) EXPECT_DOUBLE_EQ(r->alpha, 1);
+    EXPECT_EQ(texts(list)[0], "Soap");
+    EXPECT_DOUBLE_EQ(h.app->pool->_pool->y, 0);
+}
+
+TEST_F(TextEntry_, TheEditedRowComesToTheTopRowAndTheScrollComesBack) {
+    auto list = openNewList(20);
+    ListView& v = active();
+    v.setScroll(4 * S());
+    v.update();
+    // Spread open below the fourth visible row: the new item follows entry 8.
+    h.pinch(320, 4 * S() + S() / 2 + S() / 2, 100, 600, 300);
+    h.waitMs(1000);
+    ASSERT_TRUE(entry().isActive());
+    const auto edited = entry().editedRow();
+    EXPECT_EQ(edited->position, 10);
+    EXPECT_NEAR(edited->y, 0, 1e-6);  // the top row of the screen
+    h.key(DesktopKey::Return);
+    h.waitMs(1000);
+    EXPECT_NEAR(v.scroll(), 4 * S(), 1e-6);
+    EXPECT_EQ(list->childCount(), 20u);  // left empty: taken away again
+}
+
+TEST_F(TextEntry_, TheAddButtonFollowsTheTextAndChainsNewItemsInReverseOrder) {
+    auto list = openNewList(3);
+    pullDownToCreate();
+    const auto& add = entry().addButton();
+    EXPECT_FALSE(add->isShown());  // an empty text has none
+    h.type("a");
+    EXPECT_TRUE(add->isShown());
+    h.key(DesktopKey::Backspace);
+    EXPECT_FALSE(add->isShown());
+    h.type("a");
+    h.waitMs(300);
+    tapAddButton();
+    EXPECT_TRUE(keyboard().textObject() != nullptr);
+    EXPECT_EQ(entry().editedRow()->position, 1);
+    EXPECT_TRUE(keyboard().uppercaseKey->selected);  // the next item starts in capitals
+    h.type("b");
+    h.waitMs(300);
+    tapAddButton();
+    const auto now = texts(list);
+    EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + 3),
+              (std::vector<std::string>{"", "B", "A"}));  // each begins in capitals
+    h.key(DesktopKey::Return);
+    h.waitMs(1500);
+    EXPECT_EQ(texts(list), (std::vector<std::string>{"B", "A", "Item 1", "Item 2", "Item 3"}));
+}
+
+TEST_F(TextEntry_, AnEditedItemKeepsItsTextWhileTheAddButtonShowsAfterAQuarterSecond) {
+    openNewList(3);
+    pullDownToCreate();
+    h.type("Milk");
+    h.key(DesktopKey::Return);
+    h.waitMs(1000);
+    // An edit of a row that already has a text offers the add button 250 ms in.
+    ListView& v = active();
+    auto row = v.windowRows()[0];
+    entry().setFocus(*row, v);
+    const GroupPtr& add = entry().addButton()->group;
+    h.waitMs(200);
+    EXPECT_LE(add->xScale, 0.011);
+    EXPECT_FALSE(row->checksCovered);
+    h.waitMs(100);
+    EXPECT_TRUE(row->checksCovered);  // the button takes the check box's place as it grows
+    h.waitMs(300);
+    EXPECT_DOUBLE_EQ(add->xScale, 1);
+    h.key(DesktopKey::Return);
+    h.waitMs(1000);
+    EXPECT_FALSE(row->checksCovered);
+    EXPECT_EQ(row->_data->text, "Milk");
+}
+
+TEST_F(TextEntry_, AListNamedEmptyIsRemovedOnlyAfterAYesAndANoBringsItsNameBack) {
+    tapRow("My lists");
+    ListView& myLists = active();
+    auto shopping = row("Shopping list");
+    ASSERT_TRUE(shopping);
+    entry().setFocus(*shopping, myLists);
+    h.waitMs(600);
+    EXPECT_FALSE(entry().addButton()->isShown());  // lists are named without the add button
+    for (int i = 0; i < 13; ++i) h.key(DesktopKey::Backspace);
+    EXPECT_EQ(shopping->_data->text, "");
+    h.key(DesktopKey::Return);
+    h.waitMs(800);
+    auto window = h.app->alerts->instance();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->text, "The list contains 7 items. Do you want to delete this list?");
+    h.app->alerts->cancel();  // "No", the last button
+    h.waitMs(800);
+    EXPECT_EQ(shopping->_data->text, "Shopping list");
+    EXPECT_EQ(h.app->listData().size(), 4u);
+
+    entry().setFocus(*shopping, myLists);
+    h.waitMs(600);
+    for (int i = 0; i < 13; ++i) h.key(DesktopKey::Backspace);
+    h.key(DesktopKey::Return);
+    h.waitMs(800);
+    window = h.app->alerts->instance();
+    ASSERT_TRUE(window);
+    const Bounds yes = window->_button[0]->graphics->face->screenBounds();
+    h.tap(320, (yes.yMin + yes.yMax) / 2);
+    h.waitMs(1200);
+    EXPECT_EQ(h.app->listData().size(), 3u);
+    for (const auto& l : h.app->listData()) EXPECT_NE(l->text, "");
+}
+
+}  // namespace
+}  // namespace quillet::testing
