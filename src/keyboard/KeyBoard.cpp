@@ -32,7 +32,9 @@ KeyBoard::KeyBoard(Parts parts) : parts_(std::move(parts)) {
         CalculatorButtonEvent::CLICKED, this, [this](const Event&) { createNew(); }, alive_);
 }
 
-KeyBoard::~KeyBoard() = default;
+KeyBoard::~KeyBoard() {
+    parts_.services.timers.cancel(closingTimer_);
+}
 
 std::shared_ptr<ListBrowser> KeyBoard::browserHandle() const {
     // Animations of the browser's brightness live no longer than the browser.
@@ -182,13 +184,22 @@ void KeyBoard::destroy() {
 
     auto onScreen = parts_.lists.active();
     if (lastScroll && onScreen) {
+        tw.to(onScreen, {{ListView::scrollValue(), *lastScroll}},
+              TweenSettings{.time = kMoveMs, .delay = d, .transition = Easing::InOutExpo});
+        // The closing step comes when the scroll is back, by a timer of its own: opening or
+        // closing a list meanwhile stops the view's animations, and must not keep the view
+        // editing for good.
+        closing_ = onScreen;
         std::weak_ptr<ListView> weak = onScreen;
-        TweenSettings scroll{.time = kMoveMs, .delay = d, .transition = Easing::InOutExpo};
-        scroll.owner = alive_;
-        scroll.onComplete = [this, weak] {
-            if (auto v = weak.lock()) closingStep(v);
-        };
-        tw.to(onScreen, {{ListView::scrollValue(), *lastScroll}}, std::move(scroll));
+        parts_.services.timers.cancel(closingTimer_);
+        closingTimer_ = parts_.services.timers.after(
+            d + kMoveMs,
+            [this, weak] {
+                closingTimer_ = 0;
+                closing_.reset();
+                if (auto v = weak.lock()) closingStep(v);
+            },
+            alive_);
     }
     parts_.surroundings.hideColorPicker();
 
@@ -209,8 +220,9 @@ void KeyBoard::destroy() {
 }
 
 void KeyBoard::closingStep(const std::shared_ptr<ListView>& view) {
-    parts_.keyboard.reset();
-    view->setEditing(false);
+    // A new edit that began meanwhile keeps its keys as they are.
+    if (!active) parts_.keyboard.reset();
+    if (!button || listView.lock() != view) view->setEditing(false);
     if (auto remove = removeListView.lock()) {
         removeListView.reset();
         parts_.removal.removeTouchedRow(*remove);

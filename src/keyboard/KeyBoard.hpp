@@ -8,6 +8,7 @@
 #include "foundation/Equations.hpp"
 #include "list/ItemCreator.hpp"
 #include "list/ListServices.hpp"
+#include "platform/time/Timers.hpp"
 
 namespace quillet {
 
@@ -71,6 +72,8 @@ public:
     void updateAddButton();
 
     bool isActive() const { return active; }
+    // An edit has ended and its list is still sliding back; the closing step follows.
+    bool isClosing() const { return !closing_.expired(); }
     // The on-screen keyboard is up on an edit (rows scrolling into view are dimmed meanwhile).
     bool isKeyboardUp() const { return !destroyed; }
     const std::shared_ptr<ListViewButton>& editedRow() const { return button; }
@@ -99,6 +102,8 @@ private:
     std::optional<double> lastScroll;
     std::vector<std::shared_ptr<ListViewButton>> buttons;  // the rows the last dimming dimmed
     std::weak_ptr<ListView> removeListView;
+    std::weak_ptr<ListView> closing_;  // the view whose closing step is due
+    Timers::Id closingTimer_ = 0;
     int position = 1;
     double oldScroll = 0;
     std::shared_ptr<CalculatorButton> _addButton;

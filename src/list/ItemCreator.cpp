@@ -167,7 +167,8 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
     // Each row's scrubbed tween runs from a quarter screen away (above the gap up, below it
     // down) back to its place: the fingers' spread sets how far back it has come.
     for (const auto& r : rows) {
-        tw.removeTweens(*r);
+        // Only the rows' motion stops: a fade under way (the undimming after an edit) runs on.
+        tw.removeTweens(*r, {&ListViewButton::y, &ListViewButton::scale});
         gap_->originalY[r.get()] = r->y;
         TweenSettings s{.time = ListBrowser::_animationTime, .transition = Easing::InOutSine};
         s.onUpdate = follow(r);

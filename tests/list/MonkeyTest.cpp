@@ -9,12 +9,49 @@
 #include <sstream>
 
 #include "ListTestSupport.hpp"
+#include "alert/AlertButton.hpp"
+#include "alert/AlertButtonPool.hpp"
+#include "alert/AlertWindow.hpp"
+#include "alert/Alerts.hpp"
 #include "foundation/DisplayPool.hpp"
+#include "keyboard/KeyBoard.hpp"
+#include "keyboard/KeyGraphicsPool.hpp"
+#include "keyboard/MonoKeyboard.hpp"
 #include "shell/Database.hpp"
 #include "shell/ListNodeJson.hpp"
 
 namespace quillet::testing {
 namespace {
+
+// Whole, shortest-form UTF-8 sequences only.
+bool validUtf8(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80                ? 1
+                              : c >= 0xC2 && c < 0xE0 ? 2
+                              : c >= 0xE0 && c < 0xF0 ? 3
+                              : c >= 0xF0 && c < 0xF5 ? 4
+                                                      : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+// The texts a person might type or paste, awkward ones included.
+const char* const kTypings[] = {"a",
+                                "Milk",
+                                "Ölçü",
+                                "שלום",
+                                "мир",
+                                "😀",
+                                "x\ny",
+                                "\xff\xfe",
+                                "ab\tc",
+                                "  ",
+                                "A very long text that runs on and on past thirty characters"};
 
 double envNumber(const char* name, double fallback) {
     const char* v = std::getenv(name);
@@ -45,6 +82,49 @@ public:
         // Every lent row graphics belongs to a row, and the pool never loses one.
         ASSERT_EQ(shown.size(), lists.rowGraphics.lentCount());
         ASSERT_EQ(lists.rowGraphics.size(), static_cast<std::size_t>(ListBrowser::kRowGraphics));
+
+        // At most one row is edited, in the one view that is editing.
+        Application& app = *h_.app;
+        int editing = 0;
+        std::string editingViews;
+        for (const auto& view : lists.views())
+            if (view->isEditing()) {
+                ++editing;
+                editingViews += "\"" + view->node()->text.value_or("") + "\" ";
+            }
+        // The list of an edit that has just ended stays editing until it has slid back.
+        ASSERT_LE(editing, app.textEntry->isClosing() ? 2 : 1) << "views editing: " << editingViews;
+        if (!app.textEntry->isActive() && !app.textEntry->isClosing()) ASSERT_EQ(editing, 0) << editingViews;
+        if (app.textEntry->isActive()) {
+            ASSERT_TRUE(app.textEntry->editedRow());
+            ASSERT_TRUE(app.textEntry->editedRow()->owner());
+            ASSERT_TRUE(app.textEntry->editedRow()->owner()->isEditing());
+        }
+        // No row stays dimmed once an edit has ended and everything has come to rest.
+        if (!app.textEntry->isActive() && app.timeWarp.count() == 0 && lists.active() &&
+            !lists.active()->isEditing())
+            for (const auto& r : lists.active()->windowRows())
+                ASSERT_GT(r->alpha, 0.999)
+                    << *r->_data->text << " closing " << app.textEntry->isClosing() << " animating "
+                    << lists.active()->isAnimating() << " touched " << (r == lists.active()->touchedRow())
+                    << " at " << h_.platform->clock.now();
+        // Every text is whole UTF-8 of at most 30 characters.
+        std::function<void(const ListNodePtr&)> walk = [&](const ListNodePtr& n) {
+            const std::string& t = n->text.value_or("");
+            ASSERT_TRUE(validUtf8(t)) << t;
+            ASSERT_LE(app.utf8.len(t), 30) << t;
+            for (const auto& c : n->children()) walk(c);
+        };
+        for (const auto& list : app.listData()) walk(list);
+        // The key and alert-button pools never lose or double a record.
+        ASSERT_EQ(app.keyboard->keysHoldingGraphics() + app.keyGraphics->freeCount(),
+                  static_cast<std::size_t>(KeyGraphicsPool::kCount));
+        std::set<const void*> buttons;
+        for (const auto& w : app.alerts->shown())
+            for (const auto& b : w->_button)
+                if (b->graphics)
+                    ASSERT_TRUE(buttons.insert(b->graphics.get()).second) << "a button lent twice";
+        ASSERT_EQ(buttons.size() + app.alerts->freeButtonCount(), 5u);
         for (const auto& list : h_.app->listData()) {
             std::int64_t done = 0;
             if (list->data)
@@ -60,7 +140,7 @@ public:
         auto x = [&] { return uniform(0, W); };
         auto y = [&] { return uniform(0, H); };
         std::ostringstream what;
-        switch (pick({30, 20, 10, 14, 6, 3, 17})) {
+        switch (pick({30, 20, 10, 14, 6, 3, 17, 8, 6, 4, 6})) {
             case 0: {
                 const double px = x(), py = y();
                 what << "tap " << px << " " << py;
@@ -108,6 +188,41 @@ public:
                 h_.waitMs(uniform(0, 200));
                 h_.event(SystemEvent::applicationResume);
                 break;
+            case 7: {
+                // The computer's keyboard: a text, sometimes awkward, or an editing key.
+                if (pick({1, 1})) {
+                    const std::string text = kTypings[pick({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})];
+                    what << "type " << text.size() << " bytes";
+                    h_.type(text);
+                } else {
+                    const auto key = static_cast<DesktopKey>(pick({3, 4, 1, 2, 2, 1, 1, 1, 1, 1, 1}));
+                    const bool shift = pick({3, 1});
+                    what << "key " << static_cast<int>(key) << (shift ? " shift" : "");
+                    h_.key(key, shift);
+                }
+                break;
+            }
+            case 8: {
+                // A finger on the keyboard's rows: a tap or a long press on a key.
+                const double px = x(), py = uniform(H - 4 * h_.app->lists->size, H), ms = uniform(30, 900);
+                what << "key press " << px << " " << py << " " << ms;
+                h_.hold(px, py, ms);
+                break;
+            }
+            case 9: {
+                // A pull from the top band, which makes a new item or list when it is far enough.
+                const double d = uniform(100, 600);
+                what << "pull down " << d;
+                h_.drag(x(), uniform(5, 100), x(), 100 + d, uniform(150, 500));
+                break;
+            }
+            case 10: {
+                // The clipboard's text pasted.
+                h_.host->setClipboard(kTypings[pick({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})]);
+                what << "paste";
+                h_.key(DesktopKey::V);
+                break;
+            }
             default: {
                 const double ms = uniform(0, 700);
                 what << "wait " << ms;

@@ -57,7 +57,10 @@ struct AppHarness {
     }
     // The computer's keyboard: typed text (a frame after each character) and editing keys.
     void type(const std::string& text) { host->type(text); }
-    void key(quillet::DesktopKey key, bool shift = false) { host->desktopKey({key, shift, false, 0}); }
+    // The letter keys (A, C, X, V) come with Ctrl: select all, copy, cut, paste.
+    void key(quillet::DesktopKey key, bool shift = false) {
+        host->desktopKey({key, shift, key >= quillet::DesktopKey::A, 0});
+    }
     // Names and pitches of the sounds played since `from`.
     std::vector<quillet::PlaybackRecord> soundsSince(std::size_t from) const {
         return platform->audio.recordsSince(from);
