@@ -45,10 +45,15 @@ public:
 
     // (x, y, width, height): the key's rectangle in `parent`'s coordinates. Hidden until it appears.
     MonoKey(KeyServices& services, const GroupPtr& parent, double x, double y, double width, double height,
-            std::string characters);
+            std::string_view characters);
     ~MonoKey();
     MonoKey(const MonoKey&) = delete;
     MonoKey& operator=(const MonoKey&) = delete;
+
+    // Makes a key that has given its graphics back into a new key, as if just made; its
+    // listeners stay. Keys are kept for reuse so that switching pages allocates nothing.
+    void assign(const GroupPtr& parent, double x, double y, double width, double height,
+                std::string_view characters);
 
     void toUpperCase();
     void toLowerCase();
