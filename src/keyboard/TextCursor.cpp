@@ -67,9 +67,17 @@ void TextCursor::setFraction(double fraction) {
 
 void TextCursor::draw(const std::string& text, TextObject& drawn, bool backwards) {
     if (!_marker) return;
-    if (markerPos == _markerPosition && markerText == text) return;
+    const Bounds box = drawn.screenBounds();
+    const double xScale = drawn.width() > 0 ? box.width() / drawn.width() : drawn.xScale;
+    // Drawn again when the index or the text changed, or the drawn text moved or was resized.
+    if (markerPos == _markerPosition && markerText == text && drawnLeft_ == box.xMin &&
+        drawnScale_ == xScale && drawnSize_ == drawn.size())
+        return;
     markerPos = _markerPosition;
     markerText = text;
+    drawnLeft_ = box.xMin;
+    drawnScale_ = xScale;
+    drawnSize_ = drawn.size();
     markerTextLength = utf8_.len(text);
     const int at = index(markerTextLength);
     markerTextBefore = utf8_.sub(text, 1, at);
@@ -79,8 +87,6 @@ void TextCursor::draw(const std::string& text, TextObject& drawn, bool backwards
     TextEngine& engine = *display_.textEngine();
     const double measured =
         engine.measure(backwards ? markerTextAfter : markerTextBefore, drawn.size()).width;
-    const Bounds box = drawn.screenBounds();
-    const double xScale = drawn.width() > 0 ? box.width() / drawn.width() : drawn.xScale;
     _marker->setSize(kWidth, drawn.height() * drawn.yScale);
     _marker->x = box.xMin + measured * xScale + 2;
     _marker->y = S_ / 2;
