@@ -20,9 +20,12 @@
 #include "list/ListViewButton.hpp"
 #include "platform/render/SoftwareCanvas.hpp"
 
-// Every heap allocation of the program is counted, so a benchmark can report its own.
+// Every heap allocation of the program is counted, so a benchmark can report its own. The
+// release goes through a pointer the compiler cannot see through, so it does not take the
+// replaced operators for a mismatched pair.
 namespace {
 std::atomic<std::size_t> gAllocations{0};
+void (*volatile gRelease)(void*) = std::free;
 }  // namespace
 
 void* operator new(std::size_t n) {
@@ -31,10 +34,10 @@ void* operator new(std::size_t n) {
     throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    gRelease(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    gRelease(p);
 }
 
 namespace {
