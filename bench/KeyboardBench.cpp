@@ -47,7 +47,7 @@ using namespace quillet;
 // A text drawn in the top row, as a list row under edit draws it.
 class BenchText : public EditableText {
 public:
-    BenchText(Display& d, double S, std::string text) : value(std::move(text)), S_(S) {
+    BenchText(Display& d, double S, std::string text) : value(std::move(text)) {
         label = d.makeText(d.stage(), value, "HelveticaNeueLTCom-Bd", std::round(S / 3));
         label->pivotX = label->pivotY = 0;
         label->x = S / 4;
@@ -60,9 +60,6 @@ public:
 
     std::string value;
     TextObjectPtr label;
-
-private:
-    double S_;
 };
 
 std::shared_ptr<ListViewButton> rowOf(ListView& view, const std::string& text) {
