@@ -32,6 +32,7 @@ MonoKey::MonoKey(KeyServices& services, const GroupPtr& parent, double x, double
 
 void MonoKey::assign(const GroupPtr& parent, double kx, double ky, double w, double h,
                      std::string_view keyString) {
+    ++life_;
     x = kx;
     y = ky;
     width = w;
@@ -194,7 +195,9 @@ void MonoKey::animateIn(double delayMs) {
     tw.removeTweens(*this);
     // The tween belongs to the key: gone with it, so its callbacks may name the key plainly.
     TweenSettings s{.time = 170, .delay = delayMs + 50, .transition = Easing::OutBack};
-    s.onUpdate = [this] { update(); };
+    s.onUpdate = [this, life = life_] {
+        if (life == life_) update();
+    };
     tw.to(shared_from_this(), {{&MonoKey::_scale, 1}}, std::move(s));
 }
 
@@ -202,7 +205,9 @@ void MonoKey::animateOut() {
     TimeWarp& tw = services_.timeWarp;
     tw.removeTweens(*this);
     TweenSettings s{.time = 140, .delay = delay - 100, .transition = Easing::InExpo};
-    s.onUpdate = [this] { update(); };
+    s.onUpdate = [this, life = life_] {
+        if (life == life_) update();
+    };
     tw.to(shared_from_this(), {{&MonoKey::_scale, 0}}, std::move(s));
 }
 
@@ -210,8 +215,11 @@ void MonoKey::animateOutAndDestroy(double delayMultiplier) {
     TimeWarp& tw = services_.timeWarp;
     tw.removeTweens(*this);
     TweenSettings s{.time = 100, .delay = delayMultiplier * delay - 100, .transition = Easing::InExpo};
-    s.onUpdate = [this] { update(); };
-    s.onComplete = [this] {
+    s.onUpdate = [this, life = life_] {
+        if (life == life_) update();
+    };
+    s.onComplete = [this, life = life_] {
+        if (life != life_) return;
         const auto self = shared_from_this();  // giving back may let go of the key
         removeSelf();
     };
@@ -264,7 +272,8 @@ void MonoKey::mouseOver() {
         // The timer's owner is the key: it never runs once the key is gone.
         timer = timers.after(
             kLongPressMs,
-            [this] {
+            [this, life = life_] {
+                if (life != life_) return;
                 const auto self = shared_from_this();
                 timer = 0;
                 if (onLongPress) onLongPress(*this);
@@ -304,7 +313,9 @@ void MonoKey::mouseOut() {
     graphics->text->xScale = graphics->text->yScale = 1;
     TimeWarp& tw = services_.timeWarp;
     const auto weak = weak_from_this();
-    const auto redraw = [this] { update(); };
+    const auto redraw = [this, life = life_] {
+        if (life == life_) update();
+    };
     TweenSettings face{.time = 150, .transition = Easing::OutExpo, .onUpdate = redraw, .owner = weak};
     tw.to(graphics->bg, {{&DisplayObject::xScale, 1}, {&DisplayObject::yScale, 1}}, std::move(face));
     TweenSettings glyph{.time = 100, .transition = Easing::OutExpo, .onUpdate = redraw, .owner = weak};
@@ -323,7 +334,8 @@ void MonoKey::fireRepeat() {
     const double wait = repeatStart_ + repeatOffset_ - services_.clock.now();
     timer = services_.timers.after(
         wait,
-        [this] {
+        [this, life = life_] {
+            if (life != life_) return;
             timer = 0;
             fireRepeat();
         },
@@ -345,7 +357,8 @@ void MonoKey::flash() {
     drawPressed();
     flashTimer_ = timers.after(
         kFlashMs,
-        [this] {
+        [this, life = life_] {
+            if (life != life_) return;
             flashTimer_ = 0;
             if (!graphics || _isMouseOver) return;
             tint(brightness());

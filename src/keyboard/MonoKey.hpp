@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -114,6 +115,9 @@ private:
     double brightness() const { return selectable && selected ? 1.3 : 1; }
 
     KeyServices& services_;
+    // Counts the key's uses: a callback of an earlier use, already queued when the key was given
+    // back and made anew, does nothing.
+    std::uint64_t life_ = 0;
     Color ink_{255, 255, 255};
     double repeatStart_ = 0, repeatOffset_ = 0;
     Timers::Id flashTimer_ = 0;
