@@ -69,12 +69,13 @@ inline std::vector<ListNodePtr> makeTree(int lists, int items) {
         auto list = makeNode("List number " + std::to_string(l + 1));
         list->type = "group";
         list->color = 1 + l % 10;
-        list->id = NodeId{id++};
+        list->id.emplace(std::in_place_type<std::int64_t>, id++);
         list->completed = 0;
         auto& children = list->children();
         children.reserve(static_cast<std::size_t>(items));
         for (int i = 0; i < items; ++i) {
-            auto item = makeItem("Buy item " + std::to_string(i + 1) + " today", NodeId{id++});
+            auto item = makeItem("Buy item " + std::to_string(i + 1) + " today");
+            item->id.emplace(std::in_place_type<std::int64_t>, id++);
             item->completed = i % 3 == 0 ? 1 : 0;
             item->color = list->color;
             item->date = "20261223165" + std::to_string(i % 60);

@@ -11,6 +11,7 @@ namespace {
 
 // A slow frame or a return from suspension moves every animation by at most two frames' worth.
 constexpr double kMaxStep = 1000.0 / 30.0;
+constexpr std::size_t kSpareTweens = 256;
 
 }  // namespace
 
@@ -39,7 +40,17 @@ void TimeWarp::init(FrameTicker& frames) {
 }
 
 TweenPtr TimeWarp::add(std::weak_ptr<const void> target, const void* id, TweenSettings settings) {
-    auto t = std::make_shared<Tween>();
+    TweenPtr t;
+    if (spare_.empty()) {
+        t = std::make_shared<Tween>();
+    } else {
+        t = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    t->custom = false;
+    t->currentTime = 0;
+    t->delayComplete = false;
+    t->halfWayThrough = false;
     t->time = settings.time;
     t->delay = settings.delay;
     t->startDelay = settings.delay;
@@ -58,8 +69,35 @@ TweenPtr TimeWarp::add(std::weak_ptr<const void> target, const void* id, TweenSe
     return t;
 }
 
+void TimeWarp::retire(TweenPtr tween) {
+    retired_.push_back(std::move(tween));
+}
+
+void TimeWarp::recycle() {
+    for (TweenPtr& t : retired_) {
+        if (t.use_count() != 1 || spare_.size() >= kSpareTweens) continue;
+        // What the callbacks hold goes now, not when the record is next used.
+        t->onStart_ = t->onUpdate_ = t->onMiddle_ = t->onComplete_ = nullptr;
+        t->onProgress_ = nullptr;
+        t->properties.clear();
+        t->target_.reset();
+        t->targetId_ = nullptr;
+        t->owner_ = OwnerGuard();
+        spare_.push_back(std::move(t));
+    }
+    retired_.clear();
+}
+
 void TimeWarp::removeTweensOf(const void* id) {
-    std::erase_if(tweens_, [&](const TweenPtr& t) { return t->targetId_ == id && !t->target_.expired(); });
+    for (std::size_t i = 0; i < tweens_.size();) {
+        if (tweens_[i]->targetId_ == id && !tweens_[i]->target_.expired()) {
+            retire(std::move(tweens_[i]));
+            tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    if (!updating_) recycle();
 }
 
 void TimeWarp::removeProperty(const void* id, const double* slot) {
@@ -70,7 +108,11 @@ void TimeWarp::removeProperty(const void* id, const double* slot) {
 }
 
 void TimeWarp::cancel(const TweenPtr& tween) {
-    std::erase(tweens_, tween);
+    auto it = std::find(tweens_.begin(), tweens_.end(), tween);
+    if (it == tweens_.end()) return;
+    retire(std::move(*it));
+    tweens_.erase(it);
+    if (!updating_) recycle();
 }
 
 bool TimeWarp::contains(const TweenPtr& tween) const {
@@ -143,8 +185,10 @@ void TimeWarp::update() {
         Tween& t = *tweens_[i];
         // Held while the step writes into it.
         const std::shared_ptr<const void> target = t.target_.lock();
-        if (!target || !t.owner_.alive() || !step(t, tweens_[i]))
+        if (!target || !t.owner_.alive() || !step(t, tweens_[i])) {
+            retire(std::move(tweens_[i]));
             tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     }
 
     // Callbacks run after the walk and may change the list freely; the queue only grows in the walk.
@@ -154,6 +198,7 @@ void TimeWarp::update() {
         run(t, q.call);
     }
     queue_.clear();
+    recycle();
     lastTime_ = clock_.now();
     updating_ = false;
 }

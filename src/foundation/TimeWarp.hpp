@@ -163,9 +163,15 @@ private:
     void queue(const TweenPtr& tween, Call call, const std::function<void()>& fn);
     static void run(Tween& t, Call call);
 
+    // Tweens that left the list; those nobody else holds are kept for the next `to`, so that
+    // a steady stream of animations allocates nothing.
+    void retire(TweenPtr tween);
+    void recycle();
+
     const Clock& clock_;
     std::vector<TweenPtr> tweens_;
     std::vector<Queued> queue_;  // kept between updates so a steady update allocates nothing
+    std::vector<TweenPtr> retired_, spare_;
     double lastTime_;
     double deltaTime_ = 0;
     bool updating_ = false;

@@ -25,9 +25,31 @@ Color mix(Color a, Color b, double t) {
 }  // namespace
 
 MonoKey::MonoKey(KeyServices& services, const GroupPtr& parent, double x, double y, double width,
-                 double height, std::string characters)
-    : x(x), y(y), width(width), height(height), characters(std::move(characters)), services_(services) {
-    character = this->characters.empty() ? "" : services_.utf8.sub(this->characters, 1, 1);
+                 double height, std::string_view characters)
+    : x(x), y(y), width(width), height(height), services_(services) {
+    assign(parent, x, y, width, height, characters);
+}
+
+void MonoKey::assign(const GroupPtr& parent, double kx, double ky, double w, double h,
+                     std::string_view keyString) {
+    ++life_;
+    x = kx;
+    y = ky;
+    width = w;
+    height = h;
+    characters = keyString;
+    character = characters.empty() ? std::string() : services_.utf8.sub(characters, 1, 1);
+    custom = selectable = selected = interval = lock = false;
+    _scale = delay = originalDelay = 0;
+    _isMouseOver = false;
+    timer = flashTimer_ = 0;
+    _intervalCounter = 0;
+    removed = false;
+    imagePath.clear();
+    onLongPress = nullptr;
+    onRemoved = nullptr;
+    ink_ = LabelInk::kLight;
+
     graphics = services_.pool.take();
     if (!graphics && services_.reclaim) {
         services_.reclaim();
@@ -66,7 +88,6 @@ MonoKey::MonoKey(KeyServices& services, const GroupPtr& parent, double x, double
 
     g.group->yScale = 0.001;
     g.group->isVisible = false;
-    _scale = 0;
     tint(1);
 }
 
@@ -172,9 +193,10 @@ void MonoKey::animateIn(double delayMs) {
     delay = delayMs;
     TimeWarp& tw = services_.timeWarp;
     tw.removeTweens(*this);
+    // The tween belongs to the key: gone with it, so its callbacks may name the key plainly.
     TweenSettings s{.time = 170, .delay = delayMs + 50, .transition = Easing::OutBack};
-    s.onUpdate = [weak = weak_from_this()] {
-        if (auto k = weak.lock()) k->update();
+    s.onUpdate = [this, life = life_] {
+        if (life == life_) update();
     };
     tw.to(shared_from_this(), {{&MonoKey::_scale, 1}}, std::move(s));
 }
@@ -183,8 +205,8 @@ void MonoKey::animateOut() {
     TimeWarp& tw = services_.timeWarp;
     tw.removeTweens(*this);
     TweenSettings s{.time = 140, .delay = delay - 100, .transition = Easing::InExpo};
-    s.onUpdate = [weak = weak_from_this()] {
-        if (auto k = weak.lock()) k->update();
+    s.onUpdate = [this, life = life_] {
+        if (life == life_) update();
     };
     tw.to(shared_from_this(), {{&MonoKey::_scale, 0}}, std::move(s));
 }
@@ -193,12 +215,13 @@ void MonoKey::animateOutAndDestroy(double delayMultiplier) {
     TimeWarp& tw = services_.timeWarp;
     tw.removeTweens(*this);
     TweenSettings s{.time = 100, .delay = delayMultiplier * delay - 100, .transition = Easing::InExpo};
-    const auto weak = weak_from_this();
-    s.onUpdate = [weak] {
-        if (auto k = weak.lock()) k->update();
+    s.onUpdate = [this, life = life_] {
+        if (life == life_) update();
     };
-    s.onComplete = [weak] {
-        if (auto k = weak.lock()) k->removeSelf();
+    s.onComplete = [this, life = life_] {
+        if (life != life_) return;
+        const auto self = shared_from_this();  // giving back may let go of the key
+        removeSelf();
     };
     tw.to(shared_from_this(), {{&MonoKey::_scale, 0}}, std::move(s));
 }
@@ -246,13 +269,14 @@ void MonoKey::mouseOver() {
     }
     Timers& timers = services_.timers;
     if (!custom && services_.utf8.len(characters) > 1 && !timer) {
+        // The timer's owner is the key: it never runs once the key is gone.
         timer = timers.after(
             kLongPressMs,
-            [weak = weak_from_this()] {
-                auto k = weak.lock();
-                if (!k) return;
-                k->timer = 0;
-                if (k->onLongPress) k->onLongPress(*k);
+            [this, life = life_] {
+                if (life != life_) return;
+                const auto self = shared_from_this();
+                timer = 0;
+                if (onLongPress) onLongPress(*this);
             },
             weak_from_this());
     }
@@ -289,8 +313,8 @@ void MonoKey::mouseOut() {
     graphics->text->xScale = graphics->text->yScale = 1;
     TimeWarp& tw = services_.timeWarp;
     const auto weak = weak_from_this();
-    const auto redraw = [weak] {
-        if (auto k = weak.lock()) k->update();
+    const auto redraw = [this, life = life_] {
+        if (life == life_) update();
     };
     TweenSettings face{.time = 150, .transition = Easing::OutExpo, .onUpdate = redraw, .owner = weak};
     tw.to(graphics->bg, {{&DisplayObject::xScale, 1}, {&DisplayObject::yScale, 1}}, std::move(face));
@@ -310,11 +334,10 @@ void MonoKey::fireRepeat() {
     const double wait = repeatStart_ + repeatOffset_ - services_.clock.now();
     timer = services_.timers.after(
         wait,
-        [weak = weak_from_this()] {
-            if (auto key = weak.lock()) {
-                key->timer = 0;
-                key->fireRepeat();
-            }
+        [this, life = life_] {
+            if (life != life_) return;
+            timer = 0;
+            fireRepeat();
         },
         weak_from_this());
     dispatchEvent(MonoKeyEvent::onClick);
@@ -334,13 +357,12 @@ void MonoKey::flash() {
     drawPressed();
     flashTimer_ = timers.after(
         kFlashMs,
-        [weak = weak_from_this()] {
-            auto k = weak.lock();
-            if (!k || !k->graphics) return;
-            k->flashTimer_ = 0;
-            if (k->_isMouseOver) return;
-            k->tint(k->brightness());
-            k->drawInk();
+        [this, life = life_] {
+            if (life != life_) return;
+            flashTimer_ = 0;
+            if (!graphics || _isMouseOver) return;
+            tint(brightness());
+            drawInk();
         },
         weak_from_this());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,10 +46,15 @@ public:
 
     // (x, y, width, height): the key's rectangle in `parent`'s coordinates. Hidden until it appears.
     MonoKey(KeyServices& services, const GroupPtr& parent, double x, double y, double width, double height,
-            std::string characters);
+            std::string_view characters);
     ~MonoKey();
     MonoKey(const MonoKey&) = delete;
     MonoKey& operator=(const MonoKey&) = delete;
+
+    // Makes a key that has given its graphics back into a new key, as if just made; its
+    // listeners stay. Keys are kept for reuse so that switching pages allocates nothing.
+    void assign(const GroupPtr& parent, double x, double y, double width, double height,
+                std::string_view characters);
 
     void toUpperCase();
     void toLowerCase();
@@ -109,6 +115,9 @@ private:
     double brightness() const { return selectable && selected ? 1.3 : 1; }
 
     KeyServices& services_;
+    // Counts the key's uses: a callback of an earlier use, already queued when the key was given
+    // back and made anew, does nothing.
+    std::uint64_t life_ = 0;
     Color ink_{255, 255, 255};
     double repeatStart_ = 0, repeatOffset_ = 0;
     Timers::Id flashTimer_ = 0;

@@ -80,7 +80,8 @@ MonoKeyboard::MonoKeyboard(KeyboardServices services, KeyboardMetrics metrics, K
         std::make_shared<MonoKeyChart>(keyServices_, services_.input, services_.frames, std::move(place));
 
     _activeButtons.reserve(48);
-    leaving_.reserve(48);
+    leaving_.reserve(96);
+    spare_.reserve(96);
     candidates_.reserve(48);
     _fingers.reserve(2);
     placeGroup(hiddenY());
@@ -90,6 +91,7 @@ MonoKeyboard::~MonoKeyboard() {
     // Keys give their records back while the services they use still exist.
     chart_.reset();
     leaving_.clear();
+    spare_.clear();
     _activeButtons.clear();
     numericKey = uppercaseKey = backspaceButton = returnButton = spaceKey = nullptr;
     if (touchListener_) services_.input.removeTouchListener(touchListener_);
@@ -238,9 +240,23 @@ void MonoKeyboard::reset() {
 
 // Pages.
 
-MonoKeyPtr MonoKeyboard::makeKey(const KeyRect& r, std::string characters) {
-    return std::make_shared<MonoKey>(keyServices_, keyHolder_, r.x, r.y, r.width, r.height,
-                                     std::move(characters));
+MonoKeyPtr MonoKeyboard::makeKey(const KeyRect& r, std::string_view characters) {
+    if (spare_.empty())
+        return std::make_shared<MonoKey>(keyServices_, keyHolder_, r.x, r.y, r.width, r.height, characters);
+    MonoKeyPtr key = std::move(spare_.back());
+    spare_.pop_back();
+    key->assign(keyHolder_, r.x, r.y, r.width, r.height, characters);
+    return key;
+}
+
+// A key that has given its graphics back waits for its next page.
+void MonoKeyboard::retire(MonoKey& key) {
+    auto it =
+        std::find_if(leaving_.begin(), leaving_.end(), [&](const MonoKeyPtr& p) { return p.get() == &key; });
+    if (it == leaving_.end()) return;
+    MonoKeyPtr kept = std::move(*it);
+    leaving_.erase(it);
+    if (spare_.size() < spare_.capacity()) spare_.push_back(std::move(kept));
 }
 
 void MonoKeyboard::switchToKeyboard(const std::string& pageId, double speed, bool caps,
@@ -248,22 +264,26 @@ void MonoKeyboard::switchToKeyboard(const std::string& pageId, double speed, boo
     const bool rebuild = layoutNr.has_value() || pageId != activeId;
     if (rebuild) {
         const double multiplier = lastSpeed == 1 ? speed : 1;
-        std::vector<MonoKeyPtr> kept;
-        kept.reserve(_activeButtons.size());
-        for (auto& key : _activeButtons) {
+        // The standard keys stay; the letter keys leave, in place, without a second list.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < _activeButtons.size(); ++i) {
+            MonoKeyPtr& key = _activeButtons[i];
             if (isStandard(*key)) {
-                kept.push_back(std::move(key));
-            } else if (animate) {
-                key->onRemoved = [this](MonoKey& k) {
-                    std::erase_if(leaving_, [&](const MonoKeyPtr& p) { return p.get() == &k; });
-                };
-                leaving_.push_back(key);
-                key->animateOutAndDestroy(multiplier);
+                if (kept != i) _activeButtons[kept] = std::move(key);
+                ++kept;
+                continue;
+            }
+            MonoKeyPtr leaving = std::move(key);
+            if (animate) {
+                leaving->onRemoved = [this](MonoKey& k) { retire(k); };
+                leaving_.push_back(leaving);
+                leaving->animateOutAndDestroy(multiplier);
             } else {
-                key->removeSelf();
+                leaving->removeSelf();
+                if (spare_.size() < spare_.capacity()) spare_.push_back(std::move(leaving));
             }
         }
-        _activeButtons = std::move(kept);
+        _activeButtons.resize(kept);
     }
     lastSpeed = speed;
     for (const auto& key : _activeButtons) key->updateColors();
@@ -272,16 +292,17 @@ void MonoKeyboard::switchToKeyboard(const std::string& pageId, double speed, boo
     const KeyboardLayout* page =
         layoutNr ? services_.layouts.byIdAndNr(pageId, *layoutNr) : services_.layouts.byId(pageId);
     if (rebuild && page) {
-        const std::vector<KeyRect> rects = geometry_.letterKeys(*page);
-        std::size_t i = 0;
         for (int r = 1; r <= 3; ++r) {
             const KeyRow& row = page->buttons[static_cast<std::size_t>(r - 1)];
             const int n = static_cast<int>(row.size());
-            for (int j = 1; j <= n; ++j, ++i) {
-                auto key = makeKey(rects[i], row[static_cast<std::size_t>(j - 1)]);
+            for (int j = 1; j <= n; ++j) {
+                auto key = makeKey(geometry_.letterKey(r, j, n, page->capsEnabled),
+                                   row[static_cast<std::size_t>(j - 1)]);
                 MonoKey* raw = key.get();
-                key->addEventListener(
-                    MonoKeyEvent::onClick, this, [this, raw](const Event&) { eventCharacter(*raw); }, alive_);
+                if (!key->hasEventListener(MonoKeyEvent::onClick, this))
+                    key->addEventListener(
+                        MonoKeyEvent::onClick, this, [this, raw](const Event&) { eventCharacter(*raw); },
+                        alive_);
                 key->onLongPress = [this](MonoKey& k) { openChart(k); };
                 key->originalDelay = KeyboardGeometry::letterDelay(r, j, n);
                 _activeButtons.push_back(std::move(key));

@@ -180,7 +180,8 @@ private:
     enum class CaseRule { ShiftSelects, KeepRaised };
 
     void createStandardKeys();
-    MonoKeyPtr makeKey(const KeyRect& r, std::string characters);
+    MonoKeyPtr makeKey(const KeyRect& r, std::string_view characters);
+    void retire(MonoKey& key);
     void openChart(MonoKey& key);
     void reclaimGraphics();
     void onTouch(const TouchEvent& e);
@@ -208,6 +209,7 @@ private:
     double standardKeyHeight_ = 0;  // the key height of the run's first page build
     std::weak_ptr<EditableText> _textObject;
     std::vector<MonoKeyPtr> leaving_;  // keys shrinking away before they give their graphics back
+    std::vector<MonoKeyPtr> spare_;    // keys that gave their graphics back, kept for reuse
     std::vector<KeyCandidate> candidates_;
     GroupPtr keyHolder_, chartHolder_;
     RectShapePtr chartBacking_;

@@ -24,20 +24,28 @@ void TextCursor::createMarker(const std::string& text, TextObject& drawn, bool b
         _marker->pivotY = 0.5;
         _marker->setFillColor({255, 255, 255});
         _marker->alpha = 0;
-        TweenSettings s{.time = 200, .delay = 500, .transition = Easing::OutSine, .owner = alive_};
-        s.onComplete = [this] { blink(); };
-        timeWarp_.to(_marker, {{&DisplayObject::alpha, 1}}, std::move(s));
+        blink();
     }
     _markerPosition = utf8_.len(text);
     markerPos = -1;
     draw(text, drawn, backwards);
 }
 
+// After 500 ms the bar fades in over 200 ms, then fades out and in again, 200 ms each, for as
+// long as it exists: one long interval rather than a new fade every time, so blinking costs
+// the frame nothing.
 void TextCursor::blink() {
     if (!_marker) return;
-    TweenSettings s{.time = 200, .transition = Easing::OutSine, .owner = alive_};
+    constexpr double kFade = 200, kLong = 1e9;
+    TweenSettings s{.time = kLong, .delay = 500, .owner = alive_};
     s.onComplete = [this] { blink(); };
-    timeWarp_.to(_marker, {{&DisplayObject::alpha, _marker->alpha < 0.5 ? 1.0 : 0.0}}, std::move(s));
+    timeWarp_.during(_marker, std::move(s), [this](double progress) {
+        const double t = progress * kLong;
+        const double phase = std::fmod(t, kFade) / kFade;
+        const double eased = std::sin(phase * M_PI / 2);  // "easeOutSine"
+        const bool fadingIn = static_cast<long long>(t / kFade) % 2 == 0;
+        _marker->alpha = fadingIn ? eased : 1 - eased;
+    });
 }
 
 void TextCursor::removeMarker() {
@@ -59,9 +67,17 @@ void TextCursor::setFraction(double fraction) {
 
 void TextCursor::draw(const std::string& text, TextObject& drawn, bool backwards) {
     if (!_marker) return;
-    if (markerPos == _markerPosition && markerText == text) return;
+    const Bounds box = drawn.screenBounds();
+    const double xScale = drawn.width() > 0 ? box.width() / drawn.width() : drawn.xScale;
+    // Drawn again when the index or the text changed, or the drawn text moved or was resized.
+    if (markerPos == _markerPosition && markerText == text && drawnLeft_ == box.xMin &&
+        drawnScale_ == xScale && drawnSize_ == drawn.size())
+        return;
     markerPos = _markerPosition;
     markerText = text;
+    drawnLeft_ = box.xMin;
+    drawnScale_ = xScale;
+    drawnSize_ = drawn.size();
     markerTextLength = utf8_.len(text);
     const int at = index(markerTextLength);
     markerTextBefore = utf8_.sub(text, 1, at);
@@ -71,8 +87,6 @@ void TextCursor::draw(const std::string& text, TextObject& drawn, bool backwards
     TextEngine& engine = *display_.textEngine();
     const double measured =
         engine.measure(backwards ? markerTextAfter : markerTextBefore, drawn.size()).width;
-    const Bounds box = drawn.screenBounds();
-    const double xScale = drawn.width() > 0 ? box.width() / drawn.width() : drawn.xScale;
     _marker->setSize(kWidth, drawn.height() * drawn.yScale);
     _marker->x = box.xMin + measured * xScale + 2;
     _marker->y = S_ / 2;

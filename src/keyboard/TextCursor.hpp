@@ -32,7 +32,8 @@ public:
     // Stops the blinking and takes the bar away.
     void removeMarker();
     bool exists() const { return _marker != nullptr; }
-    // Draws the bar at the index when the index or the text changed since the last drawing.
+    // Draws the bar at the index when the index or the text changed since the last drawing (or
+    // the drawn text moved or changed size).
     void draw(const std::string& text, TextObject& drawn, bool backwards);
     // Sets the index to ⌊fraction × the length of the last drawn text⌋.
     void setFraction(double fraction);
@@ -56,6 +57,7 @@ private:
     Utf8& utf8_;
     GroupPtr parent_;
     double S_;
+    double drawnLeft_ = 0, drawnScale_ = 0, drawnSize_ = 0;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 

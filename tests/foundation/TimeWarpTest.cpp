@@ -404,3 +404,38 @@ TEST_F(TimeWarpTest, AfterARestTheFirstMotionStartsOneFrameIn) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// Ended tweens are kept for reuse, but only those nobody holds: a tween a caller still holds
+// keeps its state, and what an ended tween's callbacks captured is let go at once.
+TEST(TimeWarpReuse, HeldTweensAreNeverReusedAndEndedOnesLetGoOfTheirCallbacks) {
+    Clock clock;
+    TimeWarp warp(clock);
+    auto target = std::make_shared<Record>();
+    const TweenPtr held = warp.to(target, {{X, 10}}, TweenSettings{.time = 50});
+    auto captured = std::make_shared<int>(0);
+    TweenSettings s{.time = 50};
+    s.onUpdate = [captured] { ++*captured; };
+    warp.to(target, {{Y, 10}}, std::move(s));
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(20);
+        warp.update();
+    }
+    EXPECT_FALSE(warp.contains(held));
+    EXPECT_EQ(held->currentTime, 50);
+    EXPECT_EQ(captured.use_count(), 1);
+    for (int i = 0; i < 300; ++i) {
+        const TweenPtr t = warp.to(target, {{X, static_cast<double>(i)}}, TweenSettings{.time = 10});
+        EXPECT_NE(t, held);
+        clock.advance(20);
+        warp.update();
+        EXPECT_EQ(target->x, i);
+    }
+    EXPECT_EQ(held->currentTime, 50);
+    EXPECT_EQ(held->properties.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quillet

@@ -50,18 +50,18 @@ TEST(Cursor, FadesInThenBlinks) {
     const RectShapePtr bar = rig.keyboard->cursor()._marker;
     rig.wait(499);
     EXPECT_EQ(bar->alpha, 0);
-    // Then 200 ms fades, each starting when the last one ended: full and empty in turn.
+    // Then 200 ms fades, one after the other: nearly full and nearly empty in turn.
     int turns = 0;
-    double last = 0;
+    bool on = false;
     for (int i = 0; i < 120; ++i) {
         rig.frame();
         const double a = bar->alpha;
-        if ((a == 1 || a == 0) && a != last) {
+        if (on ? a < 0.1 : a > 0.9) {
             ++turns;
-            last = a;
+            on = !on;
         }
     }
-    EXPECT_GE(turns, 8);
+    EXPECT_GE(turns, 9);
     EXPECT_LE(turns, 10);
 }
 

@@ -98,6 +98,36 @@ TEST(KeyGraphicsPool, AKeyMadeWithEveryRecordHeldDrawsNothing) {
     rig.expectPoolWhole();
 }
 
+// A key given back and made anew in the same frame in which its last use's shrinking ends:
+// the ending, already queued, must not give back the new use's graphics.
+TEST(KeyGraphicsPool, AReusedKeyIgnoresTheCallbacksOfItsLastUse) {
+    KeyboardRig rig;
+    rig.open("a");
+    KeyServices services{rig.timeWarp,       rig.platform.timers,
+                         rig.platform.clock, rig.platform.display,
+                         *rig.pool,          rig.utf8,
+                         rig.color,          rig.env};
+    auto key = std::make_shared<MonoKey>(services, rig.keyboard->keyHolder(), 10, 10, 50, 50, "k");
+    key->animateIn(100);
+    rig.wait(400);
+    key->animateOutAndDestroy(1);  // after its 100 ms delay less 100: ends 100 ms from now
+    // A newer tween ending in the same update runs its callback first.
+    auto marker = std::make_shared<Color>();
+    TweenSettings s{.time = 100};
+    s.onComplete = [&] {
+        key->removeSelf();
+        key->assign(rig.keyboard->keyHolder(), 10, 10, 50, 50, "m");
+        key->animateIn(0);
+    };
+    rig.timeWarp.to(marker, {{&Color::r, 0}}, std::move(s));
+    rig.wait(400);
+    ASSERT_TRUE(key->hasGraphics());
+    EXPECT_EQ(key->character, "m");
+    EXPECT_TRUE(key->isShown());
+    key.reset();
+    rig.expectPoolWhole();
+}
+
 TEST(NearestKey, TheAnchorNearestTheDroppedPointWins) {
     const KeyCandidate keys[] = {
         {{0, 0, 50, 50}, false, true},     // anchor (25, 50)

@@ -189,8 +189,8 @@ Desktop controls:
   Escape                         back key
   Menu or F10                    menu key
   Ctrl+F                         search key
-  typing, Backspace, Delete,     while the on-screen keyboard is up: type, delete, move the
-  arrows, Home, End              cursor (with Shift: select)
+  typing, Enter, Backspace,      while the on-screen keyboard is up: type, submit, delete,
+  Delete, arrows, Home, End      move the cursor (with Shift: select)
   Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V select all, copy, cut, paste
   minimise / restore window      suspend / resume the application
   close window, Ctrl+C           exit the application (it saves first; so do SIGTERM, SIGHUP

@@ -50,7 +50,9 @@ constexpr std::array kSyntax{
     Syntax{"drag", Phase::Run, "nnnnm", "X1 Y1 X2 Y2 MS", Kind::Drag},
     Syntax{"hold", Phase::Run, "nnm", "X Y MS", Kind::Hold},
     Syntax{"pinch", Phase::Run, "nnddm", "CX CY D0 D1 MS", Kind::Pinch},
-    Syntax{"key", Phase::Run, "t", "NAME", Kind::Key},
+    // A phone key, or an editing key of the computer's keyboard ("return", "shift+left", "ctrl+v").
+    Syntax{"key", Phase::Run, "t", "back|menu|search|EDITING-KEY", Kind::Key},
+    // Typed on the computer's keyboard, one character a frame.
     Syntax{"type", Phase::Run, "t", "\"TEXT\"", Kind::Type},
     Syntax{"clipboard", Phase::Run, "t", "\"TEXT\"", Kind::Clipboard},
     Syntax{"suspend", Phase::Run, "", "", Kind::Suspend},

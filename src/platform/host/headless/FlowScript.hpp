@@ -10,6 +10,8 @@
 namespace quillet {
 
 // One command of a flow after `start` (and `start` itself). Positions are screen pixels.
+// Besides touches and the phone's keys a flow uses the computer's keyboard: `type "TEXT"`,
+// `key NAME` for its editing keys (DesktopKeyNames.hpp lists them) and `clipboard "TEXT"`.
 struct FlowCommand {
     enum class Kind {
         Start,
