@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "foundation/TimeWarp.hpp"
-#include "keyboard/LabelInk.hpp"
+#include "colour/TextContrast.hpp"
 #include "platform/display/Display.hpp"
 #include "platform/time/Clock.hpp"
 #include "utils/Utf8.hpp"
@@ -48,7 +48,7 @@ void MonoKey::assign(const GroupPtr& parent, double kx, double ky, double w, dou
     imagePath.clear();
     onLongPress = nullptr;
     onRemoved = nullptr;
-    ink_ = LabelInk::kLight;
+    ink_ = Color{255, 255, 255};
 
     graphics = services_.pool.take();
     if (!graphics && services_.reclaim) {
@@ -143,15 +143,16 @@ void MonoKey::tint(double brightness) {
     const auto face = [&](double f, Color& top, Color& bottom) {
         top = c.scaled(0.6 * f).withAlpha(255);
         bottom = c.scaled(0.52 * f).withAlpha(255);
-        return LabelInk::inkFor(mix(top, bottom, kLabelBandTop), mix(top, bottom, kLabelBandBottom));
+        return TextContrast::readableOn({mix(top, bottom, kLabelBandTop), mix(top, bottom, kLabelBandBottom)}).color;
     };
     Color top, bottom;
     ink_ = face(brightness, top, bottom);
     // A brighter shade in the middle tones leaves neither ink readable; it then goes brighter
     // still until dark ink reads.
     const auto readable = [&] {
-        return LabelInk::worstContrast(ink_, mix(top, bottom, kLabelBandTop),
-                                       mix(top, bottom, kLabelBandBottom)) >= LabelInk::kMinimumContrast;
+        return TextContrast::worstContrast({ink_, {}}, 1,
+                                           {mix(top, bottom, kLabelBandTop), mix(top, bottom, kLabelBandBottom)}) >=
+               TextContrast::kReadable;
     };
     for (int step = 1; brightness > 1 && !readable() && step <= 40; ++step)
         ink_ = face(brightness + 0.05 * step, top, bottom);

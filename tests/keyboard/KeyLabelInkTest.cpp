@@ -1,7 +1,7 @@
 // Key labels read at 4.5:1 or better against the faces behind them, on every list colour.
 #include "KeyboardRig.hpp"
 #include "colour/Palette.hpp"
-#include "keyboard/LabelInk.hpp"
+#include "colour/TextContrast.hpp"
 
 namespace quillet::testing {
 namespace {
@@ -11,19 +11,10 @@ Color at(const Fill& f, double t) {
             f.top.b + (f.bottom.b - f.top.b) * t, 255};
 }
 
-TEST(LabelInk, LuminanceAndContrastFollowWcag) {
-    EXPECT_NEAR(LabelInk::relativeLuminance({255, 255, 255}), 1, 1e-12);
-    EXPECT_NEAR(LabelInk::relativeLuminance({0, 0, 0}), 0, 1e-12);
-    EXPECT_NEAR(LabelInk::contrastRatio({255, 255, 255}, {0, 0, 0}), 21, 1e-9);
-    EXPECT_NEAR(LabelInk::contrastRatio({118, 118, 118}, {255, 255, 255}), 4.54, 0.01);
-    EXPECT_EQ(LabelInk::inkFor({20, 20, 120}, {10, 10, 100}), LabelInk::kLight);
-    EXPECT_EQ(LabelInk::inkFor({250, 230, 120}, {240, 220, 110}), LabelInk::kDark);
-}
-
 // Every key of the English page and every standard key, on every palette colour, shift
 // selected or not: the ink of its label against the band of the face the label covers, and
 // that the letters lie inside that band.
-TEST(LabelInk, EveryKeyReadsOnEveryListColour) {
+TEST(KeyLabelInk, EveryKeyReadsOnEveryListColour) {
     KeyboardRig rig;
     rig.open("a");
     for (int c = 1; c <= Palette::kCount; ++c) {
@@ -37,7 +28,7 @@ TEST(LabelInk, EveryKeyReadsOnEveryListColour) {
                 const Fill& face = g.bg->fill;
                 ASSERT_EQ(face.kind, Fill::Kind::Gradient);
                 const Color ink = g.image ? g.image->tint : g.text->color;
-                EXPECT_GE(LabelInk::worstContrast(ink, at(face, 0.2), at(face, 0.8)), 4.5)
+                EXPECT_GE(TextContrast::worstContrast({ink, {}}, 1, {at(face, 0.2), at(face, 0.8)}), 4.5)
                     << k->characters << k->imagePath;
                 if (!g.image && !g.text->text().empty()) {
                     const auto box = TextHelper::getBoundsFromText(*g.text, rig.env);
@@ -49,7 +40,7 @@ TEST(LabelInk, EveryKeyReadsOnEveryListColour) {
     }
 }
 
-TEST(LabelInk, APressedKeyIsBlackOnWhite) {
+TEST(KeyLabelInk, APressedKeyIsBlackOnWhite) {
     KeyboardRig rig;
     rig.open("a");
     const Point q = rig.centre(*rig.key("q"));
