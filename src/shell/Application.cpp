@@ -237,6 +237,22 @@ void Application::makeTextEntry() {
                     static_cast<double>(platform.display.screenHeight())},
     });
     listWiring.connect({itemCreator.get(), rowRemoval.get(), textEntry.get()});
+    // While something holds the screen the phone's keys only send it away: an open question is
+    // answered with its last button, the keyboard goes down.
+    platform.input.addKeyListener(
+        [this](const KeyEvent&) {
+            if (!inputCapture.active) return false;
+            if (alerts->active()) {
+                alerts->cancel();
+                return true;
+            }
+            if (keyboard->_animated) {
+                keyboard->animateOut();
+                return true;
+            }
+            return false;
+        },
+        alive_);
 }
 
 void Application::showListAndToolsMenu() {

@@ -161,5 +161,28 @@ TEST_F(TextEntry_, AListNamedEmptyIsRemovedOnlyAfterAYesAndANoBringsItsNameBack)
     for (const auto& l : h.app->listData()) EXPECT_NE(l->text, "");
 }
 
+TEST_F(TextEntry_, ThePhonesBackKeyOnlySendsTheKeyboardOrTheQuestionAway) {
+    auto list = openNewList(3);
+    pullDownToCreate();
+    h.type("Tape");
+    ASSERT_TRUE(h.host->key("back"));  // handled: nothing else hears it
+    h.waitMs(1000);
+    EXPECT_FALSE(entry().isActive());
+    EXPECT_FALSE(keyboard()._animated);
+    EXPECT_EQ(list->children()[0]->text, "Tape");
+    EXPECT_EQ(lists().active()->node(), list);  // the list stays open
+
+    int answer = 0;
+    auto window = h.app->alerts->show("Really?", {"Yes", "No"});
+    window->addEventListener(AlertEvent::onClick, this,
+                             [&](const Event& e) { answer = e.value.value_or(0); });
+    h.waitMs(600);
+    ASSERT_TRUE(h.host->key("back"));
+    h.waitMs(600);
+    EXPECT_EQ(answer, 2);
+    EXPECT_FALSE(h.app->inputCapture.active);
+    EXPECT_FALSE(h.host->key("back"));  // nothing holds the screen: the key is not ours
+}
+
 }  // namespace
 }  // namespace quillet::testing

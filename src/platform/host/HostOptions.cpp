@@ -188,7 +188,8 @@ Desktop controls:
   touch screen                   real fingers
   Escape                         back key
   Menu or F10                    menu key
-  Ctrl+F                         search key
+  Ctrl+F                         search key (while the keyboard or a question is up, each of
+                                 the three sends it away)
   typing, Enter, Backspace,      while the on-screen keyboard is up: type, submit, delete,
   Delete, arrows, Home, End      move the cursor (with Shift: select)
   Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V select all, copy, cut, paste
