@@ -142,16 +142,25 @@ std::string repairUtf8(std::string_view text) {
     return out;
 }
 
-std::optional<Json> parseJson(std::string_view text) {
-    std::string repaired;
+namespace {
+// The text with invalid bytes and lone surrogate escapes read as U+FFFD; `storage` holds a
+// repaired copy when one was needed.
+std::string_view repaired(std::string_view text, std::string& storage) {
     if (!isValidUtf8(text)) {
-        repaired = repairUtf8(text);
-        text = repaired;
+        storage = repairUtf8(text);
+        text = storage;
     }
     if (auto halves = repairSurrogateEscapes(text)) {
-        repaired = std::move(*halves);
-        text = repaired;
+        storage = std::move(*halves);
+        text = storage;
     }
+    return text;
+}
+}  // namespace
+
+std::optional<Json> parseJson(std::string_view text) {
+    std::string storage;
+    text = repaired(text, storage);
     Json value;
     if (nestingDepth(text) <= kMaxJsonDepth) {
         value = Json::parse(text.begin(), text.end(), nullptr, false);
@@ -166,15 +175,8 @@ std::optional<Json> parseJson(std::string_view text) {
 }
 
 bool isJsonText(std::string_view text) {
-    std::string repaired;
-    if (!isValidUtf8(text)) {
-        repaired = repairUtf8(text);
-        text = repaired;
-    }
-    if (auto halves = repairSurrogateEscapes(text)) {
-        repaired = std::move(*halves);
-        text = repaired;
-    }
+    std::string storage;
+    text = repaired(text, storage);
     return Json::accept(text.begin(), text.end());
 }
 
