@@ -82,13 +82,19 @@ void CalculatorButton::eventTouch(TouchPhase phase, double x, double y) {
     const bool inside =
         shown_ && group->worldAlpha() > 0 && x > b.xMin && x < b.xMax && y > b.yMin && y < b.yMax;
     if (phase == TouchPhase::Ended) {
-        if (inside) dispatchEvent(CalculatorButtonEvent::CLICKED, {.currentTarget = this});
+        if (inside) dispatchEvent(CalculatorButtonEvent::CLICKED, announced());
         mouseOut();
     } else if (inside) {
         mouseOver();
     } else {
         mouseOut();
     }
+}
+
+Event CalculatorButton::announced() const {
+    Event e;
+    e.currentTarget = this;
+    return e;
 }
 
 void CalculatorButton::mouseOver() {
@@ -102,7 +108,7 @@ void CalculatorButton::mouseOver() {
 }
 
 void CalculatorButton::repeatStep() {
-    if (!dispatchEvent(CalculatorButtonEvent::onClick, {.currentTarget = this})) return;
+    if (!dispatchEvent(CalculatorButtonEvent::onClick, announced())) return;
     if (!_isMouseOver) return;  // a listener let go of the button meanwhile
     const double delay = std::max(1.0, 200.0 - 16.0 * counter_);
     const double beyond = counter_ - 200.0 / 3;

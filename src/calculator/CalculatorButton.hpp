@@ -62,6 +62,7 @@ public:
 
 private:
     CalculatorButton(const Services& services, const std::string& face, int value);
+    Event announced() const;  // an event record naming this button
     void repeatStep();
     void stopRepeating();
     void halfwayFlip(double delay, double time);

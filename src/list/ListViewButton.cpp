@@ -23,7 +23,7 @@ ListViewButton::ListViewButton(ListBrowser& browser, const ListServices& service
     if (!n.color) n.color = services_.palette.lastColor();
     if (owner && !owner->showsAllLists()) n.color = owner->node()->color;
     if (!n.completed) n.completed = 0;
-    if (!n.id) n.id = NodeId{services_.takeId()};
+    if (!n.id) n.id.emplace(std::in_place_type<std::int64_t>, services_.takeId());
 }
 
 ListViewButton::~ListViewButton() {

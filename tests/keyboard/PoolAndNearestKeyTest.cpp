@@ -103,10 +103,16 @@ TEST(KeyGraphicsPool, AKeyMadeWithEveryRecordHeldDrawsNothing) {
 TEST(KeyGraphicsPool, AReusedKeyIgnoresTheCallbacksOfItsLastUse) {
     KeyboardRig rig;
     rig.open("a");
-    KeyServices services{rig.timeWarp,       rig.platform.timers,
-                         rig.platform.clock, rig.platform.display,
-                         *rig.pool,          rig.utf8,
-                         rig.color,          rig.env};
+    KeyServices services{rig.timeWarp,
+                         rig.platform.timers,
+                         rig.platform.clock,
+                         rig.platform.display,
+                         *rig.pool,
+                         rig.utf8,
+                         rig.color,
+                         rig.env,
+                         {},
+                         0};
     auto key = std::make_shared<MonoKey>(services, rig.keyboard->keyHolder(), 10, 10, 50, 50, "k");
     key->animateIn(100);
     rig.wait(400);

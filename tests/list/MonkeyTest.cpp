@@ -94,7 +94,9 @@ public:
             }
         // The list of an edit that has just ended stays editing until it has slid back.
         ASSERT_LE(editing, app.textEntry->isClosing() ? 2 : 1) << "views editing: " << editingViews;
-        if (!app.textEntry->isActive() && !app.textEntry->isClosing()) ASSERT_EQ(editing, 0) << editingViews;
+        if (!app.textEntry->isActive() && !app.textEntry->isClosing()) {
+            ASSERT_EQ(editing, 0) << editingViews;
+        }
         if (app.textEntry->isActive()) {
             ASSERT_TRUE(app.textEntry->editedRow());
             ASSERT_TRUE(app.textEntry->editedRow()->owner());
@@ -102,12 +104,14 @@ public:
         }
         // No row stays dimmed once an edit has ended and everything has come to rest.
         if (!app.textEntry->isActive() && app.timeWarp.count() == 0 && lists.active() &&
-            !lists.active()->isEditing())
-            for (const auto& r : lists.active()->windowRows())
+            !lists.active()->isEditing()) {
+            for (const auto& r : lists.active()->windowRows()) {
                 ASSERT_GT(r->alpha, 0.999)
                     << *r->_data->text << " closing " << app.textEntry->isClosing() << " animating "
                     << lists.active()->isAnimating() << " touched " << (r == lists.active()->touchedRow())
                     << " at " << h_.platform->clock.now();
+            }
+        }
         // Every text is whole UTF-8 of at most 30 characters.
         std::function<void(const ListNodePtr&)> walk = [&](const ListNodePtr& n) {
             const std::string& t = n->text.value_or("");
@@ -122,8 +126,9 @@ public:
         std::set<const void*> buttons;
         for (const auto& w : app.alerts->shown())
             for (const auto& b : w->_button)
-                if (b->graphics)
+                if (b->graphics) {
                     ASSERT_TRUE(buttons.insert(b->graphics.get()).second) << "a button lent twice";
+                }
         ASSERT_EQ(buttons.size() + app.alerts->freeButtonCount(), 5u);
         for (const auto& list : h_.app->listData()) {
             std::int64_t done = 0;

@@ -84,7 +84,9 @@ TEST_F(RowContrast, EveryPaletteColourInEveryShadeReads) {
             g->update();
             const std::string what = std::string(k.kind) + " in colour " + std::to_string(c);
             expectReads(*g, *g->text, k.floor, what);
-            if (k.done) EXPECT_LT(g->text->alpha, 1) << what << " is faded";
+            if (k.done) {
+                EXPECT_LT(g->text->alpha, 1) << what << " is faded";
+            }
             if (g->information->isVisible) expectReads(*g, *g->information, kReadable, what + ", its count");
         }
     }

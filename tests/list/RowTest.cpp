@@ -100,7 +100,7 @@ TEST_F(Row, GraphicsShowWhatTheNodeIs) {
     auto longItem = makeItem(std::string(40, 'W'));
     auto timed = makeItem("Water the plants");
     timed->timer = 600;
-    timed->id = NodeId{std::int64_t{77}};
+    timed->id.emplace(std::in_place_type<std::int64_t>, 77);
     auto plain = makeNode("A plain node");
     auto emptyList = makeNode("Empty list");
     emptyList->type = "group";

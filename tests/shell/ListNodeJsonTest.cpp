@@ -326,8 +326,8 @@ TEST(StoredLists, ATreeWrittenAndReadStaysEqual) {
         list->color = 1 + l % 11;
         list->scroll = l * 13.25;
         for (int i = 0; i < 30; ++i) {
-            auto item = makeItem("Item " + std::to_string(i) + (i % 7 ? "" : " tab\there"),
-                                 NodeId{std::int64_t{l * 100 + i}});
+            auto item = makeItem("Item " + std::to_string(i) + (i % 7 ? "" : " tab\there"));
+            item->id.emplace(std::in_place_type<std::int64_t>, l * 100 + i);
             item->completed = i % 2;
             if (i % 5 == 0) item->completedDate = 1.0 / (i + 3);
             list->children().push_back(item);
