@@ -36,6 +36,9 @@ public:
     std::size_t freeButtonCount() const;
     const AlertGeometry& geometry() const { return shared_->context.geometry; }
 
+    // Gone with the windows: for those who keep a reference and may outlive them.
+    std::weak_ptr<const void> lifetime() const { return shared_; }
+
     // The front window's message, labels and state, or null when none is on screen.
     Json describe() const;
 

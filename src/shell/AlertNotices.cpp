@@ -13,11 +13,12 @@ void AlertNotices::say(const std::string& message) {
 
 void AlertNotices::showThrough(Alerts& alerts) {
     alerts_ = &alerts;
+    alertsAlive_ = alerts.lifetime();
     showNext();
 }
 
 void AlertNotices::showNext() {
-    if (!alerts_ || showing_ || waiting_.empty() || alerts_->active()) return;
+    if (!alerts_ || alertsAlive_.expired() || showing_ || waiting_.empty() || alerts_->active()) return;
     auto window = alerts_->show(waiting_.front(), {"OK"});
     if (!window) return;  // the buttons are all in use: the next notice waits for the answer
     waiting_.pop_front();

@@ -22,6 +22,7 @@ private:
     void showNext();
 
     Alerts* alerts_ = nullptr;
+    std::weak_ptr<const void> alertsAlive_;  // a notice said while the application ends goes only to the stream
     std::deque<std::string> waiting_;
     bool showing_ = false;
     StderrNotices stderr_;
