@@ -63,7 +63,7 @@ public:
 };
 
 std::shared_ptr<ListViewButton> rowOf(ListView& view, const std::string& text) {
-    for (const auto& r : view._activeButtons)
+    for (const auto& r : view.windowRows())
         if (r->_data->text == text) return r;
     return nullptr;
 }
@@ -79,7 +79,7 @@ struct KeyboardUp {
             auto& data = b.app->listData();
             data.insert(data.begin(), bench::makeTree(1, items)[0]);
             ListBrowser& lists = *b.app->lists;
-            lists.instance->expand(rowOf(*lists.instance, "My lists"));
+            lists.getInstance()->expand(rowOf(*lists.getInstance(), "My lists"));
             settle(40);
             auto myLists = lists.active();
             myLists->expand(rowOf(*myLists, "List number 1"));
@@ -123,8 +123,8 @@ void frameWithAKeyHeld(benchmark::State& state) {
     state.counters["allocsPerFrame"] =
         static_cast<double>(gAllocations - before) / static_cast<double>(frames);
     const auto view = up.b.app->lists->active();
-    state.counters["items"] = static_cast<double>(view ? view->_buttons.size() : 0);
-    state.counters["views"] = static_cast<double>(up.b.app->lists->_views.size());
+    state.counters["items"] = static_cast<double>(view ? view->entries().size() : 0);
+    state.counters["views"] = static_cast<double>(up.b.app->lists->views().size());
 }
 BENCHMARK(frameWithAKeyHeld)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
