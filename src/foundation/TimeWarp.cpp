@@ -51,6 +51,7 @@ TweenPtr TimeWarp::add(std::weak_ptr<const void> target, const void* id, TweenSe
     t->currentTime = 0;
     t->delayComplete = false;
     t->halfWayThrough = false;
+    t->ambient = settings.ambient;
     t->time = settings.time;
     t->delay = settings.delay;
     t->startDelay = settings.delay;
@@ -113,6 +114,10 @@ void TimeWarp::cancel(const TweenPtr& tween) {
     retire(std::move(*it));
     tweens_.erase(it);
     if (!updating_) recycle();
+}
+
+bool TimeWarp::moving() const {
+    return std::any_of(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) { return !t->ambient; });
 }
 
 bool TimeWarp::contains(const TweenPtr& tween) const {

@@ -25,6 +25,9 @@ struct TweenSettings {
     std::function<void()> onStart{}, onUpdate{}, onMiddle{}, onComplete{};
     // Once the owner is gone the tween is dropped without callbacks.
     std::weak_ptr<const void> owner{};
+    // A motion that goes on for as long as its target shows (a blinking cursor): it keeps the
+    // frames coming but is no activity, so the application counts as at rest under it.
+    bool ambient = false;
 };
 
 // One animation of numeric properties of one target. Fields are the tween's live state: callers
@@ -50,6 +53,7 @@ public:
     double time = 1000;
     bool delayComplete = false;
     bool halfWayThrough = false;
+    bool ambient = false;
     Easing transition = Easing::None;
     std::vector<Property> properties;
 
@@ -117,8 +121,9 @@ public:
     template <class T>
     TweenPtr after(const std::shared_ptr<T>& target, double delay, std::function<void()> fn,
                    std::weak_ptr<const void> owner = {}) {
-        return during(target,
-                      TweenSettings{.time = 0, .delay = delay, .onComplete = std::move(fn), .owner = std::move(owner)});
+        return during(
+            target,
+            TweenSettings{.time = 0, .delay = delay, .onComplete = std::move(fn), .owner = std::move(owner)});
     }
 
     // Removes every tween of the target, without callbacks.
@@ -136,6 +141,8 @@ public:
     void update();
 
     std::size_t count() const { return tweens_.size(); }
+    // Whether a tween that is not ambient runs: something on screen is in motion.
+    bool moving() const;
     bool contains(const TweenPtr& tween) const;
     double lastTime() const { return lastTime_; }
     double deltaTime() const { return deltaTime_; }

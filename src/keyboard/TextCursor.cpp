@@ -37,7 +37,7 @@ void TextCursor::createMarker(const std::string& text, TextObject& drawn, bool b
 void TextCursor::blink() {
     if (!_marker) return;
     constexpr double kFade = 200, kLong = 1e9;
-    TweenSettings s{.time = kLong, .delay = 500, .owner = alive_};
+    TweenSettings s{.time = kLong, .delay = 500, .owner = alive_, .ambient = true};
     s.onComplete = [this] { blink(); };
     timeWarp_.during(_marker, std::move(s), [this](double progress) {
         const double t = progress * kLong;

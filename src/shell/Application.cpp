@@ -57,7 +57,7 @@ Application::Application(Platform& p, std::shared_ptr<UserNotices> userNotices,
       store(database, *notices, p.clock),
       folder(p.system.info().documentsDir, *notices),
       autoSave(
-          p.clock, [this] { return isIdle(); }, [this] { return save(); }),
+          p.clock, p.timers, [this] { return isIdle(); }, [this] { return save(); }),
       monoTimer(p.clock),
       sounds(p.audio, settings, p.random, p.assetDir()) {}
 
@@ -271,7 +271,7 @@ bool Application::isRightToLeftLayout() const {
 }
 
 bool Application::isIdle() const {
-    return stage_ == Stage::Running && platform.input.fingersDown() == 0 && timeWarp.count() == 0 &&
+    return stage_ == Stage::Running && platform.input.fingersDown() == 0 && !timeWarp.moving() &&
            !lists->isFlinging();
 }
 

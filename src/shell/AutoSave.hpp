@@ -1,5 +1,8 @@
 #pragma once
 #include <functional>
+#include <memory>
+
+#include "platform/time/Timers.hpp"
 
 namespace quillet {
 
@@ -8,6 +11,9 @@ class Clock;
 // Saves by itself once the application has been idle for a while after something may have
 // changed, so that a crash or a killed program loses only the last few seconds. Idle means no
 // finger down, no animation, no scrolling: a save never starts under the user's hand.
+//
+// A window at rest ticks no frames, so the moment a save falls due is also kept as a timer: the
+// host wakes for it as for any other timer and the save runs in that tick.
 class AutoSave {
 public:
     static constexpr double kIdleMs = 2000;
@@ -15,21 +21,32 @@ public:
     static constexpr double kRetryMs = 30000;
 
     // `save` returns whether the state reached the store.
-    AutoSave(const Clock& clock, std::function<bool()> isIdle, std::function<bool()> save);
+    AutoSave(const Clock& clock, Timers& timers, std::function<bool()> isIdle, std::function<bool()> save);
+    ~AutoSave();
+    AutoSave(const AutoSave&) = delete;
+    AutoSave& operator=(const AutoSave&) = delete;
 
     // Something happened that may have changed the state (a touch, a key, an event).
     void noteActivity();
-    // Once per frame.
+    // Once per frame, and when the wake timer fires.
     void tick();
     bool pending() const { return pending_; }
+    // When the pending save falls due if nothing moves meanwhile; negative when none is pending.
+    double dueAt() const { return pending_ ? quietSince_ + wait_ : -1; }
 
 private:
+    void wakeAt(double due);
+
     const Clock& clock_;
+    Timers& timers_;
     std::function<bool()> isIdle_;
     std::function<bool()> save_;
     double quietSince_ = 0;
     double wait_ = kIdleMs;
     bool pending_ = true;  // the state as loaded has not been written by this run
+    Timers::Id wake_ = 0;
+    double wakeDue_ = -1;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace quillet

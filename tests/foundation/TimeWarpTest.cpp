@@ -109,6 +109,26 @@ TEST_F(TimeWarpTest, NothingMovesBeforeTheNextUpdate) {
     EXPECT_EQ(r->x, 3);
 }
 
+// An ambient motion keeps the engine busy (frames keep coming) without counting as motion, so
+// whoever waits for the screen to come to rest is not held up by a blinking cursor.
+TEST_F(TimeWarpTest, AnAmbientMotionIsNoMotion) {
+    FrameTicker frames;
+    warp.init(frames);
+    TweenSettings blink{.time = 1e9};
+    blink.ambient = true;
+    warp.to(r, {{X, 1}}, blink);
+    EXPECT_FALSE(warp.moving());
+    EXPECT_TRUE(frames.busy());
+    auto slide = warp.to(r, {{Y, 10}}, {.time = 100});
+    EXPECT_TRUE(warp.moving());
+    tick(20, 8);
+    EXPECT_FALSE(warp.contains(slide));
+    EXPECT_FALSE(warp.moving());
+    EXPECT_GT(r->x, 0);
+    warp.removeTweens(*r);
+    EXPECT_FALSE(frames.busy());
+}
+
 TEST_F(TimeWarpTest, RemovingTweensMidMotionFreezesThePropertiesSilently) {
     warp.to(r, {{X, 100}, {Y, 100}}, logged("a", {.time = 100}));
     tick(20, 2);

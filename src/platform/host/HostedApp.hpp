@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/json/Json.hpp"
 
@@ -17,6 +18,11 @@ public:
     // Adds the application's state to a dump: the user's lists as they would be stored
     // ("lists"), the settings record ("settings"), and whatever else helps a check.
     virtual void writeDump(Json& out) = 0;
+    // Once the application has ended: a status for the process when the end did not go as it
+    // should (the state could not be saved), with what the user must know of it; 0 and nothing
+    // otherwise.
+    virtual int exitStatus() const { return 0; }
+    virtual std::string exitMessage() const { return {}; }
 };
 
 using AppFactory = std::function<std::unique_ptr<HostedApp>(Platform&)>;

@@ -15,13 +15,11 @@
 #include "platform/Platform.hpp"
 #include "platform/host/SignalWatch.hpp"
 #include "platform/host/sdl/DisplayLoss.hpp"
-#include "platform/host/sdl/FramePacer.hpp"
 #include "platform/host/sdl/HardwareKeys.hpp"
 #include "platform/host/sdl/QuietStderr.hpp"
 #include "platform/host/sdl/SdlKeyboard.hpp"
-#include "platform/input/DesktopTouchMapper.hpp"
-#include "platform/render/FrameSignature.hpp"
-#include "platform/render/Renderer.hpp"
+#include "platform/host/sdl/WindowDriver.hpp"
+#include "platform/host/sdl/WindowLoop.hpp"
 
 namespace quillet {
 
@@ -79,247 +77,6 @@ double fitScale(int w, int h) {
     return std::min({1.0, 0.9 * usable.w / w, 0.9 * usable.h / h});
 }
 
-DesktopTouchMapper::Button buttonOf(Uint8 b) {
-    if (b == SDL_BUTTON_LEFT) return DesktopTouchMapper::Button::Left;
-    if (b == SDL_BUTTON_RIGHT) return DesktopTouchMapper::Button::Right;
-    return DesktopTouchMapper::Button::Other;
-}
-
-bool ctrlHeld() {
-    return (SDL_GetModState() & KMOD_CTRL) != 0;
-}
-
-class WindowLoop {
-public:
-    WindowLoop(Platform& platform, HostedApp& app, SDL_Window* window, SDL_Renderer* sdl, Uint64 startTicks,
-               bool stats, const SignalWatch& signals)
-        : platform_(platform),
-          app_(app),
-          window_(window),
-          sdl_(sdl),
-          renderer_(sdl),
-          mapper_(platform.system.info().screenWidth, platform.system.info().screenHeight),
-          startTicks_(startTicks),
-          stats_(stats),
-          signals_(signals) {
-        touches_.reserve(16);
-    }
-
-    // The process exit status: 0, 128 + the signal that ended the run, or 3 when the
-    // application refused to run (it said why; the window never showed).
-    int run() {
-        app_.start();
-        if (!platform_.system.refusal().empty()) return kRefused;
-        SDL_ShowWindow(window_);
-        platform_.system.dispatchSystemEvent(SystemEvent::applicationStart);
-        while (running_) {
-            waitForWork();
-            if (const int signal = signals_.pending(); signal && running_) {
-                exit();
-                return 128 + signal;
-            }
-            if (!running_ || platform_.system.exitRequested()) break;
-            const double t = now();
-            report(t);
-            // At rest only input and due timers start a tick; mouse motion without a press
-            // reaches nobody.
-            const bool timerDue = platform_.timers.nextDue() >= 0 && platform_.timers.nextDue() <= t;
-            if (!pacer_.due(t) && !poked_ && !timerDue && !(damaged_ && !suspended_)) continue;
-            poked_ = false;
-            platform_.clock.setNow(t);
-            mapper_.frame(t, touches_);
-            deliverTouches();
-            platform_.step();
-            platform_.system.deliverPending();
-            ++ticks_;
-            if (platform_.system.exitRequested()) break;
-            bool changed = false;
-            if (!suspended_) {
-                changed = signature_.record(*platform_.display.stage(), platform_.system.info().screenWidth,
-                                            platform_.system.info().screenHeight);
-                if (changed || damaged_) {
-                    renderer_.render(*platform_.display.stage(), {0, 0, 0, 255});
-                    SDL_RenderPresent(sdl_);
-                    ++presented_;
-                    damaged_ = false;
-                }
-            }
-            // A picture that changed may go on changing through a layout pass nobody reports.
-            pacer_.frameDone(t, platform_.frames.busy() || mapper_.fingersDown() || changed);
-        }
-        return 0;
-    }
-
-    static constexpr int kRefused = 3;
-    // A signal does not wake the event wait (its handler only sets a flag), so a wait at rest
-    // lasts at most this long before the flag is looked at.
-    static constexpr int kSignalCheckMs = 200;
-
-private:
-    // Handles every event until the next tick is due; at rest, sleeps until input arrives or the
-    // next timer is due.
-    void waitForWork() {
-        for (;;) {
-            platform_.clock.setNow(now());
-            int wait = pacer_.waitMs(now(), platform_.timers.nextDue());
-            if (stats_) wait = wait == FramePacer::kForever ? msToReport() : std::min(wait, msToReport());
-            if (signals_.pending()) return;
-            wait = wait == FramePacer::kForever ? kSignalCheckMs : std::min(wait, kSignalCheckMs);
-            SDL_Event e;
-            const int got = wait == FramePacer::kForever ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait);
-            if (!got) return;
-            platform_.clock.setNow(now());
-            handle(e);
-            while (running_ && SDL_PollEvent(&e)) handle(e);
-            if (!running_ || platform_.system.exitRequested()) return;
-            if (!pacer_.ticking()) return;
-        }
-    }
-
-    int msToReport() const { return std::max(0, static_cast<int>(std::ceil(nextReport_ - now()))); }
-
-    // Once a second with --frame-stats: how many ticks ran and frames were presented.
-    void report(double t) {
-        if (!stats_ || t < nextReport_) return;
-        std::fprintf(stderr, "quillet: %llu ticks, %llu frames presented in the last second\n",
-                     static_cast<unsigned long long>(ticks_ - reportedTicks_),
-                     static_cast<unsigned long long>(presented_ - reportedPresented_));
-        reportedTicks_ = ticks_;
-        reportedPresented_ = presented_;
-        nextReport_ = t + 1000;
-    }
-
-    double now() const { return static_cast<double>(SDL_GetTicks64() - startTicks_); }
-
-    void deliverTouches() {
-        if (!touches_.empty()) poked_ = true;
-        for (const TouchEvent& t : touches_) platform_.input.dispatchTouch(t);
-        touches_.clear();
-    }
-
-    void lifecycle(bool suspend) {
-        if (suspend == suspended_) return;
-        suspended_ = suspend;
-        poked_ = true;
-        if (!suspend) damaged_ = true;
-        if (suspend) {
-            mapper_.liftAll(now(), touches_);
-            deliverTouches();
-        }
-        platform_.system.dispatchSystemEvent(suspend ? SystemEvent::applicationSuspend
-                                                     : SystemEvent::applicationResume);
-    }
-
-    void exit() {
-        platform_.system.dispatchSystemEvent(SystemEvent::applicationExit);
-        running_ = false;
-    }
-
-    void handle(const SDL_Event& e) {
-        const double t = now();
-        switch (e.type) {
-            case SDL_QUIT:  // the window closed, or SIGINT / SIGTERM through SDL's own handlers
-            case SDL_APP_TERMINATING:
-                exit();
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                lifecycle(true);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                lifecycle(false);
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN:
-                        lifecycle(true);
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_SHOWN:
-                        lifecycle(false);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        mapper_.liftAll(t, touches_);
-                        break;
-                    case SDL_WINDOWEVENT_EXPOSED:
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        damaged_ = true;
-                        break;
-                    default:
-                        break;
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                mapper_.buttonDown(e.button.which, buttonOf(e.button.button), e.button.x, e.button.y,
-                                   ctrlHeld(), t, touches_);
-                break;
-            case SDL_MOUSEBUTTONUP:
-                mapper_.buttonUp(e.button.which, buttonOf(e.button.button), e.button.x, e.button.y, t,
-                                 touches_);
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) {
-                    pointerX_ = e.motion.x;
-                    pointerY_ = e.motion.y;
-                }
-                mapper_.pointerMoved(e.motion.which, e.motion.x, e.motion.y, t, touches_);
-                break;
-            case SDL_MOUSEWHEEL: {
-                float notches = e.wheel.preciseY;
-                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-                mapper_.wheel(e.wheel.which, notches, pointerX_, pointerY_, ctrlHeld(), t, touches_);
-                break;
-            }
-            case SDL_FINGERDOWN:
-                mapper_.fingerDown(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t,
-                                   touches_);
-                break;
-            case SDL_FINGERMOTION:
-                mapper_.fingerMoved(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t,
-                                    touches_);
-                break;
-            case SDL_FINGERUP:
-                mapper_.fingerUp(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t,
-                                 touches_);
-                break;
-            case SDL_KEYDOWN:
-            case SDL_TEXTINPUT:
-                if (deliverSdlKeyboardEvent(e, platform_)) poked_ = true;
-                break;
-            case SDL_RENDER_DEVICE_RESET:
-                renderer_.releaseTextures();
-                damaged_ = true;
-                break;
-            case SDL_RENDER_TARGETS_RESET:
-                damaged_ = true;
-                break;
-            default:
-                break;
-        }
-        deliverTouches();
-    }
-
-    Platform& platform_;
-    HostedApp& app_;
-    SDL_Window* window_;
-    SDL_Renderer* sdl_;
-    Renderer renderer_;
-    DesktopTouchMapper mapper_;
-    Uint64 startTicks_;
-    std::vector<TouchEvent> touches_;
-    double pointerX_ = 0, pointerY_ = 0;
-    bool running_ = true;
-    bool suspended_ = false;
-    FrameSignature signature_;
-    FramePacer pacer_;
-    bool poked_ = false;    // input or a lifecycle change reached the application since the last tick
-    bool damaged_ = false;  // the window lost or resized its pixels: draw even an unchanged frame
-    bool stats_;
-    const SignalWatch& signals_;
-    std::uint64_t ticks_ = 0, presented_ = 0, reportedTicks_ = 0, reportedPresented_ = 0;
-    double nextReport_ = 1000;
-};
-
 }  // namespace
 
 DesktopFacts desktopFacts() {
@@ -340,7 +97,8 @@ DesktopFacts desktopFacts() {
     return facts;
 }
 
-int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::ostream& err) {
+int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::ostream& err,
+                  WindowDriver* driver) {
     const SignalWatch signals;
     SdlSession sdl;
     if (!sdl.ok) return noDisplay(err, "video", SDL_GetError());
@@ -385,22 +143,33 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
     if (!renderer) return noDisplay(err, "renderer", SDL_GetError());
     SDL_RenderSetLogicalSize(renderer.get(), w, h);
 
-    const Uint64 startTicks = SDL_GetTicks64();
+    std::unique_ptr<WindowDriver> sdlDriver;
+    if (!driver) {
+        sdlDriver = makeSdlWindowDriver();
+        driver = sdlDriver.get();
+    }
     Platform platform(config);
     platform.system.setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
     connectSdlTextServices(platform);
     std::unique_ptr<HostedApp> app = makeApp(platform);
     int status = 0;
+    bool endedBySignal = false;
+    // A test's driver answers no message box.
+    const bool showEndings = sdlDriver != nullptr;
     {
         // Losing the display ends the process inside Xlib; the state is saved first.
         const DisplayLossGuard displayLoss(
             [&platform] { platform.system.dispatchSystemEvent(SystemEvent::applicationExit); });
-        WindowLoop loop(platform, *app, window.get(), renderer.get(), startTicks, options.frameStats,
-                        signals);
+        WindowLoop loop(platform, *app, window.get(), renderer.get(), *driver, options.frameStats, signals);
         status = loop.run();
+        endedBySignal = loop.endedBySignal();
     }
     if (const std::string& refusal = platform.system.refusal(); !refusal.empty())
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillet", refusal.c_str(), nullptr);
+    // A person who closed the window learns what became of the last changes; a signal usually
+    // means the session is ending, where a box nobody answers would only hold the end up.
+    if (const std::string ending = app->exitMessage(); !ending.empty() && !endedBySignal && showEndings)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillet", ending.c_str(), window.get());
     app.reset();
     return status;
 }

@@ -10,8 +10,12 @@ namespace quillet {
 // The machine's platform name and preferred locale (en_GB when the environment names none).
 DesktopFacts desktopFacts();
 
-// Runs the application in a window of the device's shape on real time until it ends.
-// Returns the process exit code; without a display it explains how to run headless.
-int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::ostream& err);
+class WindowDriver;
+
+// Runs the application in a window of the device's shape until it ends, on SDL's real time and
+// events unless a driver is given. Returns the process exit code; without a display it explains
+// how to run headless.
+int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::ostream& err,
+                  WindowDriver* driver = nullptr);
 
 }  // namespace quillet
