@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "alert/AlertWindow.hpp"
 #include "alert/Alerts.hpp"
@@ -94,7 +95,16 @@ void Application::loadMainContent() {
     platform.audio.setAmbientMixing(true);
     usableHeight = device.screenHeight - (Utils::isKindle(device) ? 20 : 0);
 
+    // Before the store is opened, since opening may write it and make it look newer.
+    const RecoveryFile::Search recovery = recoveryFile().find();
     database.init(device.documentsDir);
+    if (recovery.found) {
+        store.takeBack(recovery.found->path, recovery.found->texts);
+        notices->say("Your lists could not be saved when Quillet last ended; they were kept in " +
+                     recovery.found->path + " and are taken back now.");
+    }
+    for (const std::string& path : recovery.unreadable)
+        notices->say("The recovery file " + path + " could not be read; it is left as it is.");
     readStore();
     databaseId = storedWhole(database.getData("database_id")).value_or(1);
     monoTimer.init(database.getData("timers"));
@@ -151,7 +161,7 @@ void Application::loadMainContent() {
     platform.system.addSystemEventListener([this](SystemEvent type) { onSystemEvent(type); }, alive_);
     lists->setColor(Palette::kNeutral);  // the root view's own colour
 
-    if (store.hasUnreadable()) store.loaded(stateTexts());
+    store.loaded(stateTexts());
     store.reportOpening();  // after every read, since a read that fails changes what it says
 
     introClock->group->toFront();
@@ -282,10 +292,45 @@ void Application::onSystemEvent(SystemEvent type) {
     } else if (type == SystemEvent::applicationSuspend) {
         save();
     } else if (type == SystemEvent::applicationExit) {
-        save();
+        saveAtExit();
         database.close();
         stage_ = Stage::Ended;
     }
+}
+
+RecoveryFile Application::recoveryFile() const {
+    const DeviceInfo& device = platform.system.info();
+    const std::string dir = device.documentsDir.empty() ? "." : device.documentsDir;
+    return RecoveryFile((std::filesystem::path(dir) / Database::kFileName).string(), device.stateDir);
+}
+
+// The last save of the run: what it cannot write to the store goes to a recovery file, since
+// no later save will come to try again.
+void Application::saveAtExit() {
+    if (!root) return;  // nothing was loaded, so nothing has changed
+    StoreKeeper::Texts texts = stateTexts();
+    std::string why;
+    if (!folder.mayWrite())
+        why = "another Quillet now uses its folder";
+    else if (store.saveLast(texts))
+        return;
+    else
+        why = store.lastProblem();
+    if (!store.holdsUnsaved(texts)) return;  // the store, or a recovery file, holds this state already
+    const std::string storePath = database.path().empty() ? recoveryFile().besideStore() : database.path();
+    const RecoveryFile::Written kept =
+        recoveryFile().write(store.wholeState(std::move(texts)), platform.clock.localTime());
+    if (kept.path) {
+        exitStatus_ = kExitKeptForRecovery;
+        exitMessage_ = "Your lists could not be saved in " + storePath + " (" + why + "). They are kept in " +
+                       *kept.path + ", and Quillet takes them back when it next starts.";
+    } else {
+        exitStatus_ = kExitNotSaved;
+        exitMessage_ = "Your lists could not be saved in " + storePath + " (" + why +
+                       "), nor kept in a recovery file (" + kept.error +
+                       "). The changes since the last save are lost.";
+    }
+    notices->say(exitMessage_);
 }
 
 StoreKeeper::Texts Application::stateTexts() const {

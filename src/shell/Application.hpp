@@ -17,6 +17,7 @@
 #include "shell/FolderClaim.hpp"
 #include "shell/ListNode.hpp"
 #include "shell/ListWiring.hpp"
+#include "shell/RecoveryFile.hpp"
 #include "shell/StoreKeeper.hpp"
 #include "shell/UserNotices.hpp"
 #include "sound/SoundManager.hpp"
@@ -53,6 +54,12 @@ public:
 
     void start() override;
     void writeDump(Json& out) override;
+    // How the run ended when its state could not be saved in the store: kept in a recovery file
+    // (the message says where), or not kept at all.
+    static constexpr int kExitKeptForRecovery = 4;
+    static constexpr int kExitNotSaved = 5;
+    int exitStatus() const override { return exitStatus_; }
+    std::string exitMessage() const override { return exitMessage_; }
 
     // The platform's application events. The quit action calls it with `applicationSuspend` and
     // then ends.
@@ -128,8 +135,12 @@ private:
     void startApplication();
     void makeTextEntry();
     void readStore();
+    RecoveryFile recoveryFile() const;
+    void saveAtExit();
 
     Stage stage_ = Stage::Idle;
+    int exitStatus_ = 0;
+    std::string exitMessage_;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 

@@ -369,6 +369,11 @@ bool Database::setAll(const std::vector<std::pair<std::string, std::string>>& ke
 }
 
 std::optional<std::string> Database::getText(const std::string& key) {
+    if (auto it = instead_.find(key); it != instead_.end()) return it->second;
+    return storedText(key);
+}
+
+std::optional<std::string> Database::storedText(const std::string& key) {
     if (!select_) return std::nullopt;
     Bound b(select_, key);
     std::optional<std::string> last;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -70,8 +71,13 @@ public:
     void protect(const std::string& key, bool on);
     // The last row's value for the key; an empty record when absent or undecodable.
     Json getData(const std::string& key);
-    // The last row's JSON text for the key, undecoded; nothing when absent.
+    // The last row's JSON text for the key, undecoded; nothing when absent. A text taken back
+    // from a recovery file stands in for the stored one.
     std::optional<std::string> getText(const std::string& key);
+    // What the file itself holds for the key, whatever was taken back.
+    std::optional<std::string> storedText(const std::string& key);
+    // Texts that getText and getData read instead of the stored ones, until cleared with none.
+    void readInstead(std::map<std::string, std::string> texts) { instead_ = std::move(texts); }
     bool exist(const std::string& key);
     void close();
 
@@ -117,6 +123,7 @@ private:
     std::string lastError_;
     std::int64_t pageLimit_ = 0;
     std::set<std::string> protected_;
+    std::map<std::string, std::string> instead_;
     std::function<void(std::size_t)> writeHook_;
 };
 

@@ -1,5 +1,7 @@
 #include "shell/StoreKeeper.hpp"
 
+#include <filesystem>
+
 #include "platform/time/Clock.hpp"
 #include "shell/Database.hpp"
 #include "shell/UserNotices.hpp"
@@ -30,9 +32,8 @@ void StoreKeeper::reportOpening() {
 }
 
 std::optional<std::string> StoreKeeper::read(const std::string& key) {
-    auto text = db_.getText(key);
-    keys_[key].stored = text;
-    return text;
+    keys_[key].stored = db_.storedText(key);
+    return db_.getText(key);
 }
 
 void StoreKeeper::cannotRead(const std::string& key, const std::string& standsIn) {
@@ -105,14 +106,55 @@ bool StoreKeeper::hasUnreadable() const {
 
 void StoreKeeper::loaded(const Texts& texts) {
     for (const auto& [key, text] : texts) {
-        auto it = keys_.find(key);
-        if (it != keys_.end() && it->second.unreadable) it->second.standIn = text;
+        Key& k = keys_[key];
+        k.atLoad = text;
+        if (k.unreadable) k.standIn = text;
     }
 }
 
+void StoreKeeper::takeBack(const std::string& recoveryPath, const Texts& texts) {
+    takenBack_ = recoveryPath;
+    db_.readInstead({texts.begin(), texts.end()});
+}
+
+bool StoreKeeper::holdsUnsaved(const Texts& texts) const {
+    if (!takenBack_.empty()) return true;
+    for (const auto& [key, text] : texts) {
+        const auto it = keys_.find(key);
+        if (it == keys_.end()) return true;
+        const Key& k = it->second;
+        // The state as loaded is what the store held, whatever form reading gave it, until
+        // this run writes the key itself.
+        if (k.stored != text && (k.writtenByThisRun || k.atLoad != text)) return true;
+    }
+    return false;
+}
+
+StoreKeeper::Texts StoreKeeper::wholeState(Texts texts) const {
+    Texts whole;
+    for (auto& [key, text] : texts) {
+        const auto it = keys_.find(key);
+        if (it != keys_.end() && it->second.unreadable && it->second.standIn == text) continue;
+        whole.emplace_back(key, std::move(text));
+    }
+    return whole;
+}
+
 bool StoreKeeper::save(Texts texts) {
+    return write(std::move(texts), true);
+}
+
+bool StoreKeeper::saveLast(Texts texts) {
+    return write(std::move(texts), false);
+}
+
+bool StoreKeeper::write(Texts texts, bool report) {
+    lastProblem_.clear();
     // Told at opening; nothing was read, so nothing may be written.
-    if (db_.access() == Database::Access::Unreadable) return false;
+    if (db_.access() == Database::Access::Unreadable) {
+        lastProblem_ = "it was not read at start: " + db_.openProblem();
+        return false;
+    }
     Texts batch;
     for (auto& [key, text] : texts) {
         Key& k = keys_[key];
@@ -123,14 +165,23 @@ bool StoreKeeper::save(Texts texts) {
         batch.emplace_back(key, std::move(text));
     }
     if (!batch.empty() && !db_.setAll(batch)) {
-        report_.failed(db_.lastError());
+        lastProblem_ = db_.lastError();
+        if (report) report_.failed(lastProblem_);
         return false;
     }
     for (auto& [key, text] : batch) {
         Key& k = keys_[key];
         k.stored = std::move(text);
+        k.writtenByThisRun = true;
         k.unreadable = false;
         k.standIn.reset();
+    }
+    if (!takenBack_.empty()) {
+        // The store holds the state taken back now; its recovery file has done its work.
+        std::error_code ec;
+        std::filesystem::remove(takenBack_, ec);
+        takenBack_.clear();
+        db_.readInstead({});
     }
     report_.succeeded();
     return true;

@@ -136,6 +136,38 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalledProgram,
                                          Ending{"SIGINT", SIGINT}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Another program holds the store through the end: the save waits for it as a start does, then
+// the state goes to a recovery file beside the store, the status says so, and the next start
+// takes it back.
+TEST(SignalledProgram, WithTheStoreLockedKeepsTheStateForTheNextStart) {
+    const fs::path dir = freshDir("locked");
+    Checkpoint ready(dir / "out" / "ready.json");
+    Program quillet(dir, "locked", kBusyFlow);
+    ASSERT_NE(ready.reached(quillet).find("\"stage\": \"running\""), std::string::npos);
+    const fs::path db = dir / "out" / "data" / "database.db";
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    kill(quillet.pid, SIGTERM);
+    const int status = quillet.wait();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(status, 4) << quillet.stderrText();
+    const std::string recovery = db.string() + ".recovery.json";
+    EXPECT_NE(quillet.stderrText().find("They are kept in " + recovery), std::string::npos)
+        << quillet.stderrText();
+    EXPECT_EQ(quillet.stderrText().find("saved and exited"), std::string::npos) << quillet.stderrText();
+    EXPECT_EQ(storedText(db, "lists"), "");
+    ASSERT_TRUE(fs::exists(recovery));
+
+    Program next(dir, "next", "datadir data\nstart\nwait 4000\nexit\n");
+    EXPECT_EQ(next.wait(), 0) << next.stderrText();
+    EXPECT_NE(next.stderrText().find("kept in " + recovery + " and are taken back"), std::string::npos)
+        << next.stderrText();
+    EXPECT_NE(storedText(db, "lists").find("\"Shopping list\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(recovery));
+}
+
 TEST(SecondProgram, IsTurnedAwayAndTheFirstSavesLand) {
     const fs::path dir = freshDir("second");
     Checkpoint ready(dir / "out" / "ready.json");

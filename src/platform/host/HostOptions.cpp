@@ -228,7 +228,10 @@ Flow scripts (one command per line, # starts a comment, positions in screen pixe
 The headless clock starts at 2024-01-01 12:00:00 UTC; the locale defaults to en_GB.
 
 Exit status: 0 when done, 1 for an error, 3 when another Quillet already uses the documents
-folder (nothing is changed), 128 + N when signal N ended the run (the state was saved first).
+folder (nothing is changed), 128 + N when signal N ended the run (the state was saved first),
+4 when the state could not be saved in the store at the end and is kept in a recovery file
+instead (the next start takes it back), 5 when it could be kept nowhere (the changes since the
+last save are lost); both say where and why on the standard error stream.
 )";
 }
 

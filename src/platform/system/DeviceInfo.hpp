@@ -13,6 +13,8 @@ struct DeviceInfo {
     int screenWidth = 540;
     int screenHeight = 960;
     std::string documentsDir;  // private writable folder for the store
+    // The user's own state folder, for what cannot be kept in the documents folder; empty: none.
+    std::string stateDir;
 };
 
 }  // namespace quillet

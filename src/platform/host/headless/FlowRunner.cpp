@@ -48,18 +48,27 @@ public:
         for (const FlowCommand& c : parsed.script.commands) {
             if (!execute(c, parsed.script.setup)) return 1;
             if (host_ && !host_->platform().system.refusal().empty()) return kRefused;
-            if (const int status = endedBySignal(c.line)) return status;
+            if (const int status = endedBySignal(c.line)) return withOwnStatus(status);
         }
         // A signal during the last command still has the application save.
         if (host_ && signals_.pending()) host_->frame();
-        return endedBySignal(parsed.script.commands.back().line);
+        return withOwnStatus(endedBySignal(parsed.script.commands.back().line));
+    }
+
+    // An end that could not save its state says so in the status, above a signal's.
+    int withOwnStatus(int status) {
+        if (host_ && host_->ended())
+            if (const int own = host_->app().exitStatus()) return own;
+        return status;
     }
 
     int endedBySignal(int line) {
         const int signal = host_ ? host_->endingSignal() : 0;
         if (!signal) return 0;
+        const bool saved = host_->app().exitStatus() == 0;
         err_ << options_.flowFile << ':' << line << ": ended by " << SignalWatch::name(signal)
-             << "; the application saved and exited\n";
+             << (saved ? "; the application saved and exited\n"
+                       : "; the application exited without saving in its store (it said why above)\n");
         return 128 + signal;
     }
 
@@ -88,6 +97,8 @@ private:
             return false;
         }
         config.device.documentsDir = data.string();
+        // A flow keeps to its out folder: what the user's state folder would take goes there.
+        config.device.stateDir = (out_ / "state").string();
         if (options_.assetDir) config.assetDir = *options_.assetDir;
         config.audio = Audio::Output::Silent;
         config.seed = setup.seed.value_or(options_.seed.value_or(1));

@@ -20,6 +20,7 @@
 #include "platform/host/sdl/SdlKeyboard.hpp"
 #include "platform/host/sdl/WindowDriver.hpp"
 #include "platform/host/sdl/WindowLoop.hpp"
+#include "platform/storage/StateFolder.hpp"
 
 namespace quillet {
 
@@ -123,6 +124,7 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
         return 1;
     }
     config.device.documentsDir = data.string();
+    config.device.stateDir = userStateFolder();
     if (options.assetDir) config.assetDir = *options.assetDir;
     config.seed = options.seed.value_or(1);
 
