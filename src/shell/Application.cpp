@@ -62,7 +62,9 @@ Application::Application(Platform& p, std::shared_ptr<UserNotices> userNotices,
       monoTimer(p.clock),
       sounds(p.audio, settings, p.random, p.assetDir()) {}
 
-Application::~Application() = default;
+Application::~Application() {
+    platform.timers.cancel(openRetry_);
+}
 
 std::vector<ListNodePtr>& Application::listData() {
     return root->children()[0]->children();
@@ -96,19 +98,13 @@ void Application::loadMainContent() {
     usableHeight = device.screenHeight - (Utils::isKindle(device) ? 20 : 0);
 
     // Before the store is opened, since opening may write it and make it look newer.
-    const RecoveryFile::Search recovery = recoveryFile().find();
+    recovery_ = recoveryFile().find();
+    // A store another program holds is not waited for long here: the user is asked instead,
+    // while it is tried again and again.
+    const int writeWait = database.busyTimeout();
+    database.setBusyTimeout(std::min(writeWait, kFirstOpenWaitMs));
     database.init(device.documentsDir);
-    if (recovery.found) {
-        store.takeBack(recovery.found->path, recovery.found->texts);
-        notices->say("Your lists could not be saved when Quillet last ended; they were kept in " +
-                     recovery.found->path + " and are taken back now.");
-    }
-    for (const std::string& path : recovery.unreadable)
-        notices->say("The recovery file " + path + " could not be read; it is left as it is.");
-    readStore();
-    databaseId = storedWhole(database.getData("database_id")).value_or(1);
-    monoTimer.init(database.getData("timers"));
-    pieChart.init(database);
+    database.setBusyTimeout(writeWait);
 
     pool = std::make_unique<DisplayPool>(platform.display);
     listServices = std::make_unique<ListServices>(ListServices{
@@ -137,9 +133,43 @@ void Application::loadMainContent() {
     stage->insert(lists->scrollBar->group);
 
     keyboards = makeLayoutRegistry();
-
-    settings.init(SettingsManager::standardDefaults());
+    Utils::sortAlpha(
+        keyboards.layouts(), [](KeyboardLayout& l) -> std::string& { return l.name; },
+        [](KeyboardLayout& l) -> std::string& { return l.sortIndex; });
+    languageItems = buildLanguageItems(keyboards);
     platform.input.setMultitouchEnabled(true);
+
+    platform.system.addSystemEventListener([this](SystemEvent type) { onSystemEvent(type); }, alive_);
+    lists->setColor(Palette::kNeutral);  // the root view's own colour
+
+    if (database.busyAtOpen()) {
+        // Sounds and keys work meanwhile with the standard settings, kept only in memory.
+        settings.init(SettingsManager::standardDefaults());
+        retryOpening();
+    } else {
+        readLists();
+    }
+
+    introClock->group->toFront();
+    introClock->animateTo(0.4, [this] { loadSounds(); });
+}
+
+// Everything read from the store, and the tree of lists built on it.
+void Application::readLists() {
+    const DeviceInfo& device = platform.system.info();
+    if (recovery_.found) {
+        store.takeBack(recovery_.found->path, recovery_.found->texts);
+        notices->say("Your lists could not be saved when Quillet last ended; they were kept in " +
+                     recovery_.found->path + " and are taken back now.");
+    }
+    for (const std::string& path : recovery_.unreadable)
+        notices->say("The recovery file " + path + " could not be read; it is left as it is.");
+    recovery_ = {};
+    readStore();
+    databaseId = storedWhole(database.getData("database_id")).value_or(1);
+    monoTimer.init(database.getData("timers"));
+    pieChart.init(database);
+    settings.init(SettingsManager::standardDefaults());
 
     std::vector<ListNodePtr> stored;
     const auto text = store.read("lists");
@@ -149,23 +179,74 @@ void Application::loadMainContent() {
     // However the counter was stored, it never hands out an id the lists already use.
     databaseId = std::max(databaseId, nextFreeId(stored));
 
-    Utils::sortAlpha(
-        keyboards.layouts(), [](KeyboardLayout& l) -> std::string& { return l.name; },
-        [](KeyboardLayout& l) -> std::string& { return l.sortIndex; });
-    languageItems = buildLanguageItems(keyboards);
-
     const auto onSettings = [this](ListViewButton& row) { settings.onChange(*row._data); };
     root =
         buildRootTree({std::move(stored), &settings, &languageItems, Utils::isIOS(device), onSettings, {}});
 
-    platform.system.addSystemEventListener([this](SystemEvent type) { onSystemEvent(type); }, alive_);
-    lists->setColor(Palette::kNeutral);  // the root view's own colour
-
     store.loaded(stateTexts());
     store.reportOpening();  // after every read, since a read that fails changes what it says
+    autoSave.noteActivity();
+}
 
-    introClock->group->toFront();
-    introClock->animateTo(0.4, [this] { loadSounds(); });
+// While another program holds the store it is tried again twice a second, each try without a
+// wait; once it opens, the lists are read, and a question asked meanwhile goes away by itself.
+void Application::retryOpening() {
+    platform.timers.cancel(openRetry_);
+    openRetry_ = platform.timers.after(
+        kOpenRetryMs,
+        [this] {
+            openRetry_ = 0;
+            if (!tryOpening()) {
+                retryOpening();
+                return;
+            }
+            // Until the first screen, the start-up shows the lists by itself.
+            if (stage_ != Stage::Running) return;
+            auto question = busyQuestion_.lock();
+            const bool asking = question && (question->state() == AlertWindow::State::entering ||
+                                             question->state() == AlertWindow::State::open);
+            if (asking)
+                question->dismiss(1);  // its answer shows the lists
+            else if (!question || question->isRefused())
+                showListAndToolsMenu();
+        },
+        alive_);
+}
+
+bool Application::tryOpening() {
+    if (root) return true;
+    const int writeWait = database.busyTimeout();
+    database.setBusyTimeout(0);
+    database.init(platform.system.info().documentsDir);
+    database.setBusyTimeout(writeWait);
+    if (database.busyAtOpen()) return false;
+    platform.timers.cancel(openRetry_);
+    openRetry_ = 0;
+    readLists();
+    return true;
+}
+
+void Application::askAboutBusyStore() {
+    auto question = alerts->show("Your lists in " + database.path() +
+                                     " are in use by another program. Quillet keeps trying to open them; "
+                                     "close that program, or quit.",
+                                 {"Try again", "Quit"});
+    busyQuestion_ = question;
+    if (!question || question->isRefused()) return;
+    question->addEventListener(
+        AlertEvent::onClick, this,
+        [this](const Event& e) {
+            if (e.value.value_or(2) == 2) {
+                platform.timers.cancel(openRetry_);
+                platform.system.requestExit();
+                return;
+            }
+            if (tryOpening())
+                showListAndToolsMenu();
+            else
+                askAboutBusyStore();
+        },
+        alive_);
 }
 
 // Values that do not decode are copied aside before their owners read them, since an owner may
@@ -214,8 +295,11 @@ void Application::startApplication() {
     desktopTyping = std::move(typing);
     keyboard->reset();
     makeTextEntry();
+    if (!root && !tryOpening()) {
+        askAboutBusyStore();
+        return;
+    }
     showListAndToolsMenu();
-    if (auto* shown = dynamic_cast<AlertNotices*>(notices.get())) shown->showThrough(*alerts);
 }
 
 void Application::makeTextEntry() {
@@ -268,6 +352,8 @@ void Application::makeTextEntry() {
 void Application::showListAndToolsMenu() {
     lists->createView(root, nullptr);
     inputCapture.active = false;
+    // Notices said while starting (and while the store was waited for) show over the lists.
+    if (auto* shown = dynamic_cast<AlertNotices*>(notices.get())) shown->showThrough(*alerts);
 }
 
 TextHelper::Environment Application::textEnvironment() const {

@@ -28,6 +28,7 @@
 namespace quillet {
 
 class Alerts;
+class AlertWindow;
 class Platform;
 class DesktopTyping;
 class DisplayPool;
@@ -135,10 +136,22 @@ private:
     void startApplication();
     void makeTextEntry();
     void readStore();
+    void readLists();
+    bool tryOpening();
+    void retryOpening();
+    void askAboutBusyStore();
     RecoveryFile recoveryFile() const;
     void saveAtExit();
 
+    // The first try to open the store waits this long for another program's lock; later tries
+    // come this often, without a wait.
+    static constexpr int kFirstOpenWaitMs = 1000;
+    static constexpr double kOpenRetryMs = 500;
+
     Stage stage_ = Stage::Idle;
+    RecoveryFile::Search recovery_;  // found before the store was opened, taken back once it is read
+    Timers::Id openRetry_ = 0;
+    std::weak_ptr<AlertWindow> busyQuestion_;
     int exitStatus_ = 0;
     std::string exitMessage_;
     std::shared_ptr<char> alive_ = std::make_shared<char>();

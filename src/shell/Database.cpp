@@ -84,7 +84,13 @@ void Database::init(const std::string& documentsDir) {
     openProblem_.clear();
     lastError_.clear();
     access_ = Access::Closed;
+    busyAtOpen_ = false;
     dir_ = documentsDir.empty() ? "." : documentsDir;  // no folder given: the current one
+    // Absolute, so that every message names the file wherever the reader stands.
+    std::error_code absoluteError;
+    if (const fs::path whole = fs::absolute(dir_, absoluteError); !absoluteError)
+        dir_ = whole.lexically_normal().string();
+    if (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
     path_ = (fs::path(dir_) / kFileName).string();
 
     std::error_code ec;
@@ -130,6 +136,7 @@ void Database::init(const std::string& documentsDir) {
     }
     closeConnection();
     if (verdict == Verdict::Busy) {
+        busyAtOpen_ = true;
         access_ = Access::Unreadable;
         openProblem_ = "another program is using it (" + why + ")";
         return;

@@ -57,6 +57,12 @@ public:
     const std::string& openProblem() const { return openProblem_; }
     // Where a damaged file was moved at the last init, if one was.
     const std::string& movedAsidePath() const { return movedAside_; }
+    // Whether the last init found the file held by another connection beyond the wait; a later
+    // init may find it free.
+    bool busyAtOpen() const { return busyAtOpen_; }
+    // The wait for another connection's lock, from the next statement on.
+    int busyTimeout() const { return options_.busyTimeoutMs; }
+    void setBusyTimeout(int ms) { options_.busyTimeoutMs = ms; }
 
     // Writes the value under the key, replacing an existing row's text or inserting a new row.
     bool setData(const std::string& key, const Json& value);
@@ -116,6 +122,7 @@ private:
     sqlite3_stmt* update_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     Access access_ = Access::Closed;
+    bool busyAtOpen_ = false;
     std::string dir_;
     std::string path_;
     std::string movedAside_;

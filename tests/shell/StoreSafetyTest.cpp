@@ -3,6 +3,10 @@
 
 #include <filesystem>
 
+#include "alert/AlertButton.hpp"
+#include "alert/AlertWindow.hpp"
+#include "alert/Alerts.hpp"
+#include "list/ListBrowser.hpp"
 #include "shell/ListNodeJson.hpp"
 #include "support/AppHarness.hpp"
 #include "support/Child.hpp"
@@ -296,27 +300,98 @@ TEST(StoreSafety, AReadOnlyStoreIsReadSaidAndSavedOnceItCanBe) {
     EXPECT_EQ(texts(*lists), std::vector<std::string>{"Mine, changed"});
 }
 
-TEST(StoreSafety, AStoreBusyBeyondTheWaitIsNeverWrittenByThisRun) {
+// Another program's lock on the store, held until released.
+struct OtherProgram {
+    sqlite3* db = nullptr;
+    explicit OtherProgram(const TempDir& dir) {
+        sqlite3_open(dir.file("database.db").c_str(), &db);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~OtherProgram() { release(); }
+    void release() {
+        if (!db) return;
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+};
+
+Database::Options virtualWaits(int* waited = nullptr) {
+    Database::Options o;
+    o.sleep = [waited](int ms) {
+        if (waited) *waited += ms;
+    };
+    return o;
+}
+
+// Taps the alert's button with this label.
+bool answer(AppHarness& h, const std::string& label) {
+    auto w = h.app->alerts->shown().empty() ? nullptr : h.app->alerts->shown().back();
+    if (!w) return false;
+    for (std::size_t i = 0; i < w->data.size(); ++i) {
+        if (w->data[i] != label || !w->_button[i]->graphics) continue;
+        const Bounds b = w->_button[i]->graphics->face->screenBounds();
+        h.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        return true;
+    }
+    return false;
+}
+
+// A store another program holds is never shown as the defaults: the user is asked at once, the
+// store is tried again while the question is up, and the lists show as soon as it opens.
+TEST(StoreSafety, AStoreInUseAtStartIsAskedAboutAndOpenedOnceFree) {
     TempDir dir;
     store(dir, {{"lists", R"({"value":[{"text":"Mine"}]})"}});
     const std::string bytes = TempDir::read(dir.file("database.db"));
-    sqlite3* other = nullptr;
-    sqlite3_open(dir.file("database.db").c_str(), &other);
-    sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-    Database::Options virtualWait;
-    virtualWait.sleep = [](int) {};
+    OtherProgram other(dir);
+    int waited = 0;
+    AppHarness h(dir.str(), {}, virtualWaits(&waited));
+    h.startAndSettle();
+    h.waitMs(600);
+    EXPECT_LE(waited, 1000) << "the start is held up for a moment only";
+    const Json asked = h.app->alerts->describe();
+    ASSERT_TRUE(asked.is_object()) << "asked at once";
+    EXPECT_NE(asked["message"].get<std::string>().find("in use by another program"), std::string::npos);
+    EXPECT_EQ(asked["buttons"], Json::array({"Try again", "Quit"}));
+    EXPECT_FALSE(h.app->root) << "no lists are shown that could not be saved";
+
+    // Still held: "Try again" asks again.
+    h.waitMs(3000);
+    ASSERT_TRUE(answer(h, "Try again"));
+    h.waitMs(800);
+    EXPECT_FALSE(h.app->root);
+    ASSERT_TRUE(h.app->alerts->describe().is_object()) << "asked again";
+
+    EXPECT_TRUE(TempDir::read(dir.file("database.db")) == bytes) << "nothing written while it was held";
+    other.release();
+    h.waitMs(1500);  // the next try opens it and takes the question away
+    EXPECT_TRUE(h.app->alerts->describe().is_null()) << h.app->alerts->describe().dump();
+    ASSERT_TRUE(h.app->root);
+    EXPECT_EQ(texts(h.app->listData()), std::vector<std::string>{"Mine"});
+    EXPECT_TRUE(h.app->lists->active()) << "the root view is on screen";
+
+    h.app->listData()[0]->text = "Mine, changed";
+    h.event(SystemEvent::applicationExit);
+    EXPECT_EQ(h.app->exitStatus(), 0);
+    EXPECT_EQ(storedText(dir, "lists"), R"({"value":[{"text":"Mine, changed"}]})");
+}
+
+TEST(StoreSafety, QuittingWhileTheStoreIsInUseLeavesItUntouched) {
+    TempDir dir;
+    store(dir, {{"lists", R"({"value":[{"text":"Mine"}]})"}});
+    const std::string bytes = TempDir::read(dir.file("database.db"));
     {
-        AppHarness h(dir.str(), {}, virtualWait);
+        OtherProgram other(dir);
+        AppHarness h(dir.str(), {}, virtualWaits());
         h.startAndSettle();
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-        EXPECT_EQ(h.notices->count("could not be read (another program is using it"), 1) << h.notices->all();
-        EXPECT_EQ(texts(h.app->listData()), kDefaultLists);
-        h.waitMs(5000);
-        h.event(SystemEvent::applicationExit);
+        h.waitMs(600);
+        ASSERT_TRUE(answer(h, "Quit"));
+        h.waitMs(600);
+        EXPECT_TRUE(h.host->ended());
+        EXPECT_EQ(h.app->exitStatus(), 0) << "nothing was loaded, so nothing is lost";
     }
-    sqlite3_close(other);
-    EXPECT_EQ(TempDir::read(dir.file("database.db")), bytes);
-    EXPECT_EQ(storedText(dir, "lists"), R"({"value":[{"text":"Mine"}]})");
+    EXPECT_TRUE(TempDir::read(dir.file("database.db")) == bytes);
+    EXPECT_FALSE(fs::exists(dir.file("database.db.recovery.json")));
 }
 
 TEST(StoreSafety, ADamagedStoreIsMovedAsideAndTheUserToldWhere) {
