@@ -58,7 +58,7 @@ Application::Application(Platform& p, std::shared_ptr<UserNotices> userNotices,
       store(database, *notices, p.clock),
       folder(p.system.info().documentsDir, *notices),
       autoSave(
-          p.clock, p.timers, [this] { return isIdle(); }, [this] { return save(); }),
+          p.clock, p.timers, [this] { return isIdle(); }, [this] { return saveUnasked(); }),
       monoTimer(p.clock),
       sounds(p.audio, settings, p.random, p.assetDir()) {}
 
@@ -427,6 +427,16 @@ StoreKeeper::Texts Application::stateTexts() const {
         {"database_id", toJsonText(Json{{"value", databaseId}})},
         {"last_color", toJsonText(pieChart.storedValue())},
     };
+}
+
+// A save nobody asked for must not freeze the screen while another program holds the store: it
+// waits only a moment, and the autosave tries again later.
+bool Application::saveUnasked() {
+    const int writeWait = database.busyTimeout();
+    database.setBusyTimeout(std::min(writeWait, kUnaskedSaveWaitMs));
+    const bool saved = save();
+    database.setBusyTimeout(writeWait);
+    return saved;
 }
 
 bool Application::save() {

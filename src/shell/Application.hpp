@@ -121,6 +121,9 @@ public:
     bool isIdle() const;
     // Writes the state to the store; false when it did not get there (the user has been told).
     bool save();
+    // The autosave's save: another program's lock is waited for only briefly.
+    bool saveUnasked();
+    static constexpr int kUnaskedSaveWaitMs = 200;
     // The stored form of everything a save writes, key by key.
     StoreKeeper::Texts stateTexts() const;
 

@@ -376,6 +376,28 @@ TEST(StoreSafety, AStoreInUseAtStartIsAskedAboutAndOpenedOnceFree) {
     EXPECT_EQ(storedText(dir, "lists"), R"({"value":[{"text":"Mine, changed"}]})");
 }
 
+// An autosave nobody asked for waits for another program's lock only a moment, so the screen
+// never freezes for it; it tries again later and gets there once the lock is gone.
+TEST(StoreSafety, AnAutosaveUnderAnotherProgramsLockHoldsTheScreenOnlyAMoment) {
+    TempDir dir;
+    int waited = 0;
+    AppHarness h(dir.str(), {}, virtualWaits(&waited));
+    h.startAndSettle();
+    h.waitMs(5000);
+    h.app->listData()[0]->text = "Todos, changed";
+    h.app->autoSave.noteActivity();
+    OtherProgram other(dir);
+    waited = 0;
+    h.waitMs(3000);
+    EXPECT_GT(waited, 0) << "the autosave ran into the lock";
+    EXPECT_LE(waited, Application::kUnaskedSaveWaitMs);
+    other.release();
+    h.waitMs(AutoSave::kRetryMs + 1000);
+    const auto lists = readStoredLists(storedText(dir, "lists").value_or(""));
+    ASSERT_TRUE(lists);
+    EXPECT_EQ((*lists)[0]->text, "Todos, changed");
+}
+
 TEST(StoreSafety, QuittingWhileTheStoreIsInUseLeavesItUntouched) {
     TempDir dir;
     store(dir, {{"lists", R"({"value":[{"text":"Mine"}]})"}});
