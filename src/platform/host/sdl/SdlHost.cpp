@@ -72,6 +72,26 @@ void setWindowIcon(SDL_Window* window, const std::string& path) {
     }
 }
 
+// A message box shows each line as it is given, so a sentence is broken into lines of readable
+// length first; a word longer than a line (a path) keeps a line of its own.
+std::string boxText(const std::string& text) {
+    constexpr std::size_t kLine = 64;
+    std::string out, line;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!line.empty() && line.size() + 1 + word.size() > kLine) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return out + line;
+}
+
 double fitScale(int w, int h) {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return 1;
@@ -167,11 +187,11 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
         endedBySignal = loop.endedBySignal();
     }
     if (const std::string& refusal = platform.system.refusal(); !refusal.empty())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillet", refusal.c_str(), nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillet", boxText(refusal).c_str(), nullptr);
     // A person who closed the window learns what became of the last changes; a signal usually
     // means the session is ending, where a box nobody answers would only hold the end up.
     if (const std::string ending = app->exitMessage(); !ending.empty() && !endedBySignal && showEndings)
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillet", ending.c_str(), window.get());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Quillet", boxText(ending).c_str(), window.get());
     app.reset();
     return status;
 }
