@@ -96,9 +96,6 @@ void Application::loadMainContent() {
 
     database.init(device.documentsDir);
     readStore();
-    databaseId = storedWhole(database.getData("database_id")).value_or(1);
-    monoTimer.init(database.getData("timers"));
-    pieChart.init(database);
 
     pool = std::make_unique<DisplayPool>(platform.display);
     listServices = std::make_unique<ListServices>(ListServices{
@@ -128,13 +125,17 @@ void Application::loadMainContent() {
 
     keyboards = makeLayoutRegistry();
 
-    settings.init(SettingsManager::standardDefaults());
+    ReadLosses settingsLosses;
+    if (settings.init(SettingsManager::standardDefaults(), &settingsLosses)) store.filledIn("settings");
+    store.readInPart("settings", settingsLosses);
     platform.input.setMultitouchEnabled(true);
 
     std::vector<ListNodePtr> stored;
     const auto text = store.read("lists");
-    auto read = text ? readStoredLists(*text) : std::nullopt;
+    ListsReading reading;
+    auto read = text ? readStoredLists(*text, &reading) : std::nullopt;
     if (text && !read) store.cannotRead("lists", "the default lists");
+    if (read) store.readInPart("lists", reading.losses);
     stored = read ? std::move(*read) : defaultLists();
     // However the counter was stored, it never hands out an id the lists already use.
     databaseId = std::max(databaseId, nextFreeId(stored));
@@ -151,21 +152,36 @@ void Application::loadMainContent() {
     platform.system.addSystemEventListener([this](SystemEvent type) { onSystemEvent(type); }, alive_);
     lists->setColor(Palette::kNeutral);  // the root view's own colour
 
-    if (store.hasUnreadable()) store.loaded(stateTexts());
+    store.loaded(stateTexts());
     store.reportOpening();  // after every read, since a read that fails changes what it says
 
     introClock->group->toFront();
     introClock->animateTo(0.4, [this] { loadSounds(); });
 }
 
-// Values that do not decode are copied aside before their owners read them, since an owner may
-// write its default at once.
+// Values that do not decode are copied aside before their owners read them; what an owner
+// reads otherwise than stored is held until loading is done, and copied aside then.
 void Application::readStore() {
     using Shape = StoreKeeper::Shape;
     store.check("database_id", Shape::RecordOfNumber, "a counter taken from the lists");
     store.check("settings", Shape::RecordOfRecord, "the default settings");
     store.check("timers", Shape::Array, "no item timers");
     store.check("last_color", Shape::RecordOfNumber, "the first colour");
+
+    const Json counter = database.getData("database_id");
+    const auto whole = storedWhole(counter);
+    databaseId = whole.value_or(1);
+    ReadLosses counterLosses;
+    counterLosses.badFields = !whole && counter.contains("value");
+    store.readInPart("database_id", counterLosses);
+
+    ReadLosses timerLosses;
+    monoTimer.init(database.getData("timers"), &timerLosses);
+    store.readInPart("timers", timerLosses);
+
+    ReadLosses colourLosses;
+    pieChart.init(database, &colourLosses);
+    store.readInPart("last_color", colourLosses);
 }
 
 void Application::loadSounds() {
@@ -205,6 +221,8 @@ void Application::startApplication() {
     keyboard->reset();
     makeTextEntry();
     showListAndToolsMenu();
+    // Showing the root's rows took ids from the counter; that is no change of the user's.
+    store.loaded(stateTexts());
     if (auto* shown = dynamic_cast<AlertNotices*>(notices.get())) shown->showThrough(*alerts);
 }
 

@@ -39,33 +39,54 @@ void StoreKeeper::cannotRead(const std::string& key, const std::string& standsIn
     Key& k = keys_[key];
     if (!k.stored || k.unreadable) return;
     k.unreadable = true;
+    k.partial = false;
     k.standsIn = standsIn;
     if (keepAside(key, k)) return;
     db_.protect(key, true);
 }
 
+void StoreKeeper::readInPart(const std::string& key, const ReadLosses& losses) {
+    Key& k = keys_[key];
+    if (!k.stored || k.unreadable || !losses.any()) return;
+    k.partial = true;
+    k.losses.add(losses);
+    if (!k.keptAside) db_.protect(key, true);
+}
+
 bool StoreKeeper::keepAside(const std::string& key, Key& k) {
     const KeptAside::Result r = KeptAside(db_.path()).keep(key, *k.stored, clock_.localTime());
     if (!r.path) {
-        if (!k.toldNotKept)
+        if (!k.toldNotKept && k.unreadable)
             notices_.say("The stored \"" + key + "\" could not be read, nor copied aside (" + r.error +
                          "). Quillet shows " + k.standsIn +
                          " instead and leaves the stored value untouched until it can be copied.");
+        else if (!k.toldNotKept)
+            notices_.say("Part of the stored \"" + key + "\" could not be read (" + k.losses.describe() +
+                         "), nor copied aside (" + r.error +
+                         "). Quillet shows what it could read and leaves the stored value untouched until "
+                         "it can be copied.");
         k.toldNotKept = true;
         return false;
     }
     k.keptAside = true;
     keptPaths_.push_back(*r.path);
     db_.protect(key, false);
-    notices_.say("The stored \"" + key + "\" could not be read. It is kept, byte for byte, in " + *r.path +
-                 "; Quillet shows " + k.standsIn + " instead.");
+    if (k.unreadable)
+        notices_.say("The stored \"" + key + "\" could not be read. It is kept, byte for byte, in " +
+                     *r.path + "; Quillet shows " + k.standsIn + " instead.");
+    else
+        notices_.say("Part of the stored \"" + key + "\" could not be read (" + k.losses.describe() +
+                     "). It is kept, byte for byte, in " + *r.path +
+                     "; Quillet shows what it could read, and leaves the stored value in place until you "
+                     "change it.");
     return true;
 }
 
 void StoreKeeper::check(const std::string& key, Shape shape, const std::string& standsIn) {
     const auto text = read(key);
     if (!text) return;
-    const auto v = parseJson(*text);
+    JsonRepairs repairs;
+    const auto v = parseJson(*text, &repairs);
     bool fits = false;
     if (v && shape == Shape::Array) {
         fits = v->is_array();
@@ -73,7 +94,11 @@ void StoreKeeper::check(const std::string& key, Shape shape, const std::string& 
         const auto it = v->find("value");
         fits = it != v->end() && (shape == Shape::RecordOfNumber ? it->is_number() : it->is_object());
     }
-    if (!fits) cannotRead(key, standsIn);
+    if (!fits) return cannotRead(key, standsIn);
+    ReadLosses losses;
+    losses.add(repairs);
+    losses.otherFields = shape != Shape::Array && v->size() > 1;  // only "value" is written back
+    readInPart(key, losses);
 }
 
 Json StoreKeeper::describe() const {
@@ -103,25 +128,42 @@ bool StoreKeeper::hasUnreadable() const {
     return false;
 }
 
+void StoreKeeper::filledIn(const std::string& key) {
+    keys_[key].filledIn = true;
+}
+
 void StoreKeeper::loaded(const Texts& texts) {
     for (const auto& [key, text] : texts) {
         auto it = keys_.find(key);
-        if (it != keys_.end() && it->second.unreadable) it->second.standIn = text;
+        if (it == keys_.end()) continue;
+        Key& k = it->second;
+        // An absent key is written as the state has it; so is what an owner added to a value
+        // read whole, which loses nothing.
+        if (!k.stored || k.written || (k.filledIn && !k.held())) continue;
+        k.standIn = text;
     }
+    for (auto& [key, k] : keys_)
+        if (k.partial && !k.keptAside && !k.toldNotKept) keepAside(key, k);
 }
 
 bool StoreKeeper::save(Texts texts) {
     // Told at opening; nothing was read, so nothing may be written.
     if (db_.access() == Database::Access::Unreadable) return false;
     Texts batch;
+    bool changed = false;  // anything but the state as loaded
     for (auto& [key, text] : texts) {
         Key& k = keys_[key];
-        if (k.unreadable && !k.keptAside && !keepAside(key, k)) continue;
-        // Not the user's change: the defaults standing in for a value we could not read.
-        if (k.unreadable && k.standIn == text) continue;
+        if (k.held() && !k.keptAside && !keepAside(key, k)) continue;
+        const bool asLoaded = k.standIn == text;
+        // Not the user's change: what stands in for a value read in part or not at all.
+        if (k.held() && asLoaded) continue;
         if (k.stored == text) continue;
+        changed |= !asLoaded;
         batch.emplace_back(key, std::move(text));
     }
+    // A run that has changed nothing leaves the store as it is, however its values were written;
+    // once something changed, the state is written whole.
+    if (!changed) batch.clear();
     if (!batch.empty() && !db_.setAll(batch)) {
         report_.failed(db_.lastError());
         return false;
@@ -130,6 +172,8 @@ bool StoreKeeper::save(Texts texts) {
         Key& k = keys_[key];
         k.stored = std::move(text);
         k.unreadable = false;
+        k.partial = false;
+        k.written = true;
         k.standIn.reset();
     }
     report_.succeeded();
