@@ -7,19 +7,23 @@
 
 namespace quillet {
 
-void PieChart::init(Database& db) {
+void PieChart::init(Database& db, ReadLosses* losses) {
+    _lastColor = kFirstColor;
     const Json stored = db.getData("last_color");
     auto v = stored.is_object() ? stored.find("value") : stored.end();
     if (!stored.is_object() || v == stored.end()) {
-        _lastColor = kFirstColor;
-        db.setData("last_color", storedValue());
+        // Only a first start writes at once: a stored value stays until the user changes it.
+        if (!db.exist("last_color")) db.setData("last_color", storedValue());
         return;
     }
-    _lastColor = kFirstColor;
     if (v->is_number()) {
         const double d = v->get<double>();
-        if (std::floor(d) == d && d >= 1 && d <= Palette::kCount) _lastColor = static_cast<int>(d);
+        if (std::floor(d) == d && d >= 1 && d <= Palette::kCount) {
+            _lastColor = static_cast<int>(d);
+            return;
+        }
     }
+    if (losses) losses->badFields = true;
 }
 
 }  // namespace quillet

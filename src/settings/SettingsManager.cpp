@@ -30,20 +30,28 @@ SettingsManager::Defaults SettingsManager::standardDefaults() {
         {"keyboardVolume", 1}, {"mainVolume", 1}, {"statusBar", 0}, {"calculator", 1}, {"confirmExit", 1}};
 }
 
-void SettingsManager::init(const Defaults& defaults) {
+bool SettingsManager::init(const Defaults& defaults, ReadLosses* losses) {
     const Json stored = db_.getData("settings");
     auto value = stored.is_object() ? stored.find("value") : stored.end();
     if (!stored.is_object() || value == stored.end() || !value->is_object()) {
         settings_ = Json::object();
         for (const auto& [field, v] : defaults) settings_[field] = v;
-        db_.setData("settings", storedValue());
-        return;
+        // Only a first start writes at once: a stored value stays until the user changes it.
+        if (!db_.exist("settings")) db_.setData("settings", storedValue());
+        return false;
     }
     settings_ = *value;
+    bool filled = false;
     for (const auto& [field, v] : defaults) {
         auto it = settings_.find(field);
-        if (it == settings_.end() || !optionValue(*it)) settings_[field] = v;
+        if (it != settings_.end() && optionValue(*it)) continue;
+        if (it == settings_.end())
+            filled = true;
+        else if (losses)
+            losses->badFields = true;
+        settings_[field] = v;
     }
+    return filled;
 }
 
 int SettingsManager::get(const std::string& field) const {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/json/Json.hpp"
+#include "shell/ReadLosses.hpp"
 
 namespace quillet {
 
@@ -18,9 +19,11 @@ public:
 
     explicit SettingsManager(Database& db) : db_(db) {}
 
-    // Reads "settings"; writes the defaults at once when the store has none; fills in missing
-    // fields (they reach the store at the next save). Fields beyond the defaults are kept.
-    void init(const Defaults& defaults);
+    // Reads "settings"; writes the defaults at once when the store has none (a stored value
+    // that cannot be read stays as it is); fills in missing fields (they reach the store at the
+    // next save). Fields beyond the defaults are kept. An option that is not 0 or 1 reads as its
+    // default, and `losses` learns it. Returns whether fields were filled in.
+    bool init(const Defaults& defaults, ReadLosses* losses = nullptr);
     // The value of a field; 0 for a field the record lacks.
     int get(const std::string& field) const;
     void set(const std::string& field, int value);

@@ -166,15 +166,16 @@ void Application::readLists() {
         notices->say("The recovery file " + path + " could not be read; it is left as it is.");
     recovery_ = {};
     readStore();
-    databaseId = storedWhole(database.getData("database_id")).value_or(1);
-    monoTimer.init(database.getData("timers"));
-    pieChart.init(database);
-    settings.init(SettingsManager::standardDefaults());
+    ReadLosses settingsLosses;
+    if (settings.init(SettingsManager::standardDefaults(), &settingsLosses)) store.filledIn("settings");
+    store.readInPart("settings", settingsLosses);
 
     std::vector<ListNodePtr> stored;
     const auto text = store.read("lists");
-    auto read = text ? readStoredLists(*text) : std::nullopt;
+    ListsReading reading;
+    auto read = text ? readStoredLists(*text, &reading) : std::nullopt;
     if (text && !read) store.cannotRead("lists", "the default lists");
+    if (read) store.readInPart("lists", reading.losses);
     stored = read ? std::move(*read) : defaultLists();
     // However the counter was stored, it never hands out an id the lists already use.
     databaseId = std::max(databaseId, nextFreeId(stored));
@@ -249,14 +250,29 @@ void Application::askAboutBusyStore() {
         alive_);
 }
 
-// Values that do not decode are copied aside before their owners read them, since an owner may
-// write its default at once.
+// Values that do not decode are copied aside before their owners read them; what an owner
+// reads otherwise than stored is held until loading is done, and copied aside then.
 void Application::readStore() {
     using Shape = StoreKeeper::Shape;
     store.check("database_id", Shape::RecordOfNumber, "a counter taken from the lists");
     store.check("settings", Shape::RecordOfRecord, "the default settings");
     store.check("timers", Shape::Array, "no item timers");
     store.check("last_color", Shape::RecordOfNumber, "the first colour");
+
+    const Json counter = database.getData("database_id");
+    const auto whole = storedWhole(counter);
+    databaseId = whole.value_or(1);
+    ReadLosses counterLosses;
+    counterLosses.badFields = !whole && counter.contains("value");
+    store.readInPart("database_id", counterLosses);
+
+    ReadLosses timerLosses;
+    monoTimer.init(database.getData("timers"), &timerLosses);
+    store.readInPart("timers", timerLosses);
+
+    ReadLosses colourLosses;
+    pieChart.init(database, &colourLosses);
+    store.readInPart("last_color", colourLosses);
 }
 
 void Application::loadSounds() {
@@ -351,6 +367,8 @@ void Application::makeTextEntry() {
 
 void Application::showListAndToolsMenu() {
     lists->createView(root, nullptr);
+    // Showing the root's rows took ids from the counter; that is no change of the user's.
+    store.loaded(stateTexts());
     inputCapture.active = false;
     // Notices said while starting (and while the store was waited for) show over the lists.
     if (auto* shown = dynamic_cast<AlertNotices*>(notices.get())) shown->showThrough(*alerts);

@@ -7,9 +7,10 @@
 
 namespace quillet {
 
-// Copies of stored values that could not be read, written beside the store before anything may
-// replace them: "<store>.<key>-<date>.json" holding the value's bytes exactly as stored. The key
-// only names the file after its letters and digits; nothing in it can lead elsewhere.
+// Copies of stored values that could not be read, or only in part, written beside the store
+// before anything may replace them: "<store>.<key>-<date>.json" holding the value's bytes exactly
+// as stored. The key only names the file after its letters and digits; nothing in it can lead
+// elsewhere.
 class KeptAside {
 public:
     explicit KeptAside(std::string storePath) : storePath_(std::move(storePath)) {}

@@ -2,6 +2,7 @@
 
 #include "platform/text/Unicode.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -47,15 +48,27 @@ std::optional<std::string> text(const Json& v) {
     return v.get<std::string>();
 }
 
-std::optional<NumberEntry> numberEntry(const Json& v) {
+// One entry of `numbers`; nothing when it has no value it can show. Fields of the wrong type
+// read as their defaults, and fields an entry does not hold are left out: `losses` learns both.
+std::optional<NumberEntry> numberEntry(const Json& v, ReadLosses& losses) {
     if (!v.is_object()) return std::nullopt;
     NumberEntry e;
+    bool whole = true;
     const auto str = [&](const char* k, std::string& out) {
-        if (auto it = v.find(k); it != v.end() && it->is_string()) out = it->get<std::string>();
+        if (auto it = v.find(k); it != v.end()) {
+            if (it->is_string())
+                out = it->get<std::string>();
+            else
+                whole = false;
+        }
     };
     const auto num = [&](const char* k, double& out) {
-        if (auto it = v.find(k); it != v.end())
-            if (auto d = finiteNumber(*it)) out = *d;
+        if (auto it = v.find(k); it != v.end()) {
+            if (auto d = finiteNumber(*it))
+                out = *d;
+            else
+                whole = false;
+        }
     };
     auto value = v.find("value");
     if (value == v.end()) return std::nullopt;
@@ -72,84 +85,146 @@ std::optional<NumberEntry> numberEntry(const Json& v) {
     num("width", e.width);
     num("height", e.height);
     num("scale", e.scale);
+    if (!whole) losses.badFields = true;
+    static constexpr const char* kEntryFields[] = {"value", "text1", "text2",  "x",
+                                                   "y",     "width", "height", "scale"};
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (std::find(std::begin(kEntryFields), std::end(kEntryFields), it.key()) == std::end(kEntryFields))
+            losses.otherFields = true;
     return e;
 }
 
-ListNodePtr readNode(const Json& v, int depth);
+ListNodePtr readNode(const Json& v, int depth, ReadLosses& losses);
 
-// Reads one stored field into the node; a field read twice keeps only its last value.
-// A field read again replaces any copy of it kept as text.
-void dropRaw(ListNode& node, const std::string& key) {
-    std::erase_if(node.rawFields, [&](const auto& field) { return field.first == key; });
+// A field read again replaces any copy of it kept as text; true when there was one.
+bool dropRaw(ListNode& node, const std::string& key) {
+    return std::erase_if(node.rawFields, [&](const auto& field) { return field.first == key; }) > 0;
 }
 
-void applyField(ListNode& node, const std::string& key, const Json& f, int depth) {
-    if (!node.rawFields.empty()) dropRaw(node, key);
+bool hasUnknown(const ListNode& node, const std::string& key) {
+    return node.unknown.is_object() && node.unknown.contains(key);
+}
+
+// Reads one stored field into the node; a field read twice keeps only its last value. What
+// cannot be read as it was written is left absent or changed, and `losses` learns it.
+void applyField(ListNode& node, const std::string& key, const Json& f, int depth, ReadLosses& losses) {
+    if (!node.rawFields.empty() && dropRaw(node, key)) losses.repeated = true;
     if (!isStoredField(key)) {
+        if (hasUnknown(node, key)) losses.repeated = true;
         node.unknown[key] = f;
-    } else if (key == "text") {
+        return;
+    }
+    bool kept = true;  // the value reads as what it was written to mean
+    if (key == "text") {
+        losses.repeated |= node.text.has_value();
         node.text = text(f);
+        kept = node.text.has_value();
     } else if (key == "type") {
+        losses.repeated |= node.type.has_value();
         node.type = text(f);
+        kept = node.type.has_value();
     } else if (key == "name") {
+        losses.repeated |= node.name.has_value();
         node.name = text(f);
+        kept = node.name.has_value();
     } else if (key == "date") {
+        losses.repeated |= node.date.has_value();
         node.date.reset();
         if (f.is_string())
             node.date = f.get<std::string>();
         else if (auto n = wholeNumber(f))
             node.date = std::to_string(*n);
+        kept = node.date.has_value();
     } else if (key == "data") {
+        losses.repeated |= node.data.has_value() || hasUnknown(node, key);
         node.data.reset();
         if (node.unknown.is_object()) node.unknown.erase(key);
-        if (!f.is_array()) return;
+        if (!f.is_array()) {
+            losses.badFields = true;
+            return;
+        }
         if (depth >= kMaxNodeDepth) {
             node.unknown[key] = f;  // too deep to show; kept as it was
             return;
         }
         auto& children = node.children();
         children.reserve(f.size());
-        for (const Json& c : f)
-            if (c.is_object()) children.push_back(readNode(c, depth + 1));
+        for (const Json& c : f) {
+            if (c.is_object())
+                children.push_back(readNode(c, depth + 1, losses));
+            else
+                losses.notRecords = true;
+        }
     } else if (key == "completed") {
+        losses.repeated |= node.completed.has_value();
         node.completed.reset();
-        if (f.is_boolean())
+        if (f.is_boolean()) {
             node.completed = f.get<bool>() ? 1 : 0;
-        else if (auto d = finiteNumber(f); d && *d >= 0 && *d < 1e15)
+        } else if (auto d = finiteNumber(f); d && *d >= 0 && *d < 1e15) {
             node.completed = static_cast<std::int64_t>(*d);
+            kept = std::floor(*d) == *d;
+        } else {
+            kept = false;
+        }
     } else if (key == "color") {
+        losses.repeated |= node.color.has_value();
         node.color.reset();
         if (auto n = wholeNumber(f); n && *n >= 1 && *n <= 11) node.color = static_cast<int>(*n);
+        kept = node.color.has_value();
     } else if (key == "id") {
+        losses.repeated |= node.id.has_value();
         node.id.reset();
         if (f.is_string())
             node.id = NodeId{f.get<std::string>()};
         else if (auto n = wholeNumber(f))
             node.id = NodeId{*n};
+        kept = node.id.has_value();
     } else if (key == "completedDate") {
+        losses.repeated |= node.completedDate.has_value();
         node.completedDate = finiteNumber(f);
+        kept = node.completedDate.has_value();
     } else if (key == "scroll") {
+        losses.repeated |= node.scroll.has_value();
         node.scroll.reset();
-        if (auto d = finiteNumber(f)) node.scroll = std::max(0.0, *d);
+        const auto d = finiteNumber(f);
+        if (d) node.scroll = std::max(0.0, *d);
+        kept = d && *d >= 0;
     } else if (key == "timer") {
+        losses.repeated |= node.timer.has_value();
         node.timer.reset();
         if (auto d = finiteNumber(f); d && *d >= 0) node.timer = *d;
+        kept = node.timer.has_value();
     } else if (key == "hasNumbers") {
+        losses.repeated |= node.hasNumbers.has_value();
         node.hasNumbers.reset();
         if (f.is_boolean()) node.hasNumbers = f.get<bool>();
+        kept = node.hasNumbers.has_value();
     } else if (key == "numbers") {
+        losses.repeated |= node.numbers.has_value();
         node.numbers.reset();
-        if (!f.is_array()) return;
-        auto& list = node.numbers.emplace();
-        for (const Json& e : f)
-            if (auto n = numberEntry(e); n && list.size() < 2) list.push_back(std::move(*n));
+        if (!f.is_array()) {
+            kept = false;
+        } else {
+            auto& list = node.numbers.emplace();
+            for (const Json& e : f) {
+                auto n = numberEntry(e, losses);
+                if (n && list.size() < 2)
+                    list.push_back(std::move(*n));
+                else
+                    kept = false;
+            }
+        }
     }
+    if (!kept) losses.badFields = true;
 }
 
-ListNodePtr readNode(const Json& v, int depth) {
+ListNodePtr readNode(const Json& v, int depth, ReadLosses& losses) {
     auto node = std::make_shared<ListNode>();
-    if (!v.is_object()) return node;
-    for (auto it = v.begin(); it != v.end(); ++it) applyField(*node, it.key(), it.value(), depth);
+    if (!v.is_object()) {
+        losses.notRecords = true;
+        return node;
+    }
+    for (auto it = v.begin(); it != v.end(); ++it) applyField(*node, it.key(), it.value(), depth, losses);
     return node;
 }
 
@@ -310,10 +385,12 @@ public:
 // Builds nodes straight from the stored text, without a document in between. Values of the shapes
 // the tree itself writes are read here; anything else (another type, an unknown field) is handed
 // to the general reader as the text of that one value, so both readers agree on every text. Text
-// that is not JSON makes it give up, and the caller reads the whole text the general way.
+// that is not JSON makes it give up, and the caller reads the whole text the general way. What
+// it reads otherwise than written goes into `losses` on the same pass.
 class FastReader {
 public:
-    explicit FastReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+    FastReader(std::string_view text, ReadLosses& losses)
+        : p_(text.data()), end_(text.data() + text.size()), losses_(losses) {}
 
     // The lists of the top-level record's "value"; nothing when the record has none.
     bool readTopLevel(std::optional<std::vector<ListNodePtr>>& out) {
@@ -321,10 +398,17 @@ public:
         if (!expect('{')) return false;
         ws();
         if (peek('}')) return finish();
+        bool seenValue = false;
         for (;;) {
             std::string key;
             if (!string(key) || !expect(':')) return false;
             ws();
+            if (key == "value") {
+                losses_.repeated |= seenValue;
+                seenValue = true;
+            } else {
+                losses_.otherFields = true;  // only the lists are written back
+            }
             if (key == "value" && p_ < end_ && *p_ == '[') {
                 std::vector<ListNodePtr> lists;
                 if (!nodeArray(lists, 1)) return false;
@@ -430,9 +514,11 @@ private:
                         } else {
                             p_ = after;  // a half without its partner reads as U+FFFD, as bad bytes do
                             cp = 0xFFFD;
+                            losses_.loneHalves = true;
                         }
                     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                         cp = 0xFFFD;
+                        losses_.loneHalves = true;
                     }
                     if (cp == 0)
                         out.push_back('\0');  // a NUL in a text is kept as it was written
@@ -513,17 +599,20 @@ private:
         int deepest = 0;
         const auto text = skip(deepest);
         if (!text) return false;
-        out = parseJson(*text);
+        JsonRepairs repairs;
+        out = parseJson(*text, &repairs);
+        losses_.add(repairs);
         return out.has_value();
     }
 
     // A value the tree does not read, or the general reader would cut short, is kept as its
     // text once that text is known to be JSON.
-    static bool keepRaw(ListNode& n, const std::string& key, std::string_view text) {
+    bool keepRaw(ListNode& n, const std::string& key, std::string_view text) {
         if (!isJsonText(text)) return false;
+        losses_.repeated |= (key == "data" && n.data) || hasUnknown(n, key);
         if (key == "data") n.data.reset();
         if (n.unknown.is_object()) n.unknown.erase(key);
-        dropRaw(n, key);
+        if (dropRaw(n, key)) losses_.repeated = true;
         n.rawFields.emplace_back(key, std::string(text));
         return true;
     }
@@ -541,6 +630,7 @@ private:
             } else {
                 std::optional<Json> skipped;  // not a record: no node
                 if (!generic(skipped)) return false;
+                losses_.notRecords = true;
             }
             ws();
             if (peek(',')) continue;
@@ -561,30 +651,46 @@ private:
             bool handled = true;
             if (quoted && (key == "text" || key == "type" || key == "name" || key == "date" || key == "id")) {
                 if (!string(value)) return false;
+                const auto set = [&](auto& field, auto v) {
+                    losses_.repeated |= field.has_value();
+                    field = std::move(v);
+                };
                 if (key == "text")
-                    n.text = value;
+                    set(n.text, value);
                 else if (key == "type")
-                    n.type = value;
+                    set(n.type, value);
                 else if (key == "name")
-                    n.name = value;
+                    set(n.name, value);
                 else if (key == "date")
-                    n.date = value;
+                    set(n.date, value);
                 else
-                    n.id = NodeId{value};
+                    set(n.id, NodeId{value});
+                if (!n.rawFields.empty() && dropRaw(n, key)) losses_.repeated = true;
             } else if (key == "data" && depth < kMaxNodeDepth && p_ < end_ && *p_ == '[') {
+                losses_.repeated |= n.data.has_value() || hasUnknown(n, key);
                 n.data.reset();
                 if (n.unknown.is_object()) n.unknown.erase(key);
-                dropRaw(n, key);
+                if (!n.rawFields.empty() && dropRaw(n, key)) losses_.repeated = true;
                 if (!nodeArray(n.children(), depth + 1)) return false;
             } else if ((key == "color" || key == "completed" || key == "id") && integer(whole)) {
+                if (!n.rawFields.empty() && dropRaw(n, key)) losses_.repeated = true;
                 if (key == "id") {
+                    losses_.repeated |= n.id.has_value();
                     n.id = NodeId{whole};
                 } else if (key == "color") {
+                    losses_.repeated |= n.color.has_value();
                     n.color.reset();
-                    if (whole >= 1 && whole <= 11) n.color = static_cast<int>(whole);
+                    if (whole >= 1 && whole <= 11)
+                        n.color = static_cast<int>(whole);
+                    else
+                        losses_.badFields = true;
                 } else {
+                    losses_.repeated |= n.completed.has_value();
                     n.completed.reset();
-                    if (whole >= 0) n.completed = whole;
+                    if (whole >= 0)
+                        n.completed = whole;
+                    else
+                        losses_.badFields = true;
                 }
             } else {
                 handled = false;
@@ -599,9 +705,11 @@ private:
                 if (deepList || deepest > kMaxJsonDepth) {
                     if (!keepRaw(n, key, *raw)) return false;
                 } else {
-                    auto v = parseJson(*raw);
+                    JsonRepairs repairs;
+                    auto v = parseJson(*raw, &repairs);
                     if (!v) return false;
-                    applyField(n, key, *v, depth);
+                    losses_.add(repairs);
+                    applyField(n, key, *v, depth, losses_);
                 }
             }
             ws();
@@ -612,12 +720,15 @@ private:
 
     const char* p_;
     const char* end_;
+    ReadLosses& losses_;
 };
 
 }  // namespace
 
-std::optional<std::vector<ListNodePtr>> readStoredLists(std::string_view text, bool* readDirectly) {
-    if (readDirectly) *readDirectly = false;
+std::optional<std::vector<ListNodePtr>> readStoredLists(std::string_view text, ListsReading* reading) {
+    ListsReading unasked;
+    ListsReading& r = reading ? *reading : unasked;
+    r = {};
     // Bad bytes become U+FFFD first, as the general reader would make them.
     std::string repaired;
     const bool valid = isValidUtf8(text);
@@ -626,30 +737,47 @@ std::optional<std::vector<ListNodePtr>> readStoredLists(std::string_view text, b
         text = repaired;
     }
     {
-        FastReader reader(text);
+        FastReader reader(text, r.losses);
         std::optional<std::vector<ListNodePtr>> lists;
         if (reader.readTopLevel(lists)) {
-            if (readDirectly) *readDirectly = valid;
+            r.readDirectly = valid;
+            r.losses.badBytes |= !valid;
             return lists;
         }
     }
-    auto parsed = parseJson(text);
+    // Read again from the start: what the fast reader met before it gave up does not count.
+    r.losses = {};
+    r.losses.badBytes = !valid;
+    JsonRepairs repairs;
+    auto parsed = parseJson(text, &repairs);
+    r.losses.add(repairs);
     if (!parsed || !parsed->is_object()) return std::nullopt;
     auto value = parsed->find("value");
     if (value == parsed->end() || !value->is_array()) return std::nullopt;
-    return nodesFromJson(*value);
+    if (parsed->size() > 1) r.losses.otherFields = true;
+    return nodesFromJson(*value, &r.losses);
 }
 
-ListNodePtr nodeFromJson(const Json& value) {
-    return readNode(value, 0);
+ListNodePtr nodeFromJson(const Json& value, ReadLosses* losses) {
+    ReadLosses unasked;
+    return readNode(value, 0, losses ? *losses : unasked);
 }
 
-std::vector<ListNodePtr> nodesFromJson(const Json& array) {
+std::vector<ListNodePtr> nodesFromJson(const Json& array, ReadLosses* losses) {
+    ReadLosses unasked;
+    ReadLosses& l = losses ? *losses : unasked;
     std::vector<ListNodePtr> out;
-    if (!array.is_array()) return out;
+    if (!array.is_array()) {
+        l.badFields = true;
+        return out;
+    }
     out.reserve(array.size());
-    for (const Json& v : array)
-        if (v.is_object()) out.push_back(readNode(v, 1));
+    for (const Json& v : array) {
+        if (v.is_object())
+            out.push_back(readNode(v, 1, l));
+        else
+            l.notRecords = true;
+    }
     return out;
 }
 

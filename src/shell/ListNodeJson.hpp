@@ -6,22 +6,32 @@
 
 #include "platform/json/Json.hpp"
 #include "shell/ListNode.hpp"
+#include "shell/ReadLosses.hpp"
 
 namespace quillet {
 
 // The stored form of nodes. Reading never fails: a field that cannot be read as its type is
 // left absent (its default applies), entries of `data` that are not records are skipped, and
 // lists nested deeper than the tree can show are kept aside unread and written back as they were.
-ListNodePtr nodeFromJson(const Json& value);
-std::vector<ListNodePtr> nodesFromJson(const Json& array);
+// `losses` learns what was left out or changed on the way.
+ListNodePtr nodeFromJson(const Json& value, ReadLosses* losses = nullptr);
+std::vector<ListNodePtr> nodesFromJson(const Json& array, ReadLosses* losses = nullptr);
+
+// How the stored lists were read.
+struct ListsReading {
+    // Without the general reader's document (false for text that needed repair).
+    bool readDirectly = false;
+    // What the lists read lack of the stored text, learnt on the same pass.
+    ReadLosses losses;
+};
 
 // The user's lists from the stored text of "lists" ({"value": [...]}): the same nodes as
 // nodesFromJson of the parsed value, read without building a document for the whole text, except
 // that lists nested deeper than a document keeps are kept whole, as text. Nothing when the text
 // is not JSON or its record's "value" is absent or not an array: such a text holds no lists we
-// can show, and must not be taken for none. `readDirectly` tells whether the text was read
-// without the general reader's document (false for text that needed repair).
-std::optional<std::vector<ListNodePtr>> readStoredLists(std::string_view text, bool* readDirectly = nullptr);
+// can show, and must not be taken for none.
+std::optional<std::vector<ListNodePtr>> readStoredLists(std::string_view text,
+                                                        ListsReading* reading = nullptr);
 
 // JSON text of one node or of an array of nodes, holding exactly the stored fields.
 std::string nodeToJsonText(const ListNode& node);

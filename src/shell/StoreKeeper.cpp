@@ -40,33 +40,54 @@ void StoreKeeper::cannotRead(const std::string& key, const std::string& standsIn
     Key& k = keys_[key];
     if (!k.stored || k.unreadable) return;
     k.unreadable = true;
+    k.partial = false;
     k.standsIn = standsIn;
     if (keepAside(key, k)) return;
     db_.protect(key, true);
 }
 
+void StoreKeeper::readInPart(const std::string& key, const ReadLosses& losses) {
+    Key& k = keys_[key];
+    if (!k.stored || k.unreadable || !losses.any()) return;
+    k.partial = true;
+    k.losses.add(losses);
+    if (!k.keptAside) db_.protect(key, true);
+}
+
 bool StoreKeeper::keepAside(const std::string& key, Key& k) {
     const KeptAside::Result r = KeptAside(db_.path()).keep(key, *k.stored, clock_.localTime());
     if (!r.path) {
-        if (!k.toldNotKept)
+        if (!k.toldNotKept && k.unreadable)
             notices_.say("The stored \"" + key + "\" could not be read, nor copied aside (" + r.error +
                          "). Quillet shows " + k.standsIn +
                          " instead and leaves the stored value untouched until it can be copied.");
+        else if (!k.toldNotKept)
+            notices_.say("Part of the stored \"" + key + "\" could not be read (" + k.losses.describe() +
+                         "), nor copied aside (" + r.error +
+                         "). Quillet shows what it could read and leaves the stored value untouched until "
+                         "it can be copied.");
         k.toldNotKept = true;
         return false;
     }
     k.keptAside = true;
     keptPaths_.push_back(*r.path);
     db_.protect(key, false);
-    notices_.say("The stored \"" + key + "\" could not be read. It is kept, byte for byte, in " + *r.path +
-                 "; Quillet shows " + k.standsIn + " instead.");
+    if (k.unreadable)
+        notices_.say("The stored \"" + key + "\" could not be read. It is kept, byte for byte, in " +
+                     *r.path + "; Quillet shows " + k.standsIn + " instead.");
+    else
+        notices_.say("Part of the stored \"" + key + "\" could not be read (" + k.losses.describe() +
+                     "). It is kept, byte for byte, in " + *r.path +
+                     "; Quillet shows what it could read, and leaves the stored value in place until you "
+                     "change it.");
     return true;
 }
 
 void StoreKeeper::check(const std::string& key, Shape shape, const std::string& standsIn) {
     const auto text = read(key);
     if (!text) return;
-    const auto v = parseJson(*text);
+    JsonRepairs repairs;
+    const auto v = parseJson(*text, &repairs);
     bool fits = false;
     if (v && shape == Shape::Array) {
         fits = v->is_array();
@@ -74,7 +95,11 @@ void StoreKeeper::check(const std::string& key, Shape shape, const std::string& 
         const auto it = v->find("value");
         fits = it != v->end() && (shape == Shape::RecordOfNumber ? it->is_number() : it->is_object());
     }
-    if (!fits) cannotRead(key, standsIn);
+    if (!fits) return cannotRead(key, standsIn);
+    ReadLosses losses;
+    losses.add(repairs);
+    losses.otherFields = shape != Shape::Array && v->size() > 1;  // only "value" is written back
+    readInPart(key, losses);
 }
 
 Json StoreKeeper::describe() const {
@@ -98,18 +123,22 @@ Json StoreKeeper::describe() const {
             {"saveFailing", report_.failing()}};
 }
 
-bool StoreKeeper::hasUnreadable() const {
-    for (const auto& [key, k] : keys_)
-        if (k.unreadable) return true;
-    return false;
+void StoreKeeper::filledIn(const std::string& key) {
+    keys_[key].filledIn = true;
 }
 
 void StoreKeeper::loaded(const Texts& texts) {
     for (const auto& [key, text] : texts) {
-        Key& k = keys_[key];
-        k.atLoad = text;
-        if (k.unreadable) k.standIn = text;
+        auto it = keys_.find(key);
+        if (it == keys_.end()) continue;
+        Key& k = it->second;
+        // An absent key is written as the state has it; so is what an owner added to a value
+        // read whole, which loses nothing.
+        if (!k.stored || k.written || (k.filledIn && !k.held())) continue;
+        k.standIn = text;
     }
+    for (auto& [key, k] : keys_)
+        if (k.partial && !k.keptAside && !k.toldNotKept) keepAside(key, k);
 }
 
 void StoreKeeper::takeBack(const std::string& recoveryPath, const Texts& texts) {
@@ -125,7 +154,7 @@ bool StoreKeeper::holdsUnsaved(const Texts& texts) const {
         const Key& k = it->second;
         // The state as loaded is what the store held, whatever form reading gave it, until
         // this run writes the key itself.
-        if (k.stored != text && (k.writtenByThisRun || k.atLoad != text)) return true;
+        if (k.stored != text && (k.written || k.standIn != text)) return true;
     }
     return false;
 }
@@ -133,8 +162,10 @@ bool StoreKeeper::holdsUnsaved(const Texts& texts) const {
 StoreKeeper::Texts StoreKeeper::wholeState(Texts texts) const {
     Texts whole;
     for (auto& [key, text] : texts) {
+        // What stands in for a value read in part or not at all is not the user's: the stored
+        // bytes stay where they are.
         const auto it = keys_.find(key);
-        if (it != keys_.end() && it->second.unreadable && it->second.standIn == text) continue;
+        if (it != keys_.end() && it->second.held() && it->second.standIn == text) continue;
         whole.emplace_back(key, std::move(text));
     }
     return whole;
@@ -156,14 +187,21 @@ bool StoreKeeper::write(Texts texts, bool report) {
         return false;
     }
     Texts batch;
+    bool changed = false;  // anything but the state as loaded
     for (auto& [key, text] : texts) {
         Key& k = keys_[key];
-        if (k.unreadable && !k.keptAside && !keepAside(key, k)) continue;
-        // Not the user's change: the defaults standing in for a value we could not read.
-        if (k.unreadable && k.standIn == text) continue;
+        if (k.held() && !k.keptAside && !keepAside(key, k)) continue;
+        const bool asLoaded = k.standIn == text;
+        // Not the user's change: what stands in for a value read in part or not at all.
+        if (k.held() && asLoaded) continue;
         if (k.stored == text) continue;
+        changed |= !asLoaded;
         batch.emplace_back(key, std::move(text));
     }
+    // A run that has changed nothing leaves the store as it is, however its values were written;
+    // once something changed, the state is written whole. A state taken back from a recovery
+    // file is a change the store has not seen.
+    if (!changed && takenBack_.empty()) batch.clear();
     if (!batch.empty() && !db_.setAll(batch)) {
         lastProblem_ = db_.lastError();
         if (report) report_.failed(lastProblem_);
@@ -172,8 +210,9 @@ bool StoreKeeper::write(Texts texts, bool report) {
     for (auto& [key, text] : batch) {
         Key& k = keys_[key];
         k.stored = std::move(text);
-        k.writtenByThisRun = true;
         k.unreadable = false;
+        k.partial = false;
+        k.written = true;
         k.standIn.reset();
     }
     if (!takenBack_.empty()) {

@@ -7,6 +7,7 @@
 
 #include "platform/json/Json.hpp"
 #include "shell/KeptAside.hpp"
+#include "shell/ReadLosses.hpp"
 #include "shell/SaveReport.hpp"
 
 namespace quillet {
@@ -16,9 +17,10 @@ class Database;
 class UserNotices;
 
 // What the store holds, key by key, as far as this run knows: the text read at start, then the
-// text of each save. A save writes only the keys whose text changed, all in one transaction. A
-// stored value that could not be read is copied aside before anything may replace it, and is
-// not replaced at all while what stands in its place is unchanged.
+// text of each save. A save writes the keys whose text changed, all in one transaction, and
+// nothing while the state is still the one right after loading. A stored value that could not be
+// read, or only in part, is copied aside before anything may replace it, and is not replaced
+// until what stands in its place changes.
 class StoreKeeper {
 public:
     using Texts = std::vector<std::pair<std::string, std::string>>;
@@ -32,13 +34,21 @@ public:
     // The key's stored text (read before) does not decode: keeps a copy beside the store and
     // tells the user. Until the copy exists the key is never written.
     void cannotRead(const std::string& key, const std::string& standsIn);
+    // The key's stored text (read before) decodes, but what its owner read lacks part of it:
+    // the key is held as cannotRead holds it, and copied aside once loading is done (so that
+    // the user is told everything that was lost at once).
+    void readInPart(const std::string& key, const ReadLosses& losses);
     // What an owner reads: a record whose "value" is a number or a record, or a bare array.
     enum class Shape { RecordOfNumber, RecordOfRecord, Array };
-    // Reads the key, and when its text is not JSON of that shape, takes it as cannotRead does.
+    // Reads the key, and when its text is not JSON of that shape, takes it as cannotRead does;
+    // text the JSON reader had to repair, or fields beside "value", are read only in part.
     void check(const std::string& key, Shape shape, const std::string& standsIn);
-    bool hasUnreadable() const;
-    // The state right after loading: what each value reads as, and what stands in for each
-    // value that could not be read.
+    // The owner filled in what the stored value lacked: unless the value is held, that reaches
+    // the store at the next save, although the user changed nothing.
+    void filledIn(const std::string& key);
+    // The state right after loading, key by key: while the state is still this, nothing is
+    // written. Called again once the first view is shown, since showing it takes ids from the
+    // counter; keys written in between keep what they have. Copies aside what was read in part.
     void loaded(const Texts& texts);
 
     // Writes the changed keys in one transaction. False when the state did not reach the store
@@ -68,12 +78,15 @@ private:
     struct Key {
         std::optional<std::string> stored;   // the store's text, as far as this run knows
         bool unreadable = false;             // the stored text did not decode
+        bool partial = false;                // it decoded, but was read only in part
         bool keptAside = false;              // and a copy of it exists
+        bool written = false;                // by this run
+        bool filledIn = false;               // by its owner, with what the stored value lacked
         std::optional<std::string> standIn;  // the loaded state's text in its place
-        std::optional<std::string> atLoad;   // the state's text right after loading
-        bool writtenByThisRun = false;
-        std::string standsIn;  // what the user sees instead, for the notice
+        std::string standsIn;                // what the user sees instead, for the notice
+        ReadLosses losses;                   // what was read in part, for the notice
         bool toldNotKept = false;
+        bool held() const { return unreadable || partial; }
     };
     bool keepAside(const std::string& key, Key& k);
     bool write(Texts texts, bool report);

@@ -9,6 +9,8 @@ namespace quillet {
 namespace {
 std::optional<NodeId> readId(const Json& v) {
     if (v.is_string()) return NodeId{v.get<std::string>()};
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+        return std::nullopt;
     if (v.is_number_integer()) return NodeId{v.get<std::int64_t>()};
     if (v.is_number_float()) {
         const double d = v.get<double>();
@@ -18,11 +20,18 @@ std::optional<NodeId> readId(const Json& v) {
     return std::nullopt;
 }
 
-std::int64_t readSeconds(const Json& r, const char* key) {
+// A time in whole seconds; 0 when absent. `whole` turns false for a value read otherwise.
+std::int64_t readSeconds(const Json& r, const char* key, bool& whole) {
     auto it = r.find(key);
-    if (it == r.end() || !it->is_number()) return 0;
-    const double d = it->get<double>();
-    return std::isfinite(d) && std::fabs(d) < 9e15 ? static_cast<std::int64_t>(d) : 0;
+    if (it == r.end()) return 0;
+    if (it->is_number_integer() && !it->is_number_unsigned()) return it->get<std::int64_t>();
+    const double d = it->is_number() ? it->get<double>() : NAN;
+    if (std::isfinite(d) && std::fabs(d) < 9e15) {
+        whole &= std::floor(d) == d;
+        return static_cast<std::int64_t>(d);
+    }
+    whole = false;
+    return 0;
 }
 
 Json idJson(const NodeId& id) {
@@ -31,17 +40,35 @@ Json idJson(const NodeId& id) {
 }
 }  // namespace
 
-void MonoTimer::init(const Json& stored) {
+void MonoTimer::init(const Json& stored, ReadLosses* losses) {
+    ReadLosses unasked;
+    ReadLosses& l = losses ? *losses : unasked;
     _timers.clear();
     if (!stored.is_array()) return;
     for (const Json& r : stored) {
-        if (!r.is_object()) continue;
+        if (!r.is_object()) {
+            l.notRecords = true;
+            continue;
+        }
         auto idIt = r.find("id");
-        if (idIt == r.end()) continue;
-        auto id = readId(*idIt);
-        if (!id) continue;
-        Record rec{*id, readSeconds(r, "date"), readSeconds(r, "finishDate"), ""};
-        if (auto t = r.find("text"); t != r.end() && t->is_string()) rec.text = t->get<std::string>();
+        auto id = idIt == r.end() ? std::nullopt : readId(*idIt);
+        if (!id) {
+            l.badFields = true;
+            continue;
+        }
+        bool whole = true;
+        Record rec{*id, readSeconds(r, "date", whole), readSeconds(r, "finishDate", whole), ""};
+        if (auto t = r.find("text"); t != r.end()) {
+            if (t->is_string())
+                rec.text = t->get<std::string>();
+            else
+                whole = false;
+        }
+        if (!whole) l.badFields = true;
+        for (auto it = r.begin(); it != r.end(); ++it)
+            if (it.key() != "id" && it.key() != "date" && it.key() != "finishDate" && it.key() != "text")
+                l.otherFields = true;
+        if (_timers.count(*id)) l.repeated = true;
         _timers[*id] = std::move(rec);
     }
 }

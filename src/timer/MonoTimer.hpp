@@ -5,6 +5,7 @@
 
 #include "platform/json/Json.hpp"
 #include "shell/ListNode.hpp"
+#include "shell/ReadLosses.hpp"
 
 namespace quillet {
 
@@ -23,8 +24,9 @@ public:
 
     explicit MonoTimer(const Clock& clock) : clock_(clock) {}
 
-    // Rebuilds the records from the stored array, indexed by each record's id.
-    void init(const Json& stored);
+    // Rebuilds the records from the stored array, indexed by each record's id; `losses` learns
+    // what could not be kept as stored (records without an id, fields of the wrong type …).
+    void init(const Json& stored, ReadLosses* losses = nullptr);
     void addTimer(const NodeId& id, double duration, ListNode& item);
     void removeTimer(const NodeId& id);
     const std::map<NodeId, Record>& timers() const { return _timers; }

@@ -1,13 +1,14 @@
 // The quillet program itself on flows: what a malformed flow and a missing display tell the user.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <sys/wait.h>
+#include <ostream>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -18,10 +19,11 @@ struct Result {
     std::string err;
 };
 
-Result runQuillet(const std::string& args, const fs::path& dir, const std::string& env = "") {
+// `before` goes ahead of the program on the shell's line: variables for it, or a pipe into it.
+Result runQuillet(const std::string& args, const fs::path& dir, const std::string& before = "") {
     const fs::path errFile = dir / "stderr.txt";
-    const std::string cmd =
-        env + " '" + std::string(QUILLET_BINARY) + "' " + args + " >/dev/null 2>'" + errFile.string() + "'";
+    const std::string cmd = before + " '" + std::string(QUILLET_BINARY) + "' " + args + " >/dev/null 2>'" +
+                            errFile.string() + "'";
     const int raw = std::system(cmd.c_str());
     Result r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -97,6 +99,20 @@ TEST(QuilletProgram, WithoutADisplayItSaysHowToRunHeadless) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("needs a display"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("--headless --flow FILE"), std::string::npos) << r.err;
+}
+
+// A flow that never ends is refused once it passes the limit, rather than read for ever.
+TEST(QuilletProgram, AFlowThatNeverEndsIsRefusedAtItsLimit) {
+    const fs::path dir = freshDir("endless");
+    const std::string out = " --out '" + (dir / "out").string() + "'";
+    const std::pair<std::string, std::string> inputs[] = {{"/dev/zero", ""},
+                                                          {"/dev/stdin", "yes 'wait 1' |"}};
+    for (const auto& [file, before] : inputs) {
+        const Result r = runQuillet("--headless --flow " + file + out, dir, before);
+        EXPECT_EQ(r.status, 1) << file;
+        EXPECT_EQ(r.err,
+                  file + ": the flow is larger than 4 MiB (4194304 bytes), the most a flow may hold\n");
+    }
 }
 
 TEST(QuilletProgram, UnknownOptionPointsToHelp) {

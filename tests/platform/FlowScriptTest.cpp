@@ -130,11 +130,21 @@ TEST(FlowScript, LimitsThemselvesAreFine) {
         "start\nwait 86400000\nframes 5184000\ntap -1000000 1000000\npinch 0 0 1000000 0 86400000\n");
     ASSERT_FALSE(p.error) << p.error->message;
     EXPECT_EQ(p.script.commands.size(), 5u);
+
+    // The longest line, in the largest flow.
+    const std::string longest = "# " + std::string(kMaxFlowLineBytes - 2, 'x') + "\n";
+    std::string largest = "start\n";
+    while (largest.size() + longest.size() <= kMaxFlowBytes) largest += longest;
+    largest += std::string(kMaxFlowBytes - largest.size(), '\n');
+    ASSERT_EQ(largest.size(), kMaxFlowBytes);
+    const FlowParse full = parseFlowScript(largest);
+    ASSERT_FALSE(full.error) << full.error->line << ": " << full.error->message;
+    EXPECT_EQ(full.script.commands.size(), 1u);
 }
 
 struct Malformed {
     const char* what;
-    const char* script;
+    std::string script;
     int line;
     const char* message;  // a part of the message
 };
@@ -198,13 +208,60 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"drag far off", "start\ndrag 0 0 0 1e300 10\n", 2, "coordinate"},
         Malformed{"pinch far apart", "start\npinch 100 100 10 5e6 100\n", 2, "distance of at most"},
         Malformed{"no commands", "# only a comment\n\n", 3, "no commands"},
-        Malformed{"setup only", "device ipad\n", 2, "no commands"}, Malformed{"empty", "", 1, "no commands"}),
+        Malformed{"setup only", "device ipad\n", 2, "no commands"}, Malformed{"empty", "", 1, "no commands"},
+        Malformed{"a line beyond 64 KiB",
+                  "start\n# " + std::string(kMaxFlowLineBytes - 1, 'x') + "\nwait 1\n", 2,
+                  "the line is longer than 64 KiB (65536 bytes)"},
+        Malformed{"a line of NULs", "start\nwait 1\n" + std::string(kMaxFlowLineBytes + 1, '\0'), 3,
+                  "the line is longer than 64 KiB"},
+        Malformed{"a flow beyond 4 MiB", "start\n" + std::string(kMaxFlowBytes, '\n'), 0,
+                  "the flow is larger than 4 MiB (4194304 bytes)"}),
     [](const testing::TestParamInfo<Malformed>& info) {
         std::string name = info.param.what;
         for (char& c : name)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return name;
     });
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// A token echoed in an error is cut to its start, wherever it is echoed: a megabyte pasted into
+// a flow gives a line of the usual length, and a binary file puts nothing raw on the terminal.
+TEST(FlowScript, ErrorsEchoOnlyTheStartOfAToken) {
+    const std::string huge = "\xC3\xA9" + std::string(60000, 'x');  // within a line's limit
+    const struct {
+        const char* what;
+        std::string script;
+        std::string shown;  // the echo, in full
+    } cases[] = {
+        {"unknown command", "start\n" + huge + "\n", "\"\xC3\xA9" + std::string(38, 'x') + "\xE2\x80\xA6\""},
+        {"not a number", "start\nwait " + huge + "\n",
+         "\"\xC3\xA9" + std::string(38, 'x') + "\xE2\x80\xA6\""},
+        {"unknown device", "device " + huge + "\nstart\n",
+         "\"\xC3\xA9" + std::string(38, 'x') + "\xE2\x80\xA6\""},
+        {"not a locale", "locale " + huge + "\nstart\n",
+         "\"\xC3\xA9" + std::string(38, 'x') + "\xE2\x80\xA6\""},
+        {"unknown key", "start\nkey " + huge + "\n", "\"\xC3\xA9" + std::string(38, 'x') + "\xE2\x80\xA6\""},
+        {"a name written twice",
+         "start\ndump " + std::string(60000, 'd') + ".json\ndump " + std::string(60000, 'd') + ".json\n",
+         std::string(40, 'd') + "\xE2\x80\xA6 is already"},
+        {"cut inside a character", "start\n" + std::string(39, 'x') + "\xC3\xA9yz\n",
+         "\"" + std::string(39, 'x') + "\xE2\x80\xA6\""},
+        {"control characters", "start\nbad\x01\x7f\n", "\"bad\\x01\\x7f\""},
+        {"exactly 40 bytes", "start\n" + std::string(40, 'y') + "\n", "\"" + std::string(40, 'y') + "\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FlowParse p = parseFlowScript(c.script);
+        ASSERT_TRUE(p.error);
+        EXPECT_NE(p.error->message.find(c.shown), std::string::npos) << p.error->message;
+        EXPECT_LT(p.error->message.size(), 400u);
+    }
+}
 
 }  // namespace
 }  // namespace quillet

@@ -1,12 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/Platform.hpp"
 #include "platform/host/HostOptions.hpp"
 #include "platform/host/headless/FlowRunner.hpp"
+#include "platform/host/headless/FlowScript.hpp"
 #include "platform/host/headless/HeadlessHost.hpp"
 #include "platform/host/sdl/SdlHost.hpp"
 #include "platform/input/DesktopKeyNames.hpp"
@@ -120,6 +126,8 @@ TEST(CommandLine, HelpNamesEveryFlagControlAndFlowCommand) {
                              "seed N",
                              "locale ll_CC"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
+    EXPECT_NE(help.find("most 4 MiB (4194304 bytes), a line at most 64 KiB (65536 bytes)"),
+              std::string::npos);
 }
 
 TEST(DevicePresets, EachPresetIsADevice) {
@@ -659,6 +667,63 @@ TEST_F(FlowRun, AFolderIsNotAFlow) {
 TEST_F(FlowRun, AFlowWithoutCommandsIsAnError) {
     EXPECT_EQ(run("# nothing but a comment\n"), 1);
     EXPECT_NE(err.str().find("the flow has no commands"), std::string::npos) << err.str();
+}
+
+// A flow file is read up to its limit and no further: a device that never ends and a pipe that
+// keeps writing end with the error instead of a run that grows without bound.
+TEST_F(FlowRun, AFlowThatNeverEndsIsRefusedAtItsLimit) {
+    const std::string refusal = ": the flow is larger than 4 MiB (4194304 bytes), the most a flow may hold\n";
+    const auto runFile = [&](const std::string& file) {
+        options.flowFile = file;
+        err.str("");
+        return runFlowFile(
+            options, [](Platform& p) { return std::make_unique<RecordingApp>(p, 1); }, err);
+    };
+    EXPECT_EQ(runFile("/dev/zero"), 1);
+    EXPECT_EQ(err.str(), "/dev/zero" + refusal);
+
+    const fs::path fifo = dir / "endless.flow";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        // This thread alone learns that the reader has gone, from EPIPE instead of SIGPIPE.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        std::string lines = "start\n";
+        while (lines.size() < 65536) lines += "wait 1\n";
+        while (write(fd, lines.data(), lines.size()) > 0) {
+        }
+        close(fd);
+    });
+    EXPECT_EQ(runFile(fifo.string()), 1);
+    writer.join();
+    EXPECT_EQ(err.str(), fifo.string() + refusal);
+}
+
+// Whatever a flow names that is echoed in an error comes back cut to its start.
+TEST_F(FlowRun, HugeTokensAreNotEchoedWhole) {
+    const std::string huge(60000, 'n');
+    const struct {
+        const char* what;
+        std::string flow;
+        std::string error;  // after "FILE:"
+    } cases[] = {
+        {"a line of a megabyte", "start\nwait " + std::string(1 << 20, '9') + "\n",
+         "2: the line is longer than 64 KiB (65536 bytes), the most a flow line may hold\n"},
+        {"a data folder that cannot be made", "datadir " + huge + "\nstart\n",
+         "2: cannot create the documents folder " +
+             (dir / "out" / (huge.substr(0, 40) + "\xE2\x80\xA6")).string() + "\n"},
+        {"a shot that cannot be written", "start\nshot " + huge + ".png\n",
+         "2: cannot write " + (dir / "out" / (huge.substr(0, 40) + "\xE2\x80\xA6")).string() + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        err.str("");
+        EXPECT_EQ(run(c.flow), 1);
+        EXPECT_EQ(err.str(), options.flowFile + ":" + c.error);
+    }
 }
 
 TEST_F(FlowRun, MissingFlowFile) {

@@ -189,9 +189,9 @@ namespace {
 // The stored lists read straight from text must be exactly what the general reader makes.
 void expectSameAsGeneralReader(const std::string& text, bool direct) {
     SCOPED_TRACE(text.substr(0, 200));
-    bool readDirectly = false;
-    const auto fast = readStoredLists(text, &readDirectly);
-    EXPECT_EQ(readDirectly, direct);
+    ListsReading reading;
+    const auto fast = readStoredLists(text, &reading);
+    EXPECT_EQ(reading.readDirectly, direct);
     const auto parsed = parseJson(text);
     const bool hasValue =
         parsed && parsed->is_object() && parsed->contains("value") && (*parsed)["value"].is_array();
@@ -246,10 +246,12 @@ TEST(StoredLists, ListsDeeperThanTheTreeAreWrittenBackExactly) {
         lists += R"({"text":"bottom \ud83e\uddc0 \ud800","completed":1})";
         for (int i = 0; i < levels; ++i) lists += "]}";
         lists += "]";
-        bool direct = false;
-        const auto read = readStoredLists(R"({"value":)" + lists + "}", &direct);
+        ListsReading reading;
+        const auto read = readStoredLists(R"({"value":)" + lists + "}", &reading);
         ASSERT_TRUE(read);
-        EXPECT_TRUE(direct);
+        EXPECT_TRUE(reading.readDirectly);
+        // Kept as text, the lone half at the bottom is not read, so nothing is lost.
+        EXPECT_FALSE(reading.losses.any()) << reading.losses.describe();
         const std::string back = nodesToJsonText(*read);
         // The part too deep to show comes back byte for byte.
         EXPECT_NE(back.find(R"({"text":"bottom \ud83e\uddc0 \ud800","completed":1})"), std::string::npos);
@@ -335,10 +337,113 @@ TEST(StoredLists, ATreeWrittenAndReadStaysEqual) {
         lists.push_back(list);
     }
     const std::string text = "{\"value\":" + nodesToJsonText(lists) + "}";
-    const auto back = readStoredLists(text);
+    ListsReading reading;
+    const auto back = readStoredLists(text, &reading);
     ASSERT_TRUE(back);
+    EXPECT_FALSE(reading.losses.any()) << reading.losses.describe();
     EXPECT_EQ(nodesToJsonText(*back), nodesToJsonText(lists));
     expectSameAsGeneralReader(text, true);
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// The kinds of loss a reading met, by name, for messages that say which differ.
+std::string kinds(const ReadLosses& l) {
+    std::string out;
+    const auto add = [&](bool met, const char* name) {
+        if (met) out += (out.empty() ? "" : ",") + std::string(name);
+    };
+    add(l.badBytes, "badBytes");
+    add(l.loneHalves, "loneHalves");
+    add(l.tooDeep, "tooDeep");
+    add(l.notRecords, "notRecords");
+    add(l.badFields, "badFields");
+    add(l.repeated, "repeated");
+    add(l.otherFields, "otherFields");
+    return out;
+}
+
+struct Loss {
+    const char* what;
+    std::string text;   // the stored "lists"
+    const char* kinds;  // what reading it loses; "" when it reads whole
+    // Whether the general reader sees it too: a document keeps only the last of two fields of
+    // one name, so it cannot tell that there were two.
+    bool generalSees = true;
+};
+
+// Reading the stored lists tells, on the same pass, everything that writing back what was read
+// would lose, and nothing else: a value read whole is one the store may replace freely.
+TEST(StoredLists, ReadingTellsWhatWritingBackWouldLose) {
+    const Loss cases[] = {
+        {"empty", R"({"value":[]})", ""},
+        {"spaced", R"( { "value" : [ { "text" : "spaced" , "color" : 2 } ] } )", ""},
+        {"same meaning in another form",
+         R"({"value":[{"completed":true,"date":20261223,"id":"check","color":11.0,"scroll":0,"timer":0,"hasNumbers":false}]})",
+         ""},
+        {"unknown fields and whole numbers",
+         R"({"value":[{"text":"x\ud83e\uddc0","extra":{"a":[1,{"b":null}]},"numbers":[{"value":7,"text1":"a","x":1.5}]}]})",
+         ""},
+        {"bad bytes", "{\"value\":[{\"text\":\"Caf\xE9\"}]}", "badBytes"},
+        {"lone half in a text", R"({"value":[{"text":"Caf\ud800"}]})", "loneHalves"},
+        {"lone half in a field's name", R"({"value":[{"text":"a","\udc00":1}]})", "loneHalves"},
+        {"lone half in a number's text", R"({"value":[{"numbers":[{"value":"1","text1":"\udfff"}]}]})",
+         "loneHalves"},
+        {"lone half in an unknown field", R"({"value":[{"extra":{"a":["\ud800"]}}]})", "loneHalves"},
+        {"lists of arrays", R"({"value":[[1,2],[3]]})", "notRecords"},
+        {"items that are not records", R"({"value":[{"text":"a","data":[1,{"text":"b"},null]}]})",
+         "notRecords"},
+        {"colour 12", R"({"value":[{"text":"a","color":12}]})", "badFields"},
+        {"colour as text", R"({"value":[{"color":"3"}]})", "badFields"},
+        {"colour fractional", R"({"value":[{"color":2.5}]})", "badFields"},
+        {"negative completed", R"({"value":[{"completed":-1}]})", "badFields"},
+        {"fractional completed", R"({"value":[{"completed":2.5}]})", "badFields"},
+        {"text as number", R"({"value":[{"text":42}]})", "badFields"},
+        {"data not an array", R"({"value":[{"data":{"text":"x"}}]})", "badFields"},
+        {"negative scroll", R"({"value":[{"scroll":-4}]})", "badFields"},
+        {"id beyond 64 bits", R"({"value":[{"id":123456789012345678901}]})", "badFields"},
+        {"null date", R"({"value":[{"date":null}]})", "badFields"},
+        {"hasNumbers as number", R"({"value":[{"hasNumbers":1}]})", "badFields"},
+        {"three numbers", R"({"value":[{"numbers":[{"value":"1"},{"value":"2"},{"value":"3"}]}]})",
+         "badFields"},
+        {"a number's field of the wrong type", R"({"value":[{"numbers":[{"value":"7","x":"no"}]}]})",
+         "badFields"},
+        {"a number's unknown field", R"({"value":[{"numbers":[{"value":"7","colour":1}]}]})", "otherFields"},
+        {"beside the lists", R"({"value":[{"text":"a"}],"version":2})", "otherFields"},
+        {"a text twice", R"({"value":[{"text":"dup","text":"last wins"}]})", "repeated", false},
+        {"data twice", R"({"value":[{"data":[{"text":"a"}],"data":[{"text":"b"}]}]})", "repeated", false},
+        {"an unknown field twice", R"({"value":[{"tag":1,"tag":2}]})", "repeated", false},
+        {"the lists twice", R"({"value":[],"value":[{"text":"b"}]})", "repeated", false},
+        {"several at once", "{\"value\":[{\"text\":\"\xFF\",\"color\":0},7]}",
+         "badBytes,notRecords,badFields"},
+    };
+    for (const Loss& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListsReading reading;
+        const auto read = readStoredLists(c.text, &reading);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(kinds(reading.losses), c.kinds);
+        EXPECT_EQ(reading.readDirectly, isValidUtf8(c.text));  // one pass, no document
+        EXPECT_EQ(reading.losses.describe().empty(), std::string(c.kinds).empty());
+        if (c.generalSees) {
+            JsonRepairs repairs;
+            const auto parsed = parseJson(c.text, &repairs);
+            ASSERT_TRUE(parsed);
+            ReadLosses general;
+            general.add(repairs);
+            general.otherFields = parsed->size() > 1;
+            nodesFromJson((*parsed)["value"], &general);
+            EXPECT_EQ(kinds(general), c.kinds);
+        }
+        // What was read is itself read whole.
+        ListsReading again;
+        ASSERT_TRUE(readStoredLists("{\"value\":" + nodesToJsonText(*read) + "}", &again));
+        EXPECT_EQ(kinds(again.losses), "");
+    }
 }
 
 }  // namespace

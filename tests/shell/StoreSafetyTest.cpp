@@ -2,6 +2,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 
 #include "alert/AlertButton.hpp"
 #include "alert/AlertWindow.hpp"
@@ -100,18 +102,26 @@ INSTANTIATE_TEST_SUITE_P(
                     Unreadable{"bare_array", R"([{"text":"Milk","id":3}])"}),
     [](const testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.what); });
 
+// It costs one character, not the lists; since the character is gone from what is shown, the
+// stored lists are copied aside before they may be replaced.
 TEST(StoreSafety, ALoneSurrogateCostsOneCharacterNotTheLists) {
     TempDir dir;
-    store(dir, {{"lists", R"({"value":[{"text":"Caf\ud800","type":"group","data":[{"text":"ok"}]}]})"}});
+    const std::string stored = R"({"value":[{"text":"Caf\ud800","type":"group","data":[{"text":"ok"}]}]})";
+    store(dir, {{"lists", stored}});
     AppHarness h(dir.str());
     h.startAndSettle();
     ASSERT_EQ(h.app->listData().size(), 1u);
     EXPECT_EQ(h.app->listData()[0]->text, "Caf\xEF\xBF\xBD");
-    EXPECT_TRUE(keptCopies(dir, "lists").empty());
-    EXPECT_TRUE(h.notices->said.empty()) << h.notices->all();
+    const auto copies = keptCopies(dir, "lists");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(TempDir::read(copies[0]), stored);
+    EXPECT_EQ(h.notices->count("half of a UTF-16 pair"), 1) << h.notices->all();
+    EXPECT_EQ(h.notices->said.size(), 1u) << h.notices->all();
 }
 
-TEST(StoreSafety, UnreadableSettingsAreKeptBeforeTheDefaultsAreWrittenAtOnce) {
+// Their owners show the defaults, but do not write them over what is stored: that waits for a
+// change by the user.
+TEST(StoreSafety, UnreadableSettingsAreKeptAndNotReplacedByTheDefaults) {
     TempDir dir;
     store(dir, {{"settings", R"({"value":{"mainVolume":0,)"}, {"last_color", R"({"value":"blue"})"}});
     AppHarness h(dir.str());
@@ -122,17 +132,14 @@ TEST(StoreSafety, UnreadableSettingsAreKeptBeforeTheDefaultsAreWrittenAtOnce) {
         const auto copies = keptCopies(dir, key);
         ASSERT_EQ(copies.size(), 1u) << key;
         EXPECT_EQ(TempDir::read(copies[0]), bad);
+        EXPECT_EQ(storedText(dir, key), bad);
     }
     EXPECT_EQ(h.app->settings.get("mainVolume"), 1);
     EXPECT_EQ(h.notices->count("could not be read"), 2) << h.notices->all();
 }
 
-// In a folder nobody may write, not even a copy can be made: the value then stays untouched
-// until it can be copied, and the user's changes wait with it.
-TEST(StoreSafety, UnreadableListsThatCannotBeCopiedWaitUntilTheyCanBe) {
+void waitUntilCopied(const std::string& bad) {
     TempDir dir;
-    const std::string bad = R"({"value":[{"text":"Milk"}]})"
-                            "\x01";
     store(dir, {{"lists", bad}});
     ReadOnlyFolder readOnly(dir.path());
     Child run(
@@ -140,7 +147,7 @@ TEST(StoreSafety, UnreadableListsThatCannotBeCopiedWaitUntilTheyCanBe) {
             AppHarness h(dir.str());
             h.startAndSettle();
             if (h.notices->count("nor copied aside") != 1) return "not told: " + h.notices->all();
-            h.app->listData()[1]->text = "Tutorial, changed";
+            h.app->listData()[0]->text = "First list, changed";
             h.event(SystemEvent::applicationSuspend);
             self.pause();
             h.event(SystemEvent::applicationExit);
@@ -159,7 +166,179 @@ TEST(StoreSafety, UnreadableListsThatCannotBeCopiedWaitUntilTheyCanBe) {
     EXPECT_EQ(TempDir::read(copies[0]), bad);
     const auto lists = readStoredLists(*storedText(dir, "lists"));
     ASSERT_TRUE(lists);
-    EXPECT_EQ((*lists)[1]->text, "Tutorial, changed");
+    EXPECT_EQ((*lists)[0]->text, "First list, changed");
+}
+
+// In a folder nobody may write, not even a copy can be made: the value then stays untouched
+// until it can be copied, and the user's changes wait with it; so does a value read in part.
+TEST(StoreSafety, ListsThatCannotBeCopiedAsideWaitUntilTheyCanBe) {
+    for (const std::string& bad : {std::string(R"({"value":[{"text":"Milk"}]})"
+                                               "\x01"),
+                                   std::string(R"({"value":[{"text":"Milk"},7]})")}) {
+        SCOPED_TRACE(bad);
+        waitUntilCopied(bad);
+    }
+}
+
+// ---- values read in part, or not at all -------------------------------------------------------
+
+struct StoredValue {
+    const char* what;
+    std::string key;
+    std::string bytes;                         // stored under the key
+    std::function<void(Application&)> change;  // a change by the user to what the key holds
+};
+
+void PrintTo(const StoredValue& v, std::ostream* os) {
+    *os << v.what;
+}
+
+void renameFirstList(Application& app) {
+    app.listData()[0]->text = "Renamed";
+}
+void addList(Application& app) {
+    app.listData().push_back(makeNode("A new list"));
+}
+void takeAnId(Application& app) {
+    app.takeId();
+}
+
+class KeptUntilChanged : public testing::TestWithParam<StoredValue> {};
+
+// Whatever the application cannot show as stored is copied aside, byte for byte, before
+// anything may replace it, and stays in the store through runs that change nothing (their
+// autosaves, suspends and exits) until the user changes what stands in its place.
+TEST_P(KeptUntilChanged, ThroughRunsThatChangeNothing) {
+    const StoredValue& v = GetParam();
+    TempDir dir;
+    store(dir, {{v.key, v.bytes}});
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first run" : "after a restart");
+        AppHarness h(dir.str());
+        h.startAndSettle();
+        const auto copies = keptCopies(dir, v.key);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(TempDir::read(copies[0]), v.bytes);
+        EXPECT_EQ(h.notices->count("could not be read"), 1) << h.notices->all();
+        EXPECT_EQ(h.notices->count("kept, byte for byte, in " + copies[0]), 1) << h.notices->all();
+        h.waitMs(5000);  // long enough for an autosave
+        h.event(SystemEvent::applicationSuspend);
+        h.event(SystemEvent::applicationExit);
+        EXPECT_EQ(storedText(dir, v.key), v.bytes);
+    }
+    {
+        AppHarness h(dir.str());
+        h.startAndSettle();
+        v.change(*h.app);
+        h.event(SystemEvent::applicationExit);
+    }
+    EXPECT_NE(storedText(dir, v.key), v.bytes);
+    const auto copies = keptCopies(dir, v.key);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(TempDir::read(copies[0]), v.bytes);
+    // What the user's change stored reads whole.
+    AppHarness next(dir.str());
+    next.startAndSettle();
+    EXPECT_TRUE(next.notices->said.empty()) << next.notices->all();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, KeptUntilChanged,
+    testing::Values(
+        StoredValue{"lists_with_bytes_that_are_not_utf8", "lists",
+                    "{\"value\":[{\"text\":\"Caf\xE9\",\"type\":\"group\",\"color\":2}]}", renameFirstList},
+        StoredValue{"lists_with_a_lone_surrogate", "lists",
+                    R"({"value":[{"text":"Caf\ud800","type":"group"}]})", renameFirstList},
+        StoredValue{"lists_of_nested_arrays", "lists", R"({"value":[[1,2],[3]]})", addList},
+        StoredValue{"lists_with_colour_12", "lists",
+                    R"({"value":[{"text":"Todos","type":"group","color":12}]})", renameFirstList},
+        StoredValue{"lists_with_a_negative_completed", "lists",
+                    R"({"value":[{"text":"Todos","type":"group","completed":-1,"data":[{"text":"a"}]}]})",
+                    renameFirstList},
+        StoredValue{"lists_beside_another_field", "lists", R"({"value":[{"text":"Todos"}],"version":2})",
+                    renameFirstList},
+        StoredValue{"lists_not_json", "lists", R"({"value":[{"text":"Todos"}]}x)", renameFirstList},
+        StoredValue{"settings_overflowing", "settings", R"({"value":{"mainVolume":1e400}})",
+                    [](Application& app) { app.settings.set("mainVolume", 0); }},
+        StoredValue{
+            "settings_with_an_option_of_5", "settings",
+            R"({"value":{"mainVolume":5,"keyboardVolume":1,"statusBar":0,"calculator":1,"confirmExit":1}})",
+            [](Application& app) { app.settings.set("mainVolume", 0); }},
+        StoredValue{
+            "settings_with_a_lone_surrogate", "settings",
+            R"({"value":{"mainVolume":1,"keyboardVolume":1,"statusBar":0,"calculator":1,"confirmExit":1,"note":"\udc00"}})",
+            [](Application& app) { app.settings.set("calculator", 0); }},
+        StoredValue{"colour_overflowing", "last_color", R"({"value":1e400})",
+                    [](Application& app) { app.pieChart.setLastColor(3); }},
+        StoredValue{"colour_12", "last_color", R"({"value":12})",
+                    [](Application& app) { app.pieChart.setLastColor(3); }},
+        StoredValue{"counter_overflowing", "database_id", R"({"value":1e400})", takeAnId},
+        StoredValue{"counter_negative", "database_id", R"({"value":-5})", takeAnId},
+        StoredValue{"counter_fractional", "database_id", R"({"value":2.5})", takeAnId},
+        StoredValue{"timers_not_an_array", "timers", R"({"id":3,"date":1,"finishDate":2})",
+                    [](Application& app) {
+                        ListNode item;
+                        app.monoTimer.addTimer(NodeId{std::int64_t{7}}, 60, item);
+                    }},
+        StoredValue{"timers_with_an_entry_that_is_not_a_record", "timers",
+                    R"([5,{"id":3,"date":1,"finishDate":2,"text":"Tea"}])",
+                    [](Application& app) { app.monoTimer.removeTimer(NodeId{std::int64_t{3}}); }}),
+    [](const testing::TestParamInfo<StoredValue>& info) { return std::string(info.param.what); });
+
+// A run that changes nothing writes nothing, however the stored text was laid out; once
+// something changes, the state is saved whole, so that the store never mixes two states.
+TEST(StoreSafety, ARunThatChangesNothingWritesNothing) {
+    const std::vector<std::pair<std::string, std::string>> values{
+        {"lists", R"({ "value": [ {"text": "Todos", "type": "group", "id": 3, "data": [] } ] })"},
+        {"database_id", R"({ "value": 40 })"},
+        {"settings",
+         R"({ "value": {"mainVolume": 1, "keyboardVolume": 1, "statusBar": 0, "calculator": 1, "confirmExit": 1} })"},
+        {"timers", R"([ {"id": 3, "date": 1, "finishDate": 2, "text": "Tea"} ])"},
+        {"last_color", R"({ "value": 4 })"},
+    };
+    TempDir dir;
+    store(dir, values);
+    const std::string bytes = TempDir::read(dir.file("database.db"));
+    {
+        AppHarness h(dir.str());
+        h.startAndSettle();
+        h.waitMs(5000);
+        h.event(SystemEvent::applicationSuspend);
+        h.event(SystemEvent::applicationExit);
+        EXPECT_TRUE(h.notices->said.empty()) << h.notices->all();
+    }
+    for (const auto& [key, text] : values) EXPECT_EQ(storedText(dir, key), text) << key;
+    EXPECT_EQ(TempDir::read(dir.file("database.db")), bytes);
+    Json state;
+    {
+        AppHarness h(dir.str());
+        h.startAndSettle();
+        h.app->listData()[0]->text = "Todos, mine";
+        h.event(SystemEvent::applicationExit);
+        for (const auto& [key, text] : h.app->stateTexts()) state[key] = *parseJson(text);
+    }
+    for (const auto& [key, text] : values) EXPECT_EQ(*parseJson(*storedText(dir, key)), state[key]) << key;
+    for (const char* key : {"lists", "database_id", "settings", "timers", "last_color"})
+        EXPECT_TRUE(keptCopies(dir, key).empty()) << key;
+}
+
+// Options the stored record lacks are filled in with their defaults; losing nothing, they reach
+// the store at the next save.
+TEST(StoreSafety, OptionsTheStoredSettingsLackReachTheStoreAtTheNextSave) {
+    TempDir dir;
+    store(dir, {{"settings", R"({"value":{"mainVolume":0,"theme":"dark"}})"}});
+    {
+        AppHarness h(dir.str());
+        h.startAndSettle();
+        EXPECT_EQ(h.app->settings.get("confirmExit"), 1);
+        h.event(SystemEvent::applicationSuspend);
+        EXPECT_TRUE(h.notices->said.empty()) << h.notices->all();
+    }
+    const auto stored = parseJson(*storedText(dir, "settings"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, Json::parse(R"({"value":{"mainVolume":0,"theme":"dark","keyboardVolume":1,)"
+                                   R"("statusBar":0,"calculator":1,"confirmExit":1}})"));
+    EXPECT_TRUE(keptCopies(dir, "settings").empty());
 }
 
 // ---- the id counter and the settings -----------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/host/ParseNumber.hpp"
+#include "platform/host/headless/FlowScript.hpp"
 
 namespace quillet {
 
@@ -224,7 +225,9 @@ Flow scripts (one command per line, # starts a comment, positions in screen pixe
                                  when none), visible texts, sounds and addresses since the
                                  last dump, the on-screen keyboard (shown, layout, page,
                                  shift, cursor, selection, edited text)
-  Times are at most a day (86400000 ms), positions within 1000000 pixels.
+  Times are at most a day (86400000 ms), positions within 1000000 pixels. A flow holds at
+  most )" + limitInWords(kMaxFlowBytes) +
+           ", a line at most " + limitInWords(kMaxFlowLineBytes) + R"(.
 The headless clock starts at 2024-01-01 12:00:00 UTC; the locale defaults to en_GB.
 
 Exit status: 0 when done, 1 for an error, 3 when another Quillet already uses the documents

@@ -145,22 +145,25 @@ std::string repairUtf8(std::string_view text) {
 namespace {
 // The text with invalid bytes and lone surrogate escapes read as U+FFFD; `storage` holds a
 // repaired copy when one was needed.
-std::string_view repaired(std::string_view text, std::string& storage) {
+std::string_view repaired(std::string_view text, std::string& storage, JsonRepairs& repairs) {
     if (!isValidUtf8(text)) {
         storage = repairUtf8(text);
         text = storage;
+        repairs.badBytes = true;
     }
     if (auto halves = repairSurrogateEscapes(text)) {
         storage = std::move(*halves);
         text = storage;
+        repairs.loneHalves = true;
     }
     return text;
 }
 }  // namespace
 
-std::optional<Json> parseJson(std::string_view text) {
+std::optional<Json> parseJson(std::string_view text, JsonRepairs* repairs) {
     std::string storage;
-    text = repaired(text, storage);
+    JsonRepairs met;
+    text = repaired(text, storage, met);
     Json value;
     if (nestingDepth(text) <= kMaxJsonDepth) {
         value = Json::parse(text.begin(), text.end(), nullptr, false);
@@ -169,14 +172,17 @@ std::optional<Json> parseJson(std::string_view text) {
             return depth <= kMaxJsonDepth;
         };
         value = Json::parse(text.begin(), text.end(), keepShallow, false);
+        met.tooDeep = true;
     }
     if (value.is_discarded()) return std::nullopt;
+    if (repairs) *repairs = met;
     return value;
 }
 
 bool isJsonText(std::string_view text) {
     std::string storage;
-    text = repaired(text, storage);
+    JsonRepairs ignored;
+    text = repaired(text, storage, ignored);
     return Json::accept(text.begin(), text.end());
 }
 

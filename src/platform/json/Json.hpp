@@ -17,10 +17,18 @@ inline constexpr int kMaxJsonDepth = 256;
 // How deeply the arrays and records of a JSON text nest (strings are skipped).
 int nestingDepth(std::string_view text);
 
+// What parseJson changed to read a text; nothing for a text read as it is written.
+struct JsonRepairs {
+    bool badBytes = false;    // bytes that are not UTF-8, read as U+FFFD
+    bool loneHalves = false;  // escaped surrogate halves without their partner, read as U+FFFD
+    bool tooDeep = false;     // values nested deeper than kMaxJsonDepth, left out
+    bool any() const { return badBytes || loneHalves || tooDeep; }
+};
+
 // Parses JSON text. Invalid UTF-8 inside the text is repaired (each bad byte becomes U+FFFD), and
-// so is an escaped surrogate half without its partner, rather than failing the whole value.
-// Gives nothing for text that is not JSON.
-std::optional<Json> parseJson(std::string_view text);
+// so is an escaped surrogate half without its partner, rather than failing the whole value;
+// `repairs` tells which were needed. Gives nothing for text that is not JSON.
+std::optional<Json> parseJson(std::string_view text, JsonRepairs* repairs = nullptr);
 
 // Whether the text is one JSON value, as parseJson would read it, without building it: safe for
 // values nested too deeply for a document.

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "platform/host/SignalWatch.hpp"
+#include "platform/host/headless/FlowFile.hpp"
 #include "platform/host/headless/FlowScript.hpp"
 #include "platform/host/headless/HeadlessHost.hpp"
 #include "platform/input/DesktopKeyNames.hpp"
@@ -29,16 +29,9 @@ public:
         : options_(options), makeApp_(makeApp), err_(err) {}
 
     int run() {
-        std::error_code dirError;
-        if (fs::is_directory(options_.flowFile, dirError)) return fail(0, "is a folder, not a flow");
-        std::ifstream in(options_.flowFile, std::ios::binary);
-        if (!in) {
-            err_ << options_.flowFile << ": cannot read the flow\n";
-            return 1;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        FlowParse parsed = parseFlowScript(text.str());
+        const FlowFileText file = readFlowFile(options_.flowFile);
+        if (!file.text) return fail(0, file.error);
+        FlowParse parsed = parseFlowScript(*file.text);
         if (parsed.error) return fail(parsed.error->line, parsed.error->message);
 
         std::error_code ec;
@@ -93,7 +86,8 @@ private:
         std::error_code ec;
         fs::create_directories(data, ec);
         if (ec || !fs::is_directory(data)) {
-            fail(line, "cannot create the documents folder " + data.string());
+            const fs::path shown = setup.dataDir ? out_ / echoedToken(*setup.dataDir) : data;
+            fail(line, "cannot create the documents folder " + shown.string());
             return false;
         }
         config.device.documentsDir = data.string();
@@ -172,7 +166,7 @@ private:
                 break;
             case Kind::Shot:
                 if (!h.shot((out_ / c.text).string())) {
-                    fail(c.line, "cannot write " + (out_ / c.text).string());
+                    fail(c.line, "cannot write " + (out_ / echoedToken(c.text)).string());
                     return false;
                 }
                 break;
@@ -180,7 +174,7 @@ private:
                 std::ofstream f(out_ / c.text, std::ios::binary);
                 f << h.dump().dump(2) << '\n';
                 if (!f) {
-                    fail(c.line, "cannot write " + (out_ / c.text).string());
+                    fail(c.line, "cannot write " + (out_ / echoedToken(c.text)).string());
                     return false;
                 }
                 break;

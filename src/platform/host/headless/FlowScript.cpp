@@ -119,12 +119,21 @@ bool validFileName(std::string_view name, std::string_view suffix) {
 class Parser {
 public:
     FlowParse run(std::string_view text) {
+        if (text.size() > kMaxFlowBytes) {
+            fail(0, flowTooLargeMessage());
+            return std::move(result_);
+        }
         int line = 0;
         std::size_t pos = 0;
         while (pos <= text.size() && !result_.error) {
             const std::size_t nl = text.find('\n', pos);
             const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
             ++line;
+            if (end - pos > kMaxFlowLineBytes) {
+                fail(line, "the line is longer than " + limitInWords(kMaxFlowLineBytes) +
+                               ", the most a flow line may hold");
+                break;
+            }
             parseLine(text.substr(pos, end - pos), line);
             if (nl == std::string_view::npos) break;
             pos = nl + 1;
@@ -149,7 +158,7 @@ private:
         const auto syntax = std::find_if(kSyntax.begin(), kSyntax.end(), [&](const Syntax& s) {
             return !head.quoted && s.name == head.text;
         });
-        if (syntax == kSyntax.end()) return fail(line, "unknown command \"" + head.text + "\"");
+        if (syntax == kSyntax.end()) return fail(line, "unknown command \"" + echoedToken(head.text) + "\"");
         const Syntax& s = *syntax;
         const std::string want = std::string(s.name) +
                                  (s.usage.empty() ? " takes no arguments" : " wants " + std::string(s.usage));
@@ -170,7 +179,7 @@ private:
                 continue;
             }
             const auto bad = [&](std::string_view what) {
-                fail(line, "\"" + t.text + "\" is not " + std::string(what) + " (" + want + ")");
+                fail(line, "\"" + echoedToken(t.text) + "\" is not " + std::string(what) + " (" + want + ")");
             };
             if (t.quoted) return bad("a number");
             switch (kind) {
@@ -256,7 +265,7 @@ private:
                 std::string names;
                 for (const auto& p : devicePresets())
                     names += (names.empty() ? "" : ", ") + std::string(p.name);
-                return fail(line, "unknown device \"" + text + "\" (one of " + names + ")");
+                return fail(line, "unknown device \"" + echoedToken(text) + "\" (one of " + names + ")");
             }
             setup.device.device = text;
         } else if (name == "screen") {
@@ -268,7 +277,8 @@ private:
             setup.device.platformName = text;
         } else if (name == "locale") {
             const auto loc = parseLocale(text);
-            if (!loc) return fail(line, "\"" + text + "\" is not a locale such as en_GB or pt_BR");
+            if (!loc)
+                return fail(line, "\"" + echoedToken(text) + "\" is not a locale such as en_GB or pt_BR");
             setup.device.language = loc->language;
             setup.device.country = loc->country;
         } else if (name == "datadir") {
@@ -307,8 +317,8 @@ private:
             case Kind::Key:
                 if (c.text == "back" || c.text == "menu" || c.text == "search" || parseDesktopKeyName(c.text))
                     return true;
-                fail(c.line,
-                     "unknown key \"" + c.text + "\" (back, menu, search, " + desktopKeyNames() + ")");
+                fail(c.line, "unknown key \"" + echoedToken(c.text) + "\" (back, menu, search, " +
+                                 desktopKeyNames() + ")");
                 return false;
             case Kind::Shot:
             case Kind::Dump: {
@@ -320,7 +330,8 @@ private:
                 }
                 const auto [it, fresh] = files_.emplace(c.text, c.line);
                 if (!fresh) {
-                    fail(c.line, c.text + " is already written on line " + std::to_string(it->second));
+                    fail(c.line,
+                         echoedToken(c.text) + " is already written on line " + std::to_string(it->second));
                     return false;
                 }
                 return true;
@@ -342,6 +353,39 @@ private:
 
 FlowParse parseFlowScript(std::string_view text) {
     return Parser().run(text);
+}
+
+std::string limitInWords(std::size_t bytes) {
+    const bool mebibytes = bytes % (std::size_t{1} << 20) == 0;
+    return std::to_string(mebibytes ? bytes >> 20 : bytes >> 10) + (mebibytes ? " MiB (" : " KiB (") +
+           std::to_string(bytes) + " bytes)";
+}
+
+std::string flowTooLargeMessage() {
+    return "the flow is larger than " + limitInWords(kMaxFlowBytes) + ", the most a flow may hold";
+}
+
+std::string echoedToken(std::string_view token) {
+    constexpr std::size_t kShown = 40;
+    std::size_t cut = token.size();
+    if (cut > kShown) {
+        cut = kShown;
+        while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) --cut;
+    }
+    std::string out;
+    for (const char c : token.substr(0, cut)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        } else {
+            out += c;
+        }
+    }
+    if (cut < token.size()) out += "\xE2\x80\xA6";  // …
+    return out;
 }
 
 }  // namespace quillet

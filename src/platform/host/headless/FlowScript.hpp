@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,8 +63,24 @@ struct FlowParse {
     std::optional<FlowError> error;  // the first malformed line; the script is then incomplete
 };
 
+// The most a flow may hold. A script is a few kilobytes; a file beyond these is a wrong one (a
+// log, a device that never ends), and its error must not echo it back.
+inline constexpr std::size_t kMaxFlowBytes = std::size_t{4} << 20;       // 4 MiB
+inline constexpr std::size_t kMaxFlowLineBytes = std::size_t{64} << 10;  // 64 KiB
+
+// A limit as messages and help write it: "4 MiB (4194304 bytes)".
+std::string limitInWords(std::size_t bytes);
+// The error of a flow larger than kMaxFlowBytes, whether the parser or the file's reader finds it.
+std::string flowTooLargeMessage();
+
 // Everything that can be judged without running is judged here: unknown commands, arity,
-// numbers, commands out of place, fingers that are not down, names written twice.
+// numbers, commands out of place, fingers that are not down, names written twice, a flow or a
+// line longer than the limits.
 FlowParse parseFlowScript(std::string_view text);
+
+// A token as an error message shows it: its first 40 bytes (cut at a character's start) and "…"
+// when it is longer; control characters written as \xNN, so that a binary file says nothing
+// to the terminal.
+std::string echoedToken(std::string_view token);
 
 }  // namespace quillet
