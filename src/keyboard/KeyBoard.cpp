@@ -2,7 +2,6 @@
 
 #include "foundation/DisplayPool.hpp"
 #include "foundation/TimeWarp.hpp"
-#include "keyboard/InputCapture.hpp"
 #include "keyboard/MonoKeyboard.hpp"
 #include "list/ListBrowser.hpp"
 #include "list/ListView.hpp"
@@ -84,7 +83,6 @@ void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, doub
         _addButton->group->toFront();
     }
 
-    parts_.capture.active = true;
     active = true;
     parts_.keyboard.addEventListener(
         KeyboardEvent::onKey, this, [this](const Event&) { updateAddButton(); }, alive_);
@@ -234,6 +232,9 @@ void KeyBoard::closingStep(const std::shared_ptr<ListView>& view) {
 void KeyBoard::createNew() {
     auto view = listView.lock();
     if (!active || !view || !button || button->_data->text.value_or("").empty()) return;
+    // The button stands above everything; under a window opened over the keyboard it must not
+    // change the edit the window is asking about.
+    if (!parts_.keyboard.isInCharge()) return;
     TimeWarp& tw = parts_.services.timeWarp;
     const double S = parts_.lists.size;
     position = button->position;

@@ -19,7 +19,6 @@ class MonoKeyboard;
 class RowRemoval;
 class TouchGesture;
 class System;
-struct InputCapture;
 
 // What an edit asks of the components around the list that are not part of the program yet:
 // the tools bar's back button, the total sum bar, the colour picker.
@@ -51,7 +50,6 @@ public:
         RowRemoval& removal;
         TouchGesture& gesture;
         System& system;
-        InputCapture& capture;
         EditSurroundings& surroundings;
         CalculatorButton::Services buttons;
     };

@@ -231,33 +231,19 @@ void Application::makeTextEntry() {
         .removal = *rowRemoval,
         .gesture = *lists->gesture,
         .system = platform.system,
-        .capture = inputCapture,
         .surroundings = listWiring,
         .buttons = {platform.display, timeWarp, platform.timers, sounds, *calculatorButtons, lists->size,
                     static_cast<double>(platform.display.screenHeight())},
     });
     listWiring.connect({itemCreator.get(), rowRemoval.get(), textEntry.get()});
-    // While something holds the screen the phone's keys only send it away: an open question is
-    // answered with its last button, the keyboard goes down.
-    platform.input.addKeyListener(
-        [this](const KeyEvent&) {
-            if (!inputCapture.active) return false;
-            if (alerts->active()) {
-                alerts->cancel();
-                return true;
-            }
-            if (keyboard->_animated) {
-                keyboard->animateOut();
-                return true;
-            }
-            return false;
-        },
-        alive_);
+    // While something holds the screen the phone's keys only send away the owner in charge: an
+    // open question is answered with its last button, the keyboard goes down.
+    platform.input.addKeyListener([this](const KeyEvent& e) { return e.down && inputCapture.sendAway(); },
+                                  alive_);
 }
 
 void Application::showListAndToolsMenu() {
     lists->createView(root, nullptr);
-    inputCapture.active = false;
 }
 
 TextHelper::Environment Application::textEnvironment() const {

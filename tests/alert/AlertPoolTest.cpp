@@ -9,8 +9,10 @@
 #include <sstream>
 
 #include "AlertTestSupport.hpp"
-#include "keyboard/InputCapture.hpp"
+#include "foundation/InputCapture.hpp"
+#include "keyboard/MonoKeyboard.hpp"
 #include "list/ListBrowser.hpp"
+#include "support/CaptureRule.hpp"
 
 namespace quillet::testing {
 namespace {
@@ -89,7 +91,7 @@ TEST_P(AlertRefusal, AWindowNeedingMoreThanTheFreeButtonsIsRefusedWholesale) {
     for (int i = 1; i <= c.alreadyOpen; ++i) labels.push_back("A" + std::to_string(i));
     if (c.alreadyOpen) first = app.show("First", labels);
     app.settle();
-    const bool captured = app.h.app->inputCapture.active;
+    const bool captured = app.h.app->inputCapture.active();
     const std::size_t free = app.alerts().freeButtonCount(), sounds = app.h.soundCount();
     labels.clear();
     for (int i = 1; i <= c.asked; ++i) labels.push_back("B" + std::to_string(i));
@@ -101,7 +103,7 @@ TEST_P(AlertRefusal, AWindowNeedingMoreThanTheFreeButtonsIsRefusedWholesale) {
     EXPECT_FALSE(refused->group);
     EXPECT_TRUE(refused->_button.empty());
     EXPECT_EQ(app.alerts().freeButtonCount(), free);
-    EXPECT_EQ(app.h.app->inputCapture.active, captured);
+    EXPECT_EQ(app.h.app->inputCapture.active(), captured);
     EXPECT_EQ(app.alerts().active(), c.alreadyOpen > 0);
     EXPECT_EQ(app.alerts().instance(), first);
     EXPECT_EQ(app.h.soundCount(), sounds);
@@ -110,7 +112,7 @@ TEST_P(AlertRefusal, AWindowNeedingMoreThanTheFreeButtonsIsRefusedWholesale) {
     app.h.waitMs(300);
     EXPECT_TRUE(log.clicks.empty());
     EXPECT_EQ(app.alerts().freeButtonCount(), AlertButtonPool::kCount);
-    EXPECT_FALSE(app.h.app->inputCapture.active);
+    EXPECT_FALSE(app.h.app->inputCapture.active());
     expectPoolWhole(app.alerts(), "after");
 }
 
@@ -147,8 +149,8 @@ TEST(AlertPool, AWindowOverAnotherTakesTheTouchesUntilItHasGone) {
     expectPoolWhole(app.alerts(), "after");
 }
 
-// Random windows, touches, cancels and chained windows, with the pool and the flags checked
-// after every event. QUILLET_MONKEY_SECONDS and QUILLET_MONKEY_SEED as for the list's run.
+// Random windows, touches, cancels and chained windows, with the pool and who holds the screen
+// checked after every event. QUILLET_MONKEY_SECONDS and QUILLET_MONKEY_SEED as for the list's run.
 TEST(AlertMonkey, RandomAnswersNeverLoseOrDoubleAButtonRecord) {
     const double seconds = envNumber("QUILLET_MONKEY_SECONDS", 60);
     const auto seed = static_cast<std::uint64_t>(envNumber("QUILLET_MONKEY_SEED", 3));
@@ -190,7 +192,7 @@ TEST(AlertMonkey, RandomAnswersNeverLoseOrDoubleAButtonRecord) {
     auto check = [&](const std::string& what) {
         expectPoolWhole(app.alerts(), what);
         const Alerts& a = app.alerts();
-        ASSERT_EQ(app.h.app->inputCapture.active, !a.shown().empty()) << what;
+        if (auto fault = captureFault(*app.h.app)) FAIL() << *fault << " after " << what;
         if (a.active()) {
             auto w = a.instance();
             ASSERT_TRUE(w) << what;
@@ -249,17 +251,24 @@ TEST(AlertMonkey, RandomAnswersNeverLoseOrDoubleAButtonRecord) {
         }
     }
     app.h.up(1, 0, 0);
-    // Answer whatever is still up, including windows its answers open.
-    for (int guard = 0; guard < 50 && !app.alerts().shown().empty(); ++guard) {
-        auto w = app.alerts().shown().back();
-        w->dismiss(w->length());  // nothing while it leaves
-        app.h.waitMs(200);
+    // Answer whatever is still up, including windows its answers open, and end an edit under way
+    // (whose end may ask a question of its own).
+    MonoKeyboard& keyboard = *app.h.app->keyboard;
+    for (int guard = 0; guard < 50 && (!app.alerts().shown().empty() || keyboard.holdsScreen()); ++guard) {
+        if (!app.alerts().shown().empty()) {
+            auto w = app.alerts().shown().back();
+            w->dismiss(w->length());  // nothing while it leaves
+        } else {
+            keyboard.animateOut();
+        }
+        app.h.waitMs(400);
+        check("ending " + std::to_string(guard));
     }
     check("at rest");
     std::cout << "alert run: " << step << " events, " << opened << " windows, " << answered << " answered, "
               << refused << " refused\n";
     EXPECT_EQ(app.alerts().freeButtonCount(), AlertButtonPool::kCount);
-    EXPECT_FALSE(app.h.app->inputCapture.active);
+    EXPECT_FALSE(app.h.app->inputCapture.active());
 }
 
 }  // namespace

@@ -29,6 +29,11 @@ public:
         ASSERT_EQ(rig_.pool->lentCount(), k.keysHoldingGraphics());
         ASSERT_EQ(k.starvedKeys(), 0u);
         ASSERT_EQ(k.lock, k.chart() != nullptr);
+        // The keyboard holds the screen, and is in charge of it, while it is up or sliding away.
+        const bool up = k._animated || k.isHiding();
+        ASSERT_EQ(k.holdsScreen(), up);
+        ASSERT_EQ(rig_.capture.active(), up);
+        ASSERT_EQ(k.isInCharge(), up);
         if (!rig_.row) return;
         const std::string& text = rig_.row->value;
         ASSERT_EQ(TextEdits::cleanText(text), text) << "not clean UTF-8";

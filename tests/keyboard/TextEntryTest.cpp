@@ -39,7 +39,7 @@ TEST_F(TextEntry_, AnEditDimsTheRestAndItsEndUndimsEverything) {
     ASSERT_TRUE(entry().isActive());
     EXPECT_TRUE(v.isEditing());
     EXPECT_FALSE(v.isActive());
-    EXPECT_TRUE(h.app->inputCapture.active);
+    EXPECT_TRUE(h.app->inputCapture.active());
     EXPECT_DOUBLE_EQ(lists().brightness, 0.5);
     const auto edited = entry().editedRow();
     ASSERT_TRUE(edited);
@@ -52,7 +52,7 @@ TEST_F(TextEntry_, AnEditDimsTheRestAndItsEndUndimsEverything) {
     EXPECT_FALSE(entry().isActive());
     EXPECT_FALSE(v.isEditing());
     EXPECT_TRUE(v.isActive());
-    EXPECT_FALSE(h.app->inputCapture.active);
+    EXPECT_FALSE(h.app->inputCapture.active());
     EXPECT_DOUBLE_EQ(lists().brightness, 1);
     for (const auto& r : v.windowRows()) EXPECT_DOUBLE_EQ(r->alpha, 1);
     EXPECT_EQ(texts(list)[0], "Soap");
@@ -180,7 +180,7 @@ TEST_F(TextEntry_, ThePhonesBackKeyOnlySendsTheKeyboardOrTheQuestionAway) {
     ASSERT_TRUE(h.host->key("back"));
     h.waitMs(600);
     EXPECT_EQ(answer, 2);
-    EXPECT_FALSE(h.app->inputCapture.active);
+    EXPECT_FALSE(h.app->inputCapture.active());
     EXPECT_FALSE(h.host->key("back"));  // nothing holds the screen: the key is not ours
 }
 

@@ -19,6 +19,7 @@
 #include "keyboard/MonoKeyboard.hpp"
 #include "shell/Database.hpp"
 #include "shell/ListNodeJson.hpp"
+#include "support/CaptureRule.hpp"
 
 namespace quillet::testing {
 namespace {
@@ -120,6 +121,8 @@ public:
             for (const auto& c : n->children()) walk(c);
         };
         for (const auto& list : app.listData()) walk(list);
+        // Input is captured exactly while a window or the keyboard holds the screen.
+        if (auto fault = captureFault(app)) FAIL() << *fault;
         // The key and alert-button pools never lose or double a record.
         ASSERT_EQ(app.keyboard->keysHoldingGraphics() + app.keyGraphics->freeCount(),
                   static_cast<std::size_t>(KeyGraphicsPool::kCount));
