@@ -13,10 +13,10 @@ namespace quillet {
 class AlertWindow;
 class Display;
 class Input;
+class InputCapture;
 class SoundManager;
 class TimeWarp;
 class Timers;
-struct InputCapture;
 
 // What an alert window works with. The services outlive every window; the functions read the
 // list browser's state at the moment of use.

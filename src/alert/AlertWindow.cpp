@@ -5,7 +5,6 @@
 #include "alert/AlertButton.hpp"
 #include "alert/AlertContext.hpp"
 #include "colour/TextContrast.hpp"
-#include "keyboard/InputCapture.hpp"
 #include "platform/display/Display.hpp"
 #include "platform/input/InputEvents.hpp"
 #include "sound/SoundManager.hpp"
@@ -54,8 +53,28 @@ std::shared_ptr<AlertWindow> AlertWindow::create(const std::shared_ptr<AlertShar
     if (c.resetGesture) c.resetGesture();
     w->build(s);
     w->enter(s);
-    c.capture.active = true;
+    w->claim(s);
     return w;
+}
+
+// The window holds the screen from its creation until it has slid away, or until the alerts
+// have gone (a window its caller keeps holds nothing then); the phone's keys answer it with its
+// last button, and a window put over it ends the touch it was following.
+void AlertWindow::claim(AlertShared& s) {
+    const std::weak_ptr<AlertWindow> weak = weak_from_this();
+    InputCapture::Holder holder;
+    holder.sendAway = [weak] {
+        if (auto self = weak.lock()) self->dismiss(self->length());
+    };
+    holder.letGo = [weak] {
+        if (auto self = weak.lock()) self->forgetTouch();
+    };
+    claim_ = s.context.capture.claim(InputCapture::Rank::question, std::move(holder), shared_);
+}
+
+void AlertWindow::forgetTouch() {
+    currentId.reset();
+    for (const auto& b : _button) b->mouseOut(0);
 }
 
 void AlertWindow::build(AlertShared& s) {
@@ -178,7 +197,7 @@ void AlertWindow::onTouch(const TouchEvent& e) {
     auto s = shared_.lock();
     if (!s || (state_ != State::entering && state_ != State::open)) return;
     // A window opened over this one takes the screen until it has gone.
-    if (s->shown.empty() || s->shown.back().get() != this) return;
+    if (!claim_.isInCharge()) return;
     const auto self = shared_from_this();  // a listener of the choice may let go of the window
 
     const bool ends = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled;
@@ -250,7 +269,7 @@ void AlertWindow::finish() {
     group->removeSelf();
     state_ = State::removed;
     std::erase(s->shown, self);
-    if (s->shown.empty()) c.capture.active = false;
+    claim_.release();
 
     Event e;
     e.value = value;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/EventDispatcher.hpp"
+#include "foundation/InputCapture.hpp"
 #include "foundation/TimeWarp.hpp"
 #include "platform/display/Group.hpp"
 #include "platform/display/Shapes.hpp"
@@ -50,6 +51,10 @@ public:
     bool isRefused() const { return state_ == State::refused; }
     // Whether the window listens to the screen's touches (from 1 ms after creation until dismissal).
     bool isTracking() const { return touchListener_ != 0; }
+    // Whether the window holds the screen (from its creation until it has slid away), and whether
+    // it is the owner in charge: none opened over it holds the screen.
+    bool holdsScreen() const { return claim_.isHeld(); }
+    bool isInCharge() const { return claim_.isInCharge(); }
     int length() const { return static_cast<int>(data.size()); }
     // M: the height of the laid-out message.
     double messageHeight() const { return messageHeight_; }
@@ -66,6 +71,8 @@ public:
     MultilineTextPtr message;
 
 private:
+    void claim(AlertShared& s);
+    void forgetTouch();
     void build(AlertShared& s);
     void enter(AlertShared& s);
     void startTracking();
@@ -82,6 +89,7 @@ private:
     Input::Id touchListener_ = 0;
     Timers::Id trackingTimer_ = 0;
     TweenPtr entrance_;
+    InputCapture::Claim claim_;
 };
 
 }  // namespace quillet

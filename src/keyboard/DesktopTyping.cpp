@@ -20,13 +20,14 @@ DesktopTyping::~DesktopTyping() {
 }
 
 void DesktopTyping::onText(const TextInputEvent& e) {
-    // While a chart is open the finger is choosing a character; typing waits for it.
-    if (!keyboard_._animated || keyboard_.lock) return;
+    // While a chart is open the finger is choosing a character; typing waits for it. Under a
+    // window opened over the keyboard, typing waits for the window's answer.
+    if (!keyboard_._animated || keyboard_.lock || !keyboard_.isInCharge()) return;
     keyboard_.typeText(e.text);
 }
 
 void DesktopTyping::onKey(const DesktopKeyEvent& e) {
-    if (!keyboard_._animated || keyboard_.lock) return;
+    if (!keyboard_._animated || keyboard_.lock || !keyboard_.isInCharge()) return;
     switch (e.key) {
         case DesktopKey::Return:
             keyboard_.onReturn();

@@ -2,7 +2,6 @@
 
 #include "foundation/DisplayPool.hpp"
 #include "foundation/TimeWarp.hpp"
-#include "keyboard/InputCapture.hpp"
 #include "keyboard/MonoKeyboard.hpp"
 #include "list/ListBrowser.hpp"
 #include "list/ListView.hpp"
@@ -84,7 +83,6 @@ void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, doub
         _addButton->group->toFront();
     }
 
-    parts_.capture.active = true;
     active = true;
     parts_.keyboard.addEventListener(
         KeyboardEvent::onKey, this, [this](const Event&) { updateAddButton(); }, alive_);
@@ -161,6 +159,9 @@ void KeyBoard::updateAddButton() {
 }
 
 void KeyBoard::destroy() {
+    // The closing step of an edit before this one, if still due, comes now: each edit ends in the
+    // list it began in, and a later one must not take an earlier one's end away.
+    if (closing_) closingStep();
     TimeWarp& tw = parts_.services.timeWarp;
     if (parts_.surroundings.isToolsBarShown()) parts_.surroundings.fadeBackButton(0.3, 500);
     auto editing = listView.lock();
@@ -183,33 +184,32 @@ void KeyBoard::destroy() {
     tw.to(layer, {{&DisplayObject::y, 0}}, std::move(back));
 
     auto onScreen = parts_.lists.active();
-    if (lastScroll && onScreen) {
+    const bool edited = lastScroll.has_value();
+    if (lastScroll && onScreen)
         tw.to(onScreen, {{ListView::scrollValue(), *lastScroll}},
               TweenSettings{.time = kMoveMs, .delay = d, .transition = Easing::InOutExpo});
-        // The closing step comes when the scroll is back, by a timer of its own: opening or
-        // closing a list meanwhile stops the view's animations, and must not keep the view
-        // editing for good.
-        closing_ = onScreen;
-        std::weak_ptr<ListView> weak = onScreen;
-        parts_.services.timers.cancel(closingTimer_);
-        closingTimer_ = parts_.services.timers.after(
-            d + kMoveMs,
-            [this, weak] {
-                closingTimer_ = 0;
-                closing_.reset();
-                if (auto v = weak.lock()) closingStep(v);
-            },
-            alive_);
-    }
     parts_.surroundings.hideColorPicker();
 
+    std::weak_ptr<ListView> removeListView;
     if (button && editing && button->_data->text.value_or("").empty()) {
         editing->setTouchedRow(button);
         removeListView = editing;
         if (onScreen) onScreen->setActive(false);
-    } else {
-        removeListView.reset();
-        if (onScreen) onScreen->setActive(true);
+    } else if (onScreen) {
+        onScreen->setActive(true);
+    }
+    if (edited) {
+        // The closing step comes when the scroll is back, by a timer of its own: opening or
+        // closing a list meanwhile stops the view's animations, and must not keep a view editing
+        // for good. It ends the edit in the list it was made in, even when another is on screen.
+        closing_ = Closing{editing, onScreen, removeListView};
+        closingTimer_ = parts_.services.timers.after(
+            d + kMoveMs,
+            [this] {
+                closingTimer_ = 0;
+                closingStep();
+            },
+            alive_);
     }
     showAddButton(false);
     button.reset();
@@ -219,21 +219,32 @@ void KeyBoard::destroy() {
     parts_.system.releaseKeyboardFocus();
 }
 
-void KeyBoard::closingStep(const std::shared_ptr<ListView>& view) {
-    // A new edit that began meanwhile keeps its keys as they are.
+void KeyBoard::closingStep() {
+    if (!closing_) return;
+    const Closing c = std::move(*closing_);
+    closing_.reset();
+    parts_.services.timers.cancel(closingTimer_);
+    closingTimer_ = 0;
+    // A new edit that began meanwhile keeps its keys, and its list stays editing and refusing
+    // touches.
+    const auto current = active ? listView.lock() : nullptr;
     if (!active) parts_.keyboard.reset();
-    if (!button || listView.lock() != view) view->setEditing(false);
-    if (auto remove = removeListView.lock()) {
-        removeListView.reset();
+    const auto edited = c.edited.lock();
+    const auto onScreen = c.onScreen.lock();
+    for (const auto& view : {edited, onScreen})
+        if (view && view != current) view->setEditing(false);
+    if (auto remove = c.remove.lock())
         parts_.removal.removeTouchedRow(*remove);
-    } else {
-        view->setActive(true);
-    }
+    else if (onScreen && onScreen != current)
+        onScreen->setActive(true);
 }
 
 void KeyBoard::createNew() {
     auto view = listView.lock();
     if (!active || !view || !button || button->_data->text.value_or("").empty()) return;
+    // The button stands above everything; under a window opened over the keyboard it must not
+    // change the edit the window is asking about.
+    if (!parts_.keyboard.isInCharge()) return;
     TimeWarp& tw = parts_.services.timeWarp;
     const double S = parts_.lists.size;
     position = button->position;

@@ -19,7 +19,6 @@ class MonoKeyboard;
 class RowRemoval;
 class TouchGesture;
 class System;
-struct InputCapture;
 
 // What an edit asks of the components around the list that are not part of the program yet:
 // the tools bar's back button, the total sum bar, the colour picker.
@@ -51,7 +50,6 @@ public:
         RowRemoval& removal;
         TouchGesture& gesture;
         System& system;
-        InputCapture& capture;
         EditSurroundings& surroundings;
         CalculatorButton::Services buttons;
     };
@@ -73,7 +71,7 @@ public:
 
     bool isActive() const { return active; }
     // An edit has ended and its list is still sliding back; the closing step follows.
-    bool isClosing() const { return !closing_.expired(); }
+    bool isClosing() const { return closing_.has_value(); }
     // The on-screen keyboard is up on an edit (rows scrolling into view are dimmed meanwhile).
     bool isKeyboardUp() const { return !destroyed; }
     const std::shared_ptr<ListViewButton>& editedRow() const { return button; }
@@ -89,7 +87,7 @@ private:
     void dim(ListView& view, ListViewButton& edited);
     void undim(const std::vector<std::shared_ptr<ListViewButton>>& rows, double delay);
     void animateBrightness(double to, double time, double delay);
-    void closingStep(const std::shared_ptr<ListView>& view);
+    void closingStep();
     std::shared_ptr<ListBrowser> browserHandle() const;
     bool editsAllLists() const;
 
@@ -101,8 +99,12 @@ private:
     std::shared_ptr<ListViewButton> button;
     std::optional<double> lastScroll;
     std::vector<std::shared_ptr<ListViewButton>> buttons;  // the rows the last dimming dimmed
-    std::weak_ptr<ListView> removeListView;
-    std::weak_ptr<ListView> closing_;  // the view whose closing step is due
+    // What the closing step of an ended edit undoes, while it is due: the list edited, the list
+    // on screen when the edit ended (sliding back), and the list that removes the emptied row.
+    struct Closing {
+        std::weak_ptr<ListView> edited, onScreen, remove;
+    };
+    std::optional<Closing> closing_;
     Timers::Id closingTimer_ = 0;
     int position = 1;
     double oldScroll = 0;

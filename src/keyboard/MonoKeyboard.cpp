@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "foundation/TimeWarp.hpp"
-#include "keyboard/InputCapture.hpp"
 #include "keyboard/LayoutRegistry.hpp"
 #include "keyboard/TextEdits.hpp"
 #include "platform/display/Display.hpp"
@@ -139,7 +138,12 @@ bool MonoKeyboard::isStandard(const MonoKey& key) const {
 
 void MonoKeyboard::setFocus(const std::shared_ptr<EditableText>& text) {
     if (!text) return;
-    services_.capture.active = true;
+    if (!claim_.isHeld()) {
+        InputCapture::Holder holder;
+        holder.sendAway = [this] { animateOut(); };
+        holder.letGo = [this] { forgetTouches(); };
+        claim_ = services_.capture.claim(InputCapture::Rank::screen, std::move(holder), alive_);
+    }
     _textObject = text;
     select_.clear();
     std::string& s = text->text();
@@ -150,6 +154,7 @@ void MonoKeyboard::setFocus(const std::shared_ptr<EditableText>& text) {
 
 void MonoKeyboard::animateIn() {
     if (_animated) return;
+    hiding_ = false;
     TimeWarp& tw = services_.timeWarp;
     background->setFillColor(services_.color->scaled(0.45).withAlpha(255));
     background->alpha = 0;
@@ -194,19 +199,13 @@ void MonoKeyboard::animateIn() {
 void MonoKeyboard::animateOut() {
     if (!_animated) return;
     _animated = false;
+    hiding_ = true;
     if (touchListener_) services_.input.removeTouchListener(touchListener_);
     touchListener_ = 0;
     services_.input.stopTextInput();
     services_.timers.cancel(showTimer_);
     showTimer_ = 0;
-    chart_->close();
-    releaseAll();
-    _fingers.clear();
-    clickedInside = false;
-    if (clickInsideSelection && hooks_.isSearchFieldOpen && hooks_.isSearchFieldOpen() &&
-        hooks_.setListAcceptsInput)
-        hooks_.setListAcceptsInput(true);
-    clickInsideSelection = false;
+    forgetTouches();
 
     TimeWarp& tw = services_.timeWarp;
     tw.removeTweens(*shadow);
@@ -220,7 +219,8 @@ void MonoKeyboard::animateOut() {
     slide.onComplete = [this] {
         placeGroup(group->y);
         for (const auto& key : _activeButtons) key->animateOut();
-        services_.capture.active = false;
+        hiding_ = false;
+        claim_.release();
         if (hooks_.resetGestures) hooks_.resetGestures();
     };
     tw.to(group, {{&DisplayObject::y, hiddenY()}}, std::move(slide));
@@ -427,6 +427,17 @@ void MonoKeyboard::releaseAll() {
     for (const auto& key : _activeButtons) key->mouseOut();
 }
 
+void MonoKeyboard::forgetTouches() {
+    chart_->close();
+    releaseAll();
+    _fingers.clear();
+    clickedInside = false;
+    if (clickInsideSelection && hooks_.isSearchFieldOpen && hooks_.isSearchFieldOpen() &&
+        hooks_.setListAcceptsInput)
+        hooks_.setListAcceptsInput(true);
+    clickInsideSelection = false;
+}
+
 MonoKey* MonoKeyboard::chooseKey(double x, double y) {
     candidates_.clear();
     // Keys are chosen where they rest, whatever the keyboard's place on screen now.
@@ -450,7 +461,8 @@ void MonoKeyboard::fire(MonoKey& key) {
 }
 
 void MonoKeyboard::onTouch(const TouchEvent& e) {
-    if (!_animated) return;
+    // Under a window opened over it the keyboard takes no touch: the window answers them.
+    if (!_animated || !claim_.isInCharge()) return;
     const bool began = e.phase == TouchPhase::Began;
     const bool moved = e.phase == TouchPhase::Moved;
     const bool ended = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled;
@@ -786,7 +798,8 @@ std::string MonoKeyboard::selectedText() const {
 Json MonoKeyboard::dumpState() const {
     Json out = Json::object();
     out["shown"] = _animated;
-    out["active"] = services_.capture.active;
+    out["active"] = services_.capture.active();
+    out["inCharge"] = claim_.isInCharge();
     if (const KeyboardLayout* l = activeLayout())
         out["layout"] = {{"nr", l->nr}, {"id", l->id}, {"name", l->name}};
     else

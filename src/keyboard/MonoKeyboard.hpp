@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/EventDispatcher.hpp"
+#include "foundation/InputCapture.hpp"
 #include "keyboard/EditableText.hpp"
 #include "keyboard/KeyboardGeometry.hpp"
 #include "keyboard/MonoKey.hpp"
@@ -28,7 +29,6 @@ class Input;
 class LayoutRegistry;
 class SettingsManager;
 class SoundManager;
-struct InputCapture;
 struct KeyboardLayout;
 
 enum class KeyboardEvent { onUpdate, onKey, onSubmit };
@@ -41,7 +41,7 @@ struct KeyboardServices {
     const Clock& clock;
     FrameTicker& frames;
     Input& input;
-    InputCapture& capture;  // `active` is the keyboard's input-capture flag
+    InputCapture& capture;  // the keyboard holds the screen while it is up or sliding away
     SoundManager& sounds;
     const SettingsManager& settings;
     const LayoutRegistry& layouts;
@@ -89,8 +89,8 @@ public:
     MonoKeyboard(const MonoKeyboard&) = delete;
     MonoKeyboard& operator=(const MonoKeyboard&) = delete;
 
-    // Takes the screen (the input-capture flag), binds the text, makes or moves the cursor and
-    // shows the keyboard.
+    // Takes the screen (beneath any window that is up; a keyboard that still holds it keeps its
+    // place), binds the text, makes or moves the cursor and shows the keyboard.
     void setFocus(const std::shared_ptr<EditableText>& text);
     void animateIn();
     void animateOut();
@@ -135,6 +135,13 @@ public:
     std::string selectedText() const;
     int textLength() const;
     bool isRightToLeft() const;
+
+    // The keyboard holds the screen from `setFocus` until it has slid away; only while it is the
+    // owner in charge do its keys, its cursor and the computer's typing reach the text.
+    bool holdsScreen() const { return claim_.isHeld(); }
+    bool isInCharge() const { return claim_.isInCharge(); }
+    // Sliding away: hidden already for typing, still holding the screen.
+    bool isHiding() const { return hiding_; }
 
     // The keyboard's state for dumps and checks.
     Json dumpState() const;
@@ -188,6 +195,9 @@ private:
     void cursorTouch(const TouchEvent& e);
     bool insideTouchArea(double x, double y) const;
     void releaseAll();
+    // Ends every touch under way on the keys, the chart and the cursor, as if the fingers lifted
+    // off the keyboard: nothing types, nothing repeats.
+    void forgetTouches();
     MonoKey* chooseKey(double x, double y);
     void fire(MonoKey& key);
     bool type(std::string_view character, CaseRule rule);
@@ -219,7 +229,9 @@ private:
     Timers::Id showTimer_ = 0, guardTimer_ = 0;
     bool pageCapsEnabled_ = true, pageBackwards_ = false;  // of the page shown
     std::uint64_t touchListener_ = 0;
+    bool hiding_ = false;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
+    InputCapture::Claim claim_;  // released first when the keyboard goes
 };
 
 }  // namespace quillet

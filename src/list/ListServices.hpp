@@ -11,6 +11,7 @@ class Display;
 class DisplayPool;
 class FrameTicker;
 class Input;
+class InputCapture;
 class MonoTimer;
 class PieChart;
 class Random;
@@ -18,7 +19,6 @@ class SoundManager;
 class TimeWarp;
 class Timers;
 class Utf8;
-struct InputCapture;
 
 // Everything the list browser's components use of the rest of the program, handed to each of
 // them at construction. The references outlive the list browser.

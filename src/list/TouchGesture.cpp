@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "keyboard/InputCapture.hpp"
+#include "foundation/InputCapture.hpp"
 #include "platform/input/Input.hpp"
 
 namespace quillet {
@@ -52,7 +52,7 @@ void TouchGesture::reset() {
 }
 
 void TouchGesture::onTouch(const TouchEvent& e) {
-    if (capture_.active) return;
+    if (capture_.active()) return;
     lastTime_ = e.time;
     const auto finger = [this](std::int64_t id) {
         return std::find_if(_fingers.begin(), _fingers.end(), [id](const Finger& f) { return f.id == id; });

@@ -13,7 +13,7 @@
 namespace quillet {
 
 class Input;
-struct InputCapture;
+class InputCapture;
 
 // The one receiver of screen touches for the list browser and the tools bar. Forwards a single
 // finger's touches as `touch` events and turns two fingers into `onPinchStarted`,

@@ -341,35 +341,21 @@ void Application::makeTextEntry() {
         .removal = *rowRemoval,
         .gesture = *lists->gesture,
         .system = platform.system,
-        .capture = inputCapture,
         .surroundings = listWiring,
         .buttons = {platform.display, timeWarp, platform.timers, sounds, *calculatorButtons, lists->size,
                     static_cast<double>(platform.display.screenHeight())},
     });
     listWiring.connect({itemCreator.get(), rowRemoval.get(), textEntry.get()});
-    // While something holds the screen the phone's keys only send it away: an open question is
-    // answered with its last button, the keyboard goes down.
-    platform.input.addKeyListener(
-        [this](const KeyEvent&) {
-            if (!inputCapture.active) return false;
-            if (alerts->active()) {
-                alerts->cancel();
-                return true;
-            }
-            if (keyboard->_animated) {
-                keyboard->animateOut();
-                return true;
-            }
-            return false;
-        },
-        alive_);
+    // While something holds the screen the phone's keys only send away the owner in charge: an
+    // open question is answered with its last button, the keyboard goes down.
+    platform.input.addKeyListener([this](const KeyEvent& e) { return e.down && inputCapture.sendAway(); },
+                                  alive_);
 }
 
 void Application::showListAndToolsMenu() {
     lists->createView(root, nullptr);
     // Showing the root's rows took ids from the counter; that is no change of the user's.
     store.loaded(stateTexts());
-    inputCapture.active = false;
     // Notices said while starting (and while the store was waited for) show over the lists.
     if (auto* shown = dynamic_cast<AlertNotices*>(notices.get())) shown->showThrough(*alerts);
 }

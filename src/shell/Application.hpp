@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "colour/PieChart.hpp"
+#include "foundation/InputCapture.hpp"
 #include "foundation/TimeWarp.hpp"
-#include "keyboard/InputCapture.hpp"
 #include "keyboard/LayoutRegistry.hpp"
 #include "platform/host/HostedApp.hpp"
 #include "platform/system/System.hpp"
@@ -93,7 +93,7 @@ public:
     std::shared_ptr<IntroClock> introClock;
     std::unique_ptr<ListServices> listServices;
     std::unique_ptr<ListBrowser> lists;
-    InputCapture inputCapture;  // the keyboard's `active` flag and top edge
+    InputCapture inputCapture;  // who holds the screen (claims), and the keyboard's top edge
     int layoutNumber = 0;       // the current keyboard layout; 0 until the language is chosen
     // Every question is asked through it.
     std::unique_ptr<Alerts> alerts;

@@ -1,7 +1,6 @@
 // The five pooled button graphics: lent and returned whole, never lost or lent twice, and a
 // window that would need more than the free ones is refused rather than shown cut short.
 #include <array>
-#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <random>
@@ -9,16 +8,16 @@
 #include <sstream>
 
 #include "AlertTestSupport.hpp"
-#include "keyboard/InputCapture.hpp"
+#include "foundation/InputCapture.hpp"
+#include "keyboard/MonoKeyboard.hpp"
 #include "list/ListBrowser.hpp"
+#include "list/ListView.hpp"
+#include "list/ListViewButton.hpp"
+#include "support/CaptureRule.hpp"
+#include "support/MonkeyPlan.hpp"
 
 namespace quillet::testing {
 namespace {
-
-double envNumber(const char* name, double fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::atof(v) : fallback;
-}
 
 // Every record is either free in the pool or held by one button of one window on screen.
 void expectPoolWhole(const Alerts& alerts, const std::string& after) {
@@ -89,7 +88,7 @@ TEST_P(AlertRefusal, AWindowNeedingMoreThanTheFreeButtonsIsRefusedWholesale) {
     for (int i = 1; i <= c.alreadyOpen; ++i) labels.push_back("A" + std::to_string(i));
     if (c.alreadyOpen) first = app.show("First", labels);
     app.settle();
-    const bool captured = app.h.app->inputCapture.active;
+    const bool captured = app.h.app->inputCapture.active();
     const std::size_t free = app.alerts().freeButtonCount(), sounds = app.h.soundCount();
     labels.clear();
     for (int i = 1; i <= c.asked; ++i) labels.push_back("B" + std::to_string(i));
@@ -101,7 +100,7 @@ TEST_P(AlertRefusal, AWindowNeedingMoreThanTheFreeButtonsIsRefusedWholesale) {
     EXPECT_FALSE(refused->group);
     EXPECT_TRUE(refused->_button.empty());
     EXPECT_EQ(app.alerts().freeButtonCount(), free);
-    EXPECT_EQ(app.h.app->inputCapture.active, captured);
+    EXPECT_EQ(app.h.app->inputCapture.active(), captured);
     EXPECT_EQ(app.alerts().active(), c.alreadyOpen > 0);
     EXPECT_EQ(app.alerts().instance(), first);
     EXPECT_EQ(app.h.soundCount(), sounds);
@@ -110,7 +109,7 @@ TEST_P(AlertRefusal, AWindowNeedingMoreThanTheFreeButtonsIsRefusedWholesale) {
     app.h.waitMs(300);
     EXPECT_TRUE(log.clicks.empty());
     EXPECT_EQ(app.alerts().freeButtonCount(), AlertButtonPool::kCount);
-    EXPECT_FALSE(app.h.app->inputCapture.active);
+    EXPECT_FALSE(app.h.app->inputCapture.active());
     expectPoolWhole(app.alerts(), "after");
 }
 
@@ -147,19 +146,28 @@ TEST(AlertPool, AWindowOverAnotherTakesTheTouchesUntilItHasGone) {
     expectPoolWhole(app.alerts(), "after");
 }
 
-// Random windows, touches, cancels and chained windows, with the pool and the flags checked
-// after every event. QUILLET_MONKEY_SECONDS and QUILLET_MONKEY_SEED as for the list's run.
-TEST(AlertMonkey, RandomAnswersNeverLoseOrDoubleAButtonRecord) {
-    const double seconds = envNumber("QUILLET_MONKEY_SECONDS", 60);
-    const auto seed = static_cast<std::uint64_t>(envNumber("QUILLET_MONKEY_SEED", 3));
+// Random windows, touches, cancels, the phone's back key, edits under the windows and chained
+// windows, with the pool and who holds the screen checked after every event.
+void runAlertMonkey(std::uint64_t seed, double seconds) {
     AlertApp app;
+    // The run begins in a list of the user's, where pulling down makes an item to edit.
+    ListBrowser& lists = *app.h.app->lists;
+    for (const char* name : {"My lists", "Shopping list"}) {
+        for (const auto& r : lists.active()->windowRows())
+            if (r->_data->text == name) {
+                app.h.tap(lists.W / 2, r->y + lists.toolsOffset() + lists.editOffset() + lists.size / 2);
+                break;
+            }
+        app.h.waitMs(700);
+    }
+    ASSERT_EQ(lists.active()->node()->text, "Shopping list");
     std::mt19937_64 rng(seed);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
     auto chance = [&](double p) { return uniform(0, 1) < p; };
     const double W = app.W(), H = app.h.platform->display.screenHeight();
     std::map<const AlertWindow*, int> answers;
     std::vector<std::shared_ptr<AlertWindow>> kept;  // callers may keep windows after their end
-    int opened = 0, refused = 0, answered = 0;
+    int opened = 0, refused = 0, answered = 0, keyboardUnder = 0;
 
     std::function<void(int)> open = [&](int depth) {
         // Mostly one to five buttons; now and then none or more than the pool holds.
@@ -187,10 +195,16 @@ TEST(AlertMonkey, RandomAnswersNeverLoseOrDoubleAButtonRecord) {
         const int i = static_cast<int>(uniform(0, w.length() - 0.01)) + 1;
         return w._button[i - 1]->graphics ? app.buttonY(w, i) + uniform(-80, 80) : uniform(0, H);
     };
+    // A pull from the top band far enough down: a new item, edited on the keyboard.
+    auto pullDown = [&]() -> std::string {
+        const double d = uniform(200, 600);
+        app.h.drag(uniform(0, W), uniform(5, 100), uniform(0, W), 100 + d, uniform(150, 500));
+        return "pull down " + std::to_string(d);
+    };
     auto check = [&](const std::string& what) {
         expectPoolWhole(app.alerts(), what);
         const Alerts& a = app.alerts();
-        ASSERT_EQ(app.h.app->inputCapture.active, !a.shown().empty()) << what;
+        if (auto fault = captureFault(*app.h.app)) FAIL() << *fault << " after " << what;
         if (a.active()) {
             auto w = a.instance();
             ASSERT_TRUE(w) << what;
@@ -213,10 +227,22 @@ TEST(AlertMonkey, RandomAnswersNeverLoseOrDoubleAButtonRecord) {
 
     const double end = app.h.platform->clock.now() + seconds * 1000;
     int step = 0;
+    MonoKeyboard& keyboard = *app.h.app->keyboard;
     while (app.h.platform->clock.now() < end && !::testing::Test::HasFatalFailure()) {
         std::ostringstream what;
+        // Under a window in charge, the edited text changes neither by touch nor by typing.
+        const auto frontBefore = app.alerts().shown().empty() ? nullptr : app.alerts().shown().back();
+        const bool frontInCharge = frontBefore && frontBefore->isInCharge();
+        // Held weakly, so that the check keeps no row alive past its removal.
+        const std::weak_ptr<EditableText> editedBefore =
+            keyboard.holdsScreen() ? keyboard.textObject() : std::shared_ptr<EditableText>();
+        const std::string textBefore = editedBefore.expired() ? std::string() : editedBefore.lock()->text();
         const double r = uniform(0, 1);
-        if (r < 0.18) {
+        // Windows are up most of the time; whenever none is, an edit begins now and then, so that
+        // the next windows open over the keyboard.
+        if (!app.h.app->inputCapture.active() && chance(0.3)) {
+            what << pullDown();
+        } else if (r < 0.18) {
             open(0);
             what << "open";
         } else if (r < 0.45) {
@@ -235,31 +261,64 @@ TEST(AlertMonkey, RandomAnswersNeverLoseOrDoubleAButtonRecord) {
         } else if (r < 0.78) {
             app.h.up(1, uniform(0, W), bandY());
             what << "lift";
-        } else if (r < 0.86) {
+        } else if (r < 0.84) {
             app.alerts().cancel();
             what << "cancel";
+        } else if (r < 0.87) {
+            const std::string text = chance(0.5) ? "ab" : "Xy z";
+            app.h.type(text);
+            what << "type " << text;
+        } else if (r < 0.9) {
+            const bool captured = app.h.app->inputCapture.active();
+            // Ours only while something holds the screen; it then goes to the owner in charge.
+            EXPECT_EQ(app.h.host->key("back"), captured);
+            what << "back key";
         } else {
             app.h.waitMs(uniform(0, 400));
             what << "wait";
         }
         check("step " + std::to_string(step++) + ": " + what.str());
+        const auto editedAfter = keyboard.textObject();
+        if (frontInCharge && frontBefore->isInCharge() && editedAfter && editedAfter == editedBefore.lock()) {
+            ASSERT_EQ(editedAfter->text(), textBefore) << "typed under a window, at " << what.str();
+        }
+        keyboardUnder += !app.alerts().shown().empty() && app.h.app->keyboard->holdsScreen() ? 1 : 0;
         if (kept.size() > 200) {
             for (auto it = kept.begin(); it != kept.begin() + 100; ++it) answers.erase(it->get());
             kept.erase(kept.begin(), kept.begin() + 100);
         }
     }
     app.h.up(1, 0, 0);
-    // Answer whatever is still up, including windows its answers open.
-    for (int guard = 0; guard < 50 && !app.alerts().shown().empty(); ++guard) {
-        auto w = app.alerts().shown().back();
-        w->dismiss(w->length());  // nothing while it leaves
-        app.h.waitMs(200);
+    // Answer whatever is still up, including windows its answers open, and end an edit under way
+    // (whose end may ask a question of its own).
+    for (int guard = 0; guard < 50 && (!app.alerts().shown().empty() || keyboard.holdsScreen()); ++guard) {
+        if (!app.alerts().shown().empty()) {
+            auto w = app.alerts().shown().back();
+            w->dismiss(w->length());  // nothing while it leaves
+        } else {
+            keyboard.animateOut();
+        }
+        app.h.waitMs(400);
+        check("ending " + std::to_string(guard));
     }
     check("at rest");
-    std::cout << "alert run: " << step << " events, " << opened << " windows, " << answered << " answered, "
-              << refused << " refused\n";
+    std::cout << "alert run, seed " << seed << ": " << step << " events, " << opened << " windows, "
+              << answered << " answered, " << refused << " refused, " << keyboardUnder
+              << " with the keyboard under a window\n";
     EXPECT_EQ(app.alerts().freeButtonCount(), AlertButtonPool::kCount);
-    EXPECT_FALSE(app.h.app->inputCapture.active);
+    EXPECT_FALSE(app.h.app->inputCapture.active());
+}
+
+// QUILLET_MONKEY_SEED and QUILLET_MONKEY_SECONDS choose one run (default 60 s); without them
+// eight fixed seeds run for 30 s each.
+TEST(AlertMonkey, RandomAnswersNeverLoseOrDoubleAButtonRecord) {
+    const auto plan =
+        MonkeyPlan::fromEnvironment({3, 1, 2, 5, 16, 48, 57, 250}, /*fixedSeconds=*/30, /*chosenSeconds=*/60);
+    for (const std::uint64_t seed : plan.seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        runAlertMonkey(seed, plan.seconds);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ struct ClickLog {
     };
     void listen(AlertApp& app, AlertWindow& w) {
         w.addEventListener(AlertEvent::onClick, this, [this, &app](const Event& e) {
-            clicks.push_back({e.value.value_or(-1), e.length.value_or(-1), app.h.app->inputCapture.active,
+            clicks.push_back({e.value.value_or(-1), e.length.value_or(-1), app.h.app->inputCapture.active(),
                               app.h.platform->clock.now()});
         });
     }

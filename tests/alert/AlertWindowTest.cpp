@@ -4,7 +4,7 @@
 
 #include "AlertTestSupport.hpp"
 #include "foundation/DisplayPool.hpp"
-#include "keyboard/InputCapture.hpp"
+#include "foundation/InputCapture.hpp"
 #include "list/ListBrowser.hpp"
 #include "list/TouchGesture.hpp"
 
@@ -18,7 +18,7 @@ struct AlertWindowTest : ::testing::Test {
     ClickLog log;
 
     Alerts& alerts() { return app.alerts(); }
-    bool captured() { return app.h.app->inputCapture.active; }
+    bool captured() { return app.h.app->inputCapture.active(); }
     std::shared_ptr<AlertWindow> open(const std::string& message, std::vector<std::string> labels) {
         auto w = app.show(message, std::move(labels));
         log.listen(app, *w);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/EventDispatcher.hpp"
-#include "keyboard/InputCapture.hpp"
+#include "foundation/InputCapture.hpp"
 #include "list/TouchGesture.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/system/System.hpp"

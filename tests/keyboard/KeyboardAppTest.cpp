@@ -10,7 +10,7 @@ TEST(KeyboardApp, IsMadeAtStartWithItsKeysHidden) {
     KeyboardApp app;
     MonoKeyboard& k = app.keyboard();
     EXPECT_FALSE(k._animated);
-    EXPECT_FALSE(app.h.app->inputCapture.active);
+    EXPECT_FALSE(app.h.app->inputCapture.active());
     EXPECT_GT(app.h.app->inputCapture.keyboardTop, app.lists().Hc);
     EXPECT_EQ(k.activeId, "en");
     EXPECT_EQ(app.h.app->keyGraphics->lentCount(), 31u);
@@ -78,14 +78,14 @@ TEST(KeyboardApp, TheKeyboardTakesTheScreenUntilItHasSlidAway) {
     app.lists().gesture->addEventListener(GestureEventName::touch, &touches,
                                           [&](const GestureEvent& e) { touches += e.isCancel ? 0 : 1; });
     app.open("Bread");
-    EXPECT_TRUE(app.h.app->inputCapture.active);
+    EXPECT_TRUE(app.h.app->inputCapture.active());
     EXPECT_NEAR(app.h.app->inputCapture.keyboardTop, app.restTop() - app.lists().Hs / 15, 1e-9);
     app.h.tap(320, 300);
     EXPECT_EQ(touches, 0);
     app.h.host->key("back");  // the hardware keys belong to the tools bar, which sends the keyboard away
     app.keyboard().animateOut();
     app.h.waitMs(400);
-    EXPECT_FALSE(app.h.app->inputCapture.active);
+    EXPECT_FALSE(app.h.app->inputCapture.active());
     app.h.tap(320, 300);
     EXPECT_EQ(touches, 2);
 }

@@ -1,21 +1,18 @@
-// Random touches, long presses, page switches, typing, pasting, editing keys, showings and
-// layout changes, with the keyboard's promises checked after every event. QUILLET_MONKEY_SECONDS
-// sets the virtual time of a run (default 90), QUILLET_MONKEY_SEED its seed.
-#include <cstdlib>
+// Random touches, long presses, page switches, typing, pasting, editing keys, showings, layout
+// changes and windows taking the screen over the keyboard, with the keyboard's promises checked
+// after every event. QUILLET_MONKEY_SEED and QUILLET_MONKEY_SECONDS choose one run (default
+// 90 s); without them eight fixed seeds run for 30 s each.
+#include <iostream>
 #include <random>
 #include <sstream>
 
 #include "KeyboardRig.hpp"
 #include "keyboard/DesktopTyping.hpp"
 #include "keyboard/TextEdits.hpp"
+#include "support/MonkeyPlan.hpp"
 
 namespace quillet::testing {
 namespace {
-
-double envNumber(const char* name, double fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::atof(v) : fallback;
-}
 
 class KeyboardMonkey {
 public:
@@ -29,6 +26,20 @@ public:
         ASSERT_EQ(rig_.pool->lentCount(), k.keysHoldingGraphics());
         ASSERT_EQ(k.starvedKeys(), 0u);
         ASSERT_EQ(k.lock, k.chart() != nullptr);
+        // The keyboard holds the screen while it is up or sliding away, and is in charge unless
+        // a window has taken the screen over it; under one, nothing it does reaches the text.
+        const bool up = k._animated || k.isHiding();
+        ASSERT_EQ(k.holdsScreen(), up);
+        ASSERT_EQ(rig_.capture.active(), up || cover_.isHeld());
+        ASSERT_EQ(k.isInCharge(), up && !cover_.isHeld());
+        if (cover_.isHeld()) {
+            ASSERT_EQ(k.chart(), nullptr);
+            if (rig_.row && rig_.row == coveredRow_.lock()) {
+                ASSERT_EQ(rig_.row->value, coveredText_) << "typed under a window";
+            }
+            coveredRow_ = rig_.row;
+            coveredText_ = rig_.row ? rig_.row->value : std::string();
+        }
         if (!rig_.row) return;
         const std::string& text = rig_.row->value;
         ASSERT_EQ(TextEdits::cleanText(text), text) << "not clean UTF-8";
@@ -48,7 +59,7 @@ public:
         const auto x = [&] { return uniform(0, W); };
         const auto keyY = [&] { return uniform(top - rig_.S, H); };
         std::ostringstream what;
-        switch (pick(14)) {
+        switch (pick(15)) {
             case 0:
             case 1: {
                 const double px = x(), py = keyY();
@@ -57,12 +68,14 @@ public:
                 break;
             }
             case 2: {
-                const double px = x(), py = keyY(), ms = uniform(0, 2200);
-                what << "hold " << px << " " << py << " " << ms;
-                rig_.down(px, py);
+                // Half the time on a key with accents, which a long press opens a chart of.
+                const Point p = pick(2) ? accentedKey() : Point{x(), keyY()};
+                const double ms = uniform(0, 2200);
+                what << "hold " << p.x << " " << p.y << " " << ms;
+                rig_.down(p.x, p.y);
                 rig_.wait(ms);
                 charts_ += k.chart() ? 1 : 0;
-                rig_.up(px, py);
+                rig_.up(p.x, p.y);
                 break;
             }
             case 3: {
@@ -150,6 +163,25 @@ public:
                 what << "layout " << rig_.layoutNumber;
                 k.reset();
                 break;
+            case 13:
+                // A window takes the screen over the keyboard, now and then under a finger on a
+                // key, or goes again.
+                if (cover_.isHeld()) {
+                    what << "the window goes";
+                    cover_.release();
+                } else if (pick(2)) {
+                    const Point p = pick(2) ? accentedKey() : Point{x(), keyY()};
+                    what << "a window opens over a finger at " << p.x << " " << p.y;
+                    rig_.down(p.x, p.y);
+                    rig_.wait(uniform(0, 700));
+                    cover();
+                    rig_.wait(uniform(0, 1500));
+                    rig_.up(p.x, p.y);
+                } else {
+                    what << "a window opens";
+                    cover();
+                }
+                break;
             default: {
                 const double ms = uniform(0, 700);
                 what << "wait " << ms;
@@ -161,8 +193,24 @@ public:
     }
 
     int charts() const { return charts_; }
+    void uncover() { cover_.release(); }
 
 private:
+    // The middle of a key with accents on the page shown, or a place on the keys when none.
+    Point accentedKey() {
+        std::vector<const MonoKey*> keys;
+        for (const auto& key : rig_.keyboard->_activeButtons)
+            if (!key->custom && key->hasGraphics() && rig_.utf8.len(key->characters) > 1)
+                keys.push_back(key.get());
+        if (keys.empty()) return {uniform(0, rig_.W), uniform(rig_.H - 4 * rig_.S, rig_.H)};
+        return rig_.centre(*keys[static_cast<std::size_t>(pick(static_cast<int>(keys.size())))]);
+    }
+    void cover() {
+        cover_ = rig_.capture.claim(InputCapture::Rank::question, {}, life_);
+        coveredRow_ = rig_.row;
+        coveredText_ = rig_.row ? rig_.row->value : std::string();
+    }
+
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
     std::string randomPiece() {
@@ -177,11 +225,14 @@ private:
     DesktopTyping typing_;
     std::mt19937_64 rng_;
     int charts_ = 0;
+    std::shared_ptr<char> life_ = std::make_shared<char>();
+    InputCapture::Claim cover_;          // a window over the keyboard, while held
+    std::weak_ptr<TestRow> coveredRow_;  // the row edited when the window came, held weakly
+    std::string coveredText_;
 };
 
-TEST(KeyboardMonkey, KeepsItsPromisesUnderRandomUse) {
-    const double seconds = envNumber("QUILLET_MONKEY_SECONDS", 90);
-    const auto seed = static_cast<std::uint64_t>(envNumber("QUILLET_MONKEY_SEED", 11));
+// One run; returns how many of its random holds opened a chart.
+int runKeyboardMonkey(std::uint64_t seed, double seconds) {
     KeyboardRig rig;
     rig.open("Shopping");
     KeyboardMonkey monkey(rig, seed);
@@ -191,14 +242,48 @@ TEST(KeyboardMonkey, KeepsItsPromisesUnderRandomUse) {
         const std::string what = monkey.act();
         ++actions;
         monkey.check(std::to_string(actions) + ": " + what);
-        if (::testing::Test::HasFatalFailure()) return;
+        if (::testing::Test::HasFatalFailure()) return monkey.charts();
         rig.frame();
+    }
+    monkey.uncover();
+    // However the run left it, the keyboard shown again on English opens a chart on a long press.
+    rig.keyboard->animateOut();
+    rig.wait(1000);
+    rig.layoutNumber = 9;
+    rig.keyboard->reset();
+    rig.open("Again");
+    const MonoKey* e = rig.key("e");
+    EXPECT_TRUE(e && e->hasGraphics());
+    if (e) {
+        const Point p = rig.centre(*e);
+        rig.down(p.x, p.y);
+        rig.wait(500);
+        EXPECT_NE(rig.keyboard->chart(), nullptr);
+        rig.up(p.x, p.y);
     }
     rig.keyboard->animateOut();
     rig.wait(2000);
     monkey.check("at rest");
+    EXPECT_FALSE(rig.capture.active());
     EXPECT_GT(actions, 50);
-    EXPECT_GT(monkey.charts(), 0);
+    std::cout << "keyboard run, seed " << seed << ": " << actions << " actions, " << monkey.charts()
+              << " charts\n";
+    return monkey.charts();
+}
+
+TEST(KeyboardMonkey, KeepsItsPromisesUnderRandomUse) {
+    const auto plan =
+        MonkeyPlan::fromEnvironment({11, 1, 2, 4, 5, 7, 16, 42}, /*fixedSeconds=*/30, /*chosenSeconds=*/90);
+    int charts = 0;
+    for (const std::uint64_t seed : plan.seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        charts += runKeyboardMonkey(seed, plan.seconds);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    // A single short run may hold no key long enough; the fixed seeds together always do.
+    if (!plan.chosen) {
+        EXPECT_GT(charts, 0);
+    }
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "foundation/InputCapture.hpp"
 #include "foundation/TimeWarp.hpp"
 #include "keyboard/EditableText.hpp"
-#include "keyboard/InputCapture.hpp"
 #include "keyboard/KeyGraphicsPool.hpp"
 #include "keyboard/KeyboardLayouts.hpp"
 #include "keyboard/MonoKeyboard.hpp"

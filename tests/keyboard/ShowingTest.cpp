@@ -13,7 +13,7 @@ TEST(Showing, SlidesInBuildsThePageAfterThirtyMillisecondsAndPopsTheKeysUp) {
     const double t0 = rig.now();
     k.setFocus(rig.row);
     EXPECT_TRUE(k._animated);
-    EXPECT_TRUE(rig.capture.active);
+    EXPECT_TRUE(rig.capture.active());
     rig.at(t0 + 29);
     EXPECT_EQ(rig.key("q"), hiddenQ);
     rig.at(t0 + 30);
@@ -48,9 +48,9 @@ TEST(Showing, HidingSlidesAwayThenReleasesTheScreenAndTheKeysShrink) {
     EXPECT_FALSE(k._animated);
     EXPECT_FALSE(k.cursor().exists());
     rig.wait(249);
-    EXPECT_TRUE(rig.capture.active);
+    EXPECT_TRUE(rig.capture.active());
     rig.wait(t0 + 250 - rig.now());
-    EXPECT_FALSE(rig.capture.active);
+    EXPECT_FALSE(rig.capture.active());
     EXPECT_GT(k.group->y, rig.H);
     rig.wait(500);
     for (const auto& key : k._activeButtons) EXPECT_FALSE(key->isShown()) << key->characters;
@@ -61,7 +61,7 @@ TEST(Showing, HidingSlidesAwayThenReleasesTheScreenAndTheKeysShrink) {
     rig.wait(100);
     k.setFocus(rig.row);
     rig.wait(1000);
-    EXPECT_TRUE(rig.capture.active);
+    EXPECT_TRUE(rig.capture.active());
     EXPECT_NEAR(k.group->y, rig.H - 4 * rig.S, 1e-9);
     for (const auto& key : k._activeButtons) EXPECT_TRUE(key->isShown()) << key->characters;
 }

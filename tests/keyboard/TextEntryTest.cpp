@@ -2,6 +2,8 @@
 // add button chains new items; the edit's end undoes it all and takes away an emptied item.
 #include "keyboard/KeyBoard.hpp"
 
+#include <functional>
+
 #include "../list/ListTestSupport.hpp"
 #include "alert/AlertButton.hpp"
 #include "alert/AlertWindow.hpp"
@@ -39,7 +41,7 @@ TEST_F(TextEntry_, AnEditDimsTheRestAndItsEndUndimsEverything) {
     ASSERT_TRUE(entry().isActive());
     EXPECT_TRUE(v.isEditing());
     EXPECT_FALSE(v.isActive());
-    EXPECT_TRUE(h.app->inputCapture.active);
+    EXPECT_TRUE(h.app->inputCapture.active());
     EXPECT_DOUBLE_EQ(lists().brightness, 0.5);
     const auto edited = entry().editedRow();
     ASSERT_TRUE(edited);
@@ -52,7 +54,7 @@ TEST_F(TextEntry_, AnEditDimsTheRestAndItsEndUndimsEverything) {
     EXPECT_FALSE(entry().isActive());
     EXPECT_FALSE(v.isEditing());
     EXPECT_TRUE(v.isActive());
-    EXPECT_FALSE(h.app->inputCapture.active);
+    EXPECT_FALSE(h.app->inputCapture.active());
     EXPECT_DOUBLE_EQ(lists().brightness, 1);
     for (const auto& r : v.windowRows()) EXPECT_DOUBLE_EQ(r->alpha, 1);
     EXPECT_EQ(texts(list)[0], "Soap");
@@ -180,9 +182,76 @@ TEST_F(TextEntry_, ThePhonesBackKeyOnlySendsTheKeyboardOrTheQuestionAway) {
     ASSERT_TRUE(h.host->key("back"));
     h.waitMs(600);
     EXPECT_EQ(answer, 2);
-    EXPECT_FALSE(h.app->inputCapture.active);
+    EXPECT_FALSE(h.app->inputCapture.active());
     EXPECT_FALSE(h.host->key("back"));  // nothing holds the screen: the key is not ours
 }
+
+// An edit can begin in a list that is no longer on screen (an item made by a timer after another
+// list opened over its own); its end still ends the editing of that list.
+TEST_F(TextEntry_, AnEditEndsInItsOwnListWhateverListIsOnScreen) {
+    tapRow("My lists");
+    ListView& myLists = active();
+    auto shopping = row("Shopping list");
+    ASSERT_TRUE(shopping);
+    tapRow("Shopping list", 800);
+    ASSERT_NE(&active(), &myLists);
+    entry().setFocus(*shopping, myLists);
+    h.waitMs(600);
+    EXPECT_TRUE(myLists.isEditing());
+    h.key(DesktopKey::Return);
+    h.waitMs(1000);
+    for (const auto& v : lists().views()) EXPECT_FALSE(v->isEditing()) << v->node()->text.value_or("");
+    EXPECT_FALSE(entry().isClosing());
+    EXPECT_TRUE(active().isActive());
+}
+
+// Once the keyboard has gone the list slides back for a moment before its edit is over. A pinch
+// or a tap in that moment opens or closes lists, which stops the list's own animations; the
+// edit must end all the same: no list stays editing, and the one on screen takes touches.
+struct SlideBackCase {
+    const char* name;
+    std::function<void(TextEntry_&)> act;
+    const char* onScreen;  // the list shown afterwards ("" for the root's)
+};
+
+void PrintTo(const SlideBackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EditEndsDuringASlideBack : public TextEntry_, public ::testing::WithParamInterface<SlideBackCase> {};
+
+TEST_P(EditEndsDuringASlideBack, NoListIsLeftEditing) {
+    const SlideBackCase& c = GetParam();
+    tapRow("My lists");
+    ListView& myLists = active();
+    auto shopping = row("Shopping list");
+    ASSERT_TRUE(shopping);
+    entry().setFocus(*shopping, myLists);
+    h.waitMs(600);
+    h.type("!");
+    h.key(DesktopKey::Return);
+    h.waitMs(260);  // the keyboard is down; the list is still sliding back
+    ASSERT_FALSE(h.app->inputCapture.active());
+    ASSERT_TRUE(myLists.isEditing());
+    c.act(*this);
+    h.waitMs(1500);
+    EXPECT_EQ(active().node()->text.value_or(""), c.onScreen);
+    for (const auto& v : lists().views()) EXPECT_FALSE(v->isEditing()) << v->node()->text.value_or("");
+    EXPECT_FALSE(entry().isClosing());
+    EXPECT_TRUE(active().isActive());
+    EXPECT_EQ(shopping->_data->text, "Shopping list!");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, EditEndsDuringASlideBack,
+    ::testing::Values(
+        // Two fingers closing "My lists", lifted before it is far enough to close: it stays.
+        SlideBackCase{"APinchGivenUp", [](TextEntry_& t) { t.h.pinch(320, 600, 500, 400, 60); }, "My lists"},
+        SlideBackCase{"APinchThatClosesTheList", [](TextEntry_& t) { t.h.pinch(320, 600, 500, 60, 300); },
+                      ""},
+        SlideBackCase{"ATapThatOpensAList", [](TextEntry_& t) { t.tapRow("Shopping list!", 0); },
+                      "Shopping list!"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quillet::testing

@@ -141,15 +141,15 @@ TEST(Typing, EnterHidesTheKeyboardEndsTheEditThenSubmits) {
                                    [&](const Event& e) { order.push_back("submit:" + e.phase); });
     rig.keyboard->addEventListener(KeyboardEvent::onKey, &order,
                                    [&](const Event&) { order.push_back("key"); });
-    EXPECT_TRUE(rig.capture.active);
+    EXPECT_TRUE(rig.capture.active());
     rig.tapKey(*rig.keyboard->returnButton);
     EXPECT_FALSE(rig.keyboard->_animated);
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(order, (std::vector<std::string>{"end", "submit:submitted", "key"}));
     EXPECT_EQ(rig.text(), "Jam");
-    EXPECT_TRUE(rig.capture.active);  // until the keyboard has slid out
+    EXPECT_TRUE(rig.capture.active());  // until the keyboard has slid out
     rig.wait(300);
-    EXPECT_FALSE(rig.capture.active);
+    EXPECT_FALSE(rig.capture.active());
     EXPECT_GT(rig.capture.keyboardTop, rig.Hc);
     EXPECT_FALSE(rig.keyboard->cursor().exists());
     // Hidden, it takes no touches.

@@ -1,7 +1,6 @@
 // Random gestures at random places and times, with the browser's invariants checked after every
-// event. QUILLET_MONKEY_SECONDS sets the virtual time of a run (default 180), QUILLET_MONKEY_SEED
-// its seed.
-#include <cstdlib>
+// event. QUILLET_MONKEY_SEED and QUILLET_MONKEY_SECONDS choose one run (default 180 s); without
+// them eight fixed seeds run for 30 s each (support/MonkeyPlan.hpp).
 #include <iostream>
 #include <map>
 #include <random>
@@ -19,6 +18,8 @@
 #include "keyboard/MonoKeyboard.hpp"
 #include "shell/Database.hpp"
 #include "shell/ListNodeJson.hpp"
+#include "support/CaptureRule.hpp"
+#include "support/MonkeyPlan.hpp"
 
 namespace quillet::testing {
 namespace {
@@ -52,11 +53,6 @@ const char* const kTypings[] = {"a",
                                 "ab\tc",
                                 "  ",
                                 "A very long text that runs on and on past thirty characters"};
-
-double envNumber(const char* name, double fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::atof(v) : fallback;
-}
 
 class Monkey {
 public:
@@ -120,6 +116,8 @@ public:
             for (const auto& c : n->children()) walk(c);
         };
         for (const auto& list : app.listData()) walk(list);
+        // Input is captured exactly while a window or the keyboard holds the screen.
+        if (auto fault = captureFault(app)) FAIL() << *fault;
         // The key and alert-button pools never lose or double a record.
         ASSERT_EQ(app.keyboard->keysHoldingGraphics() + app.keyGraphics->freeCount(),
                   static_cast<std::size_t>(KeyGraphicsPool::kCount));
@@ -249,9 +247,9 @@ private:
     std::mt19937_64 rng_;
 };
 
-TEST(Monkey, RandomGesturesKeepTheBrowserConsistent) {
-    const double seconds = envNumber("QUILLET_MONKEY_SECONDS", 180);
-    const auto seed = static_cast<std::uint64_t>(envNumber("QUILLET_MONKEY_SEED", 20261223));
+// One run: random actions for `seconds` of virtual time with the browser's promises checked
+// after each, then the store must hold exactly what the application held.
+void runMonkey(std::uint64_t seed, double seconds) {
     TempDir dir;
     Json inMemory;
     {
@@ -272,7 +270,7 @@ TEST(Monkey, RandomGesturesKeepTheBrowserConsistent) {
         for (const auto& r : h.platform->audio.records()) ++played[r.name];
         std::string summary;
         for (const auto& [name, n] : played) summary += name + " " + std::to_string(n) + ", ";
-        ::testing::Test::RecordProperty("sounds", summary);
+        ::testing::Test::RecordProperty("sounds of seed " + std::to_string(seed), summary);
         std::cout << "monkey seed " << seed << ": " << summary << "\n";
         h.event(SystemEvent::applicationExit);
         inMemory = nodesToJson(h.app->listData());
@@ -282,6 +280,16 @@ TEST(Monkey, RandomGesturesKeepTheBrowserConsistent) {
     const Json stored = db.getData("lists");
     ASSERT_TRUE(stored.contains("value"));
     EXPECT_EQ(nodesToJson(nodesFromJson(stored["value"])), inMemory);
+}
+
+TEST(Monkey, RandomGesturesKeepTheBrowserConsistent) {
+    const auto plan = MonkeyPlan::fromEnvironment({20261223, 1, 2, 3, 7, 42, 99, 1004}, /*fixedSeconds=*/30,
+                                                  /*chosenSeconds=*/180);
+    for (const std::uint64_t seed : plan.seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        runMonkey(seed, plan.seconds);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "keyboard/InputCapture.hpp"
+#include "foundation/InputCapture.hpp"
 #include "platform/input/Input.hpp"
 
 namespace quillet {
@@ -273,7 +273,8 @@ TEST_F(TouchGestureTest, LiftOrResetEndsARunningPinchAfterTheFarEnd) {
 TEST_F(TouchGestureTest, CapturedInputChangesNothingNotEvenTheFingers) {
     down(1, 100, 300);
     log.clear();
-    capture.active = true;
+    const auto owner = std::make_shared<char>();
+    auto claim = capture.claim(InputCapture::Rank::screen, {}, owner);
     move(1, 200, 400);
     down(2, 100, 700);
     up(1, 200, 400);
@@ -283,7 +284,7 @@ TEST_F(TouchGestureTest, CapturedInputChangesNothingNotEvenTheFingers) {
     EXPECT_DOUBLE_EQ(gesture->fingers()[0].y, 300);
     EXPECT_FALSE(gesture->hasCancelRecord());
 
-    capture.active = false;
+    claim.release();
     move(1, 110, 310);
     ASSERT_EQ(touches().size(), 1u);
     expectAt(touches()[0], TouchPhase::Moved, 110, 310, false);

@@ -57,6 +57,10 @@ struct ExitCase {
     const char* problem;  // words of the reason the user is given
 };
 
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FailedExit : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(FailedExit, KeepsTheStateForTheNextStartAndSaysWhere) {

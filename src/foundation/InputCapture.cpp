@@ -1,0 +1,105 @@
+#include "foundation/InputCapture.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/Lifetime.hpp"
+
+namespace quillet {
+
+struct InputCapture::Stack {
+    struct Entry {
+        std::uint64_t id;
+        Rank rank;
+        Holder holder;
+        std::weak_ptr<const void> owner;
+        bool live() const { return !owner.expired(); }
+    };
+
+    // The claim in charge: the top one whose owner is still there.
+    const Entry* top() const {
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            if (it->live()) return &*it;
+        return nullptr;
+    }
+    void dropGone() {
+        std::erase_if(entries, [](const Entry& e) { return !e.live(); });
+    }
+
+    std::vector<Entry> entries;  // bottom first: by rank, then by age
+    std::uint64_t nextId = 1;
+};
+
+InputCapture::InputCapture() : stack_(std::make_shared<Stack>()) {}
+
+InputCapture::~InputCapture() = default;
+
+InputCapture::Claim InputCapture::claim(Rank rank, Holder holder, std::weak_ptr<const void> owner) {
+    if (OwnerGuard::isUnset(owner)) throw std::invalid_argument("a claim of the screen needs an owner");
+    if (owner.expired()) return {};
+    Stack& s = *stack_;
+    s.dropGone();
+    const auto above = std::find_if(s.entries.begin(), s.entries.end(),
+                                    [rank](const Stack::Entry& e) { return e.rank > rank; });
+    const bool onTop = above == s.entries.end();
+    std::function<void()> letGo = onTop && !s.entries.empty() ? s.entries.back().holder.letGo : nullptr;
+    const std::uint64_t id = s.nextId++;
+    s.entries.insert(above, {id, rank, std::move(holder), std::move(owner)});
+    Claim made(stack_, id);
+    // The covered owner hears of it with the new one already in charge.
+    if (letGo) letGo();
+    return made;
+}
+
+bool InputCapture::active() const {
+    return stack_->top() != nullptr;
+}
+
+bool InputCapture::sendAway() {
+    const Stack::Entry* top = stack_->top();
+    if (!top) return false;
+    // A copy: sending the owner away may release its claim.
+    const std::function<void()> fn = top->holder.sendAway;
+    if (fn) fn();
+    return true;
+}
+
+std::size_t InputCapture::claimCount() const {
+    return static_cast<std::size_t>(std::count_if(stack_->entries.begin(), stack_->entries.end(),
+                                                  [](const Stack::Entry& e) { return e.live(); }));
+}
+
+InputCapture::Claim::Claim(Claim&& other) noexcept
+    : stack_(std::move(other.stack_)), id_(std::exchange(other.id_, 0)) {}
+
+InputCapture::Claim& InputCapture::Claim::operator=(Claim&& other) noexcept {
+    if (this != &other) {
+        release();
+        stack_ = std::move(other.stack_);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+void InputCapture::Claim::release() {
+    const auto stack = stack_.lock();
+    stack_.reset();
+    const std::uint64_t id = std::exchange(id_, 0);
+    if (stack && id != 0) std::erase_if(stack->entries, [id](const Stack::Entry& e) { return e.id == id; });
+}
+
+bool InputCapture::Claim::isHeld() const {
+    const auto stack = stack_.lock();
+    return stack && std::any_of(stack->entries.begin(), stack->entries.end(),
+                                [this](const Stack::Entry& e) { return e.id == id_ && e.live(); });
+}
+
+bool InputCapture::Claim::isInCharge() const {
+    const auto stack = stack_.lock();
+    const Stack::Entry* top = stack ? stack->top() : nullptr;
+    return top && top->id == id_;
+}
+
+}  // namespace quillet
