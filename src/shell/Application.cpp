@@ -101,10 +101,7 @@ void Application::loadMainContent() {
     recovery_ = recoveryFile().find();
     // A store another program holds is not waited for long here: the user is asked instead,
     // while it is tried again and again.
-    const int writeWait = database.busyTimeout();
-    database.setBusyTimeout(std::min(writeWait, kFirstOpenWaitMs));
-    database.init(device.documentsDir);
-    database.setBusyTimeout(writeWait);
+    openStore(kFirstOpenWaitMs);
 
     pool = std::make_unique<DisplayPool>(platform.display);
     listServices = std::make_unique<ListServices>(ListServices{
@@ -214,12 +211,17 @@ void Application::retryOpening() {
         alive_);
 }
 
-bool Application::tryOpening() {
-    if (root) return true;
+// Saves keep their own, longer wait for another program's lock.
+void Application::openStore(int waitMs) {
     const int writeWait = database.busyTimeout();
-    database.setBusyTimeout(0);
+    database.setBusyTimeout(std::min(writeWait, waitMs));
     database.init(platform.system.info().documentsDir);
     database.setBusyTimeout(writeWait);
+}
+
+bool Application::tryOpening() {
+    if (root) return true;
+    openStore(0);
     if (database.busyAtOpen()) return false;
     platform.timers.cancel(openRetry_);
     openRetry_ = 0;

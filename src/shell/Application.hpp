@@ -140,6 +140,7 @@ private:
     void makeTextEntry();
     void readStore();
     void readLists();
+    void openStore(int waitMs);
     bool tryOpening();
     void retryOpening();
     void askAboutBusyStore();
