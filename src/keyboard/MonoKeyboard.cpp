@@ -488,7 +488,8 @@ void MonoKeyboard::onTouch(const TouchEvent& e) {
             if (inside) {
                 clickedInside = true;
                 if (services_.settings.get("keyboardVolume") == 1)
-                    services_.sounds.playSound("keyboard_press", {.pitch = 2, .ignoreSettings = true});
+                    services_.sounds.playSound(SoundName::keyboard_press,
+                                               {.pitch = 2, .ignoreSettings = true});
             }
         }
         if (clickedInside) {

@@ -451,7 +451,9 @@ void ListView::animateComplete() {
     const double n = static_cast<double>(_activeButtons.size());
     for (std::size_t i = 0; i < _activeButtons.size(); ++i)
         _activeButtons[i]->mouseOver((ListBrowser::_animationTime / 1.5) * static_cast<double>(i) / n);
-    services_.sounds.playSound("finished-" + std::to_string(1 + browser_._finishCounter % 3));
+    // The three "finished" sounds take turns, one list after another.
+    constexpr SoundName kFinished[] = {SoundName::finished_1, SoundName::finished_2, SoundName::finished_3};
+    services_.sounds.playSound(kFinished[static_cast<std::size_t>(browser_._finishCounter % 3)]);
     ++browser_._finishCounter;
 }
 

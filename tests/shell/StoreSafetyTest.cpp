@@ -382,7 +382,7 @@ TEST(StoreSafety, SettingsWrittenAsNumbersInTextReadAsThoseNumbers) {
     EXPECT_EQ(h.app->settings.get("confirmExit"), 1);  // not a number: the default
     EXPECT_EQ(h.app->settings.get("statusBar"), 1);
     const std::size_t before = h.soundCount();
-    h.app->sounds.playSound("click");
+    h.app->sounds.playSound(SoundName::click);
     EXPECT_EQ(h.soundCount(), before);  // "Interface sounds" is off
     const ListNode& sound = *h.app->root->children()[1]->children()[0];
     EXPECT_EQ(sound.data->at(0)->completed, 0);
