@@ -487,7 +487,7 @@ void MonoKeyboard::onTouch(const TouchEvent& e) {
             }
             if (inside) {
                 clickedInside = true;
-                if (services_.settings.get("keyboardVolume") == 1)
+                if (services_.settings.get(Setting::keyboardVolume) == 1)
                     services_.sounds.playSound(SoundName::keyboard_press,
                                                {.pitch = 2, .ignoreSettings = true});
             }

@@ -63,7 +63,7 @@ void SoundManager::registerStandardSounds() {
 void SoundManager::playSound(SoundName name, Options options) {
     auto it = _sound.find(name);
     if (it == _sound.end()) return;
-    if (settings_.get("mainVolume") != 1 && !options.ignoreSettings) return;
+    if (settings_.get(Setting::mainVolume) != 1 && !options.ignoreSettings) return;
     Sound& s = it->second;
     if (s.sounds.empty()) return;
     const double r = random_.next();

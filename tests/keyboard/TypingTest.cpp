@@ -223,14 +223,14 @@ TEST(Typing, ABlankKeyTypesNothing) {
 TEST(Typing, KeyPressesSoundWhileKeyboardSoundsAreOnWhateverInterfaceSoundsSay) {
     KeyboardRig rig;
     rig.open("");
-    rig.settings.set("mainVolume", 0);
+    rig.settings.set(Setting::mainVolume, 0);
     const std::size_t before = rig.platform.audio.records().size();
     rig.tapKey("q");
     auto played = rig.platform.audio.recordsSince(before);
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].name, "keyboard_press");
     EXPECT_EQ(played[0].pitch, 2);
-    rig.settings.set("keyboardVolume", 0);
+    rig.settings.set(Setting::keyboardVolume, 0);
     rig.tapKey("w");
     EXPECT_EQ(rig.platform.audio.recordsSince(before).size(), 1u);
 }

@@ -458,15 +458,15 @@ TEST_F(ListView_, PinchAtTheRootDoesNothing) {
 TEST_F(ListView_, SettingsCheckBoxesWriteTheSettings) {
     tapRow("Settings");
     tapRow("Sound");
-    EXPECT_EQ(h.app->settings.get("mainVolume"), 1);
+    EXPECT_EQ(h.app->settings.get(Setting::mainVolume), 1);
     tapRow("Interface sounds");
-    EXPECT_EQ(h.app->settings.get("mainVolume"), 0);
+    EXPECT_EQ(h.app->settings.get(Setting::mainVolume), 0);
     const std::size_t from = h.soundCount();
     tapRow("Keyboard sounds");
-    EXPECT_EQ(h.app->settings.get("keyboardVolume"), 0);
+    EXPECT_EQ(h.app->settings.get(Setting::keyboardVolume), 0);
     EXPECT_TRUE(h.soundsSince(from).empty());  // the interface is silent now
     tapRow("Interface sounds");
-    EXPECT_EQ(h.app->settings.get("mainVolume"), 1);
+    EXPECT_EQ(h.app->settings.get(Setting::mainVolume), 1);
     tapRow("Keyboard sounds");
     EXPECT_FALSE(h.soundsSince(from).empty());
 }

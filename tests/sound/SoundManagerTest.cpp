@@ -19,7 +19,7 @@ PlatformConfig silentConfig() {
 
 class SoundManagerTest : public ::testing::Test {
 protected:
-    SoundManagerTest() { settings.set("mainVolume", 1); }
+    SoundManagerTest() { settings.set(Setting::mainVolume, 1); }
 
     Platform platform{silentConfig()};
     Database db;  // never opened: the settings live in memory
