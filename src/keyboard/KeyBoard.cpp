@@ -273,7 +273,7 @@ void KeyBoard::createNew() {
         f.alpha = 0;
         auto record = std::make_shared<ListNode>();
         record->text = "";
-        record->type = "checkbox";
+        record->type = NodeKind::checkbox;
         record->completed = 0;
         parts_.creator.createNew(*v, position, record);
         v->setScroll(oldScroll);
@@ -294,7 +294,7 @@ void KeyBoard::createNew() {
 
     auto blank = std::make_shared<ListNode>();
     blank->text = "";
-    blank->type = "checkbox";
+    blank->type = NodeKind::checkbox;
     blank->completed = 0;
     blank->color = view->node()->color;
     spare.updateData(blank);

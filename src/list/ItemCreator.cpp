@@ -26,7 +26,7 @@ ListNodePtr ItemCreator::blankRecord(const ListView& view) const {
     auto record = std::make_shared<ListNode>();
     record->text = "";
     record->name = "listItem";
-    record->type = view.showsAllLists() ? "group" : "checkbox";
+    record->type = view.showsAllLists() ? NodeKind::group : NodeKind::checkbox;
     const LocalDateTime t = services_.clock.localTime();
     record->date = std::to_string(t.year) + std::to_string(t.month) + std::to_string(t.day) +
                    std::to_string(t.hour) + std::to_string(t.minute) + std::to_string(t.second);
@@ -95,10 +95,10 @@ void ItemCreator::startFirstItem(ListView& view) {
     auto record = std::make_shared<ListNode>();
     record->text = "";
     if (view.showsAllLists()) {
-        record->type = "group";
+        record->type = NodeKind::group;
         record->color = services_.palette.lastColor();
     } else {
-        record->type = "checkbox";
+        record->type = NodeKind::checkbox;
         record->color = view.node()->color;
     }
     record->data.emplace();

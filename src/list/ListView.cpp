@@ -339,11 +339,11 @@ void ListView::touchBegan(const GestureEvent& e) {
     auto fake = std::make_shared<ListNode>();
     if (showsAllLists()) {
         fake->text = "Create new list";
-        fake->type = "group";
+        fake->type = NodeKind::group;
         fake->color = services_.palette.lastColor();
     } else {
         fake->text = "Create new item";
-        fake->type = "checkbox";
+        fake->type = NodeKind::checkbox;
         fake->color = _data->color;
     }
     fake->data.emplace();

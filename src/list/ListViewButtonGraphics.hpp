@@ -32,7 +32,7 @@ public:
     void endMouseOver();
 
     ListNodePtr data;
-    std::string type;
+    std::optional<NodeKind> type;  // of the node shown; none for a plain node
     double scale = 1;       // fold, set by the row
     double _completed = 0;  // completion passed by the row
     double _mouseOverAlpha = 0;

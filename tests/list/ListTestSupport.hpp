@@ -83,7 +83,7 @@ struct ListFixture : ::testing::Test {
     // A list of `n` items "Item 1" … under "My lists", opened.
     ListNodePtr openNewList(int n, const std::string& name = "Numbered", int color = 6) {
         auto list = makeNode(name);
-        list->type = "group";
+        list->type = NodeKind::group;
         list->color = color;
         for (int i = 1; i <= n; ++i) list->children().push_back(makeItem("Item " + std::to_string(i)));
         h.app->listData().push_back(list);

@@ -395,13 +395,13 @@ TEST_F(ListView_, LanguageListKeepsExactlyOneTick) {
 
 TEST_F(ListView_, RowDefaultsComeFromTheListAndTheCounter) {
     auto list = makeNode("Coloured");
-    list->type = "group";
+    list->type = NodeKind::group;
     list->color = 3;
     auto item = makeItem("Odd colour");
     item->color = 7;
     list->children().push_back(item);
     auto bare = makeNode("Bare list");
-    bare->type = "group";
+    bare->type = NodeKind::group;
     h.app->listData().push_back(list);
     h.app->listData().push_back(bare);
     h.app->pieChart.setLastColor(8);
