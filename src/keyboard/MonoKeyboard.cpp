@@ -591,7 +591,7 @@ void MonoKeyboard::afterChange(EditableText& text) {
     drawCursor();
     if (!dispatchEvent(KeyboardEvent::onUpdate)) return;
     Event e;
-    e.phase = "editing";
+    e.phase = SubmitPhase::editing;
     dispatchEvent(KeyboardEvent::onSubmit, e);
 }
 
@@ -646,7 +646,7 @@ void MonoKeyboard::onBackspace() {
     text->updateData();
     if (!dispatchEvent(KeyboardEvent::onUpdate)) return;
     Event e;
-    e.phase = "editing";
+    e.phase = SubmitPhase::editing;
     if (!dispatchEvent(KeyboardEvent::onSubmit, e)) return;
     if (!dispatchEvent(KeyboardEvent::onKey)) return;
     drawCursor();
@@ -668,7 +668,7 @@ void MonoKeyboard::onDelete() {
     drawCursor();
     if (!dispatchEvent(KeyboardEvent::onUpdate)) return;
     Event e;
-    e.phase = "editing";
+    e.phase = SubmitPhase::editing;
     if (!dispatchEvent(KeyboardEvent::onSubmit, e)) return;
     dispatchEvent(KeyboardEvent::onKey);
 }
@@ -677,7 +677,7 @@ void MonoKeyboard::onReturn() {
     select_.clear();
     animateOut();
     Event e;
-    e.phase = "submitted";
+    e.phase = SubmitPhase::submitted;
     dispatchEvent(KeyboardEvent::onSubmit, e);
 }
 

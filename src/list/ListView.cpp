@@ -430,9 +430,7 @@ void ListView::tap(double x, double yy) {
         handled = handOvers.openCalculator(*this, *row, x, yy);
     if (!handled) {
         if (!(_data->single && node.isCompleted())) row->complete();
-        Event ev;
-        ev.data = row->_data;
-        dispatchEvent(ListViewEvent::onClick, ev);
+        dispatchEvent(ListViewEvent::onClick, {.data = row->_data});
         if (_data->onClick) _data->onClick(*row);
     }
     if (_data->single) uncompleteAllExcept(*row);

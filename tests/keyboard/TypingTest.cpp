@@ -8,13 +8,17 @@
 namespace quillet::testing {
 namespace {
 
+std::string submitted(const Event& e) {
+    return "submit:" + std::string(toString(e.phase.value()));
+}
+
 struct Recorder {
     explicit Recorder(MonoKeyboard& k) {
         for (auto e : {KeyboardEvent::onUpdate, KeyboardEvent::onKey, KeyboardEvent::onSubmit})
             k.addEventListener(e, this, [this, e](const Event& ev) {
                 log.push_back(e == KeyboardEvent::onUpdate ? "update"
                               : e == KeyboardEvent::onKey  ? "key"
-                                                           : "submit:" + ev.phase);
+                                                           : submitted(ev));
             });
     }
     std::vector<std::string> log;
@@ -138,7 +142,7 @@ TEST(Typing, EnterHidesTheKeyboardEndsTheEditThenSubmits) {
     }
     rig.open("Jam");
     rig.keyboard->addEventListener(KeyboardEvent::onSubmit, &order,
-                                   [&](const Event& e) { order.push_back("submit:" + e.phase); });
+                                   [&](const Event& e) { order.push_back(submitted(e)); });
     rig.keyboard->addEventListener(KeyboardEvent::onKey, &order,
                                    [&](const Event&) { order.push_back("key"); });
     EXPECT_TRUE(rig.capture.active());

@@ -355,6 +355,26 @@ TEST_F(ListView_, TickingCountsAndCelebratesOnce) {
     EXPECT_EQ(sounds[1].name, "finished-2");
 }
 
+// A tapped item is announced with its node, already toggled; opening a list announces nothing.
+TEST_F(ListView_, ATappedItemIsAnnouncedWithItsNode) {
+    std::vector<std::pair<ListNodePtr, bool>> announced;  // node, ticked when announced
+    const auto listen = [&](ListView& view) {
+        view.addEventListener(ListViewEvent::onClick, &announced, [&](const ListViewEventRecord& e) {
+            announced.emplace_back(e.data, e.data && e.data->isCompleted());
+        });
+    };
+    listen(active());
+    openNewList(2, "Two");  // through "My lists", a row of the root view
+    EXPECT_TRUE(announced.empty());
+    listen(active());
+    const ListNodePtr item = row("Item 2")->_data;
+    tapRow("Item 2");
+    tapRow("Item 2");
+    ASSERT_EQ(announced.size(), 2u);
+    EXPECT_EQ(announced[0], std::pair(item, true));
+    EXPECT_EQ(announced[1], std::pair(item, false));
+}
+
 TEST_F(ListView_, LockedListsToggleButNeverCelebrate) {
     auto list = makeNode("Locked");
     list->locked = true;
