@@ -7,7 +7,7 @@
 
 #include "platform/Platform.hpp"
 #include "shell/Application.hpp"
-#include "shell/ListNode.hpp"
+#include "shell/model/ListNode.hpp"
 
 namespace quillet::bench {
 

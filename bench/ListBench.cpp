@@ -16,8 +16,8 @@
 #include "list/ListBrowser.hpp"
 #include "list/ListView.hpp"
 #include "list/ListViewButton.hpp"
-#include "shell/Database.hpp"
-#include "shell/ListNodeJson.hpp"
+#include "shell/model/ListNodeJson.hpp"
+#include "shell/store/Database.hpp"
 
 namespace {
 

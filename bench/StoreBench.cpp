@@ -5,8 +5,8 @@
 #include <sqlite3.h>
 
 #include "BenchSupport.hpp"
-#include "shell/Database.hpp"
-#include "shell/ListNodeJson.hpp"
+#include "shell/model/ListNodeJson.hpp"
+#include "shell/store/Database.hpp"
 
 namespace {
 

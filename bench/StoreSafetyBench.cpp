@@ -14,9 +14,9 @@
 
 #include "BenchSupport.hpp"
 #include "foundation/TimeWarp.hpp"
-#include "shell/Database.hpp"
-#include "shell/FolderClaim.hpp"
-#include "shell/ListNodeJson.hpp"
+#include "shell/model/ListNodeJson.hpp"
+#include "shell/store/Database.hpp"
+#include "shell/store/FolderClaim.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "colour/Palette.hpp"
-#include "shell/Database.hpp"
+#include "shell/store/Database.hpp"
 
 namespace quillet {
 

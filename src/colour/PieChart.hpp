@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/json/Json.hpp"
-#include "shell/ReadLosses.hpp"
+#include "shell/model/ReadLosses.hpp"
 
 namespace quillet {
 

@@ -9,7 +9,7 @@
 #include "foundation/TimeWarp.hpp"
 #include "list/GestureEvent.hpp"
 #include "list/ListServices.hpp"
-#include "shell/ListNode.hpp"
+#include "shell/model/ListNode.hpp"
 
 namespace quillet {
 

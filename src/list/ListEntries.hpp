@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/ListNode.hpp"
+#include "shell/model/ListNode.hpp"
 
 namespace quillet {
 

@@ -10,7 +10,7 @@
 #include "list/ListEntries.hpp"
 #include "list/ListServices.hpp"
 #include "platform/time/Timers.hpp"
-#include "shell/ListNode.hpp"
+#include "shell/model/ListNode.hpp"
 
 namespace quillet {
 

@@ -8,7 +8,7 @@
 #include "foundation/TimeWarp.hpp"
 #include "keyboard/EditableText.hpp"
 #include "list/ListServices.hpp"
-#include "shell/ListNode.hpp"
+#include "shell/model/ListNode.hpp"
 
 namespace quillet {
 

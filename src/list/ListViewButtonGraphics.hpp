@@ -9,7 +9,7 @@
 #include "platform/display/ImageObject.hpp"
 #include "platform/display/Shapes.hpp"
 #include "platform/display/TextObject.hpp"
-#include "shell/ListNode.hpp"
+#include "shell/model/ListNode.hpp"
 
 namespace quillet {
 

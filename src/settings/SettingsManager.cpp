@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "shell/Database.hpp"
-#include "shell/ListNode.hpp"
+#include "shell/model/ListNode.hpp"
+#include "shell/store/Database.hpp"
 
 namespace quillet {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/json/Json.hpp"
-#include "shell/ReadLosses.hpp"
+#include "shell/model/ReadLosses.hpp"
 
 namespace quillet {
 

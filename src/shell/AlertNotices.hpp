@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/UserNotices.hpp"
+#include "shell/store/UserNotices.hpp"
 
 namespace quillet {
 

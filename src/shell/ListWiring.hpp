@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "keyboard/KeyBoard.hpp"
+#include "keyboard/entry/KeyBoard.hpp"
 #include "list/ListHandOvers.hpp"
 #include "list/ListSurroundings.hpp"
 

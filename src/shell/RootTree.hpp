@@ -2,7 +2,7 @@
 #include <functional>
 #include <vector>
 
-#include "shell/ListNode.hpp"
+#include "shell/model/ListNode.hpp"
 
 namespace quillet {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/json/Json.hpp"
-#include "shell/ListNode.hpp"
-#include "shell/ReadLosses.hpp"
+#include "shell/model/ListNode.hpp"
+#include "shell/model/ReadLosses.hpp"
 
 namespace quillet {
 

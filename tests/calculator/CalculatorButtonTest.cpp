@@ -9,7 +9,7 @@
 #include "foundation/TimeWarp.hpp"
 #include "platform/Platform.hpp"
 #include "settings/SettingsManager.hpp"
-#include "shell/Database.hpp"
+#include "shell/store/Database.hpp"
 #include "sound/SoundManager.hpp"
 
 namespace quillet {

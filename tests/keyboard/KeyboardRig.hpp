@@ -13,7 +13,7 @@
 #include "keyboard/MonoKeyboard.hpp"
 #include "platform/Platform.hpp"
 #include "settings/SettingsManager.hpp"
-#include "shell/Database.hpp"
+#include "shell/store/Database.hpp"
 #include "sound/SoundManager.hpp"
 #include "utils/TextHelper.hpp"
 #include "utils/Utf8.hpp"

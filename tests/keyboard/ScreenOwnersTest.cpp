@@ -10,8 +10,8 @@
 #include "alert/AlertWindow.hpp"
 #include "alert/Alerts.hpp"
 #include "calculator/CalculatorButton.hpp"
-#include "keyboard/KeyBoard.hpp"
 #include "keyboard/MonoKeyboard.hpp"
+#include "keyboard/entry/KeyBoard.hpp"
 #include "support/CaptureRule.hpp"
 
 namespace quillet::testing {

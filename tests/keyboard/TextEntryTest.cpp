@@ -1,6 +1,6 @@
 // Editing a row in place: the row comes to the top, the rest dims, the keyboard opens on it; the
 // add button chains new items; the edit's end undoes it all and takes away an emptied item.
-#include "keyboard/KeyBoard.hpp"
+#include "keyboard/entry/KeyBoard.hpp"
 
 #include <functional>
 

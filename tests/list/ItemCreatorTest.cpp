@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "ListTestSupport.hpp"
-#include "keyboard/KeyBoard.hpp"
 #include "keyboard/MonoKeyboard.hpp"
+#include "keyboard/entry/KeyBoard.hpp"
 
 namespace quillet::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "foundation/TimeWarp.hpp"
 #include "list/ListTestSupport.hpp"
-#include "shell/ListNodeJson.hpp"
+#include "shell/model/ListNodeJson.hpp"
 
 namespace quillet {
 namespace {

@@ -15,7 +15,7 @@
 #include <random>
 #include <sstream>
 
-#include "shell/ListNodeJson.hpp"
+#include "shell/model/ListNodeJson.hpp"
 #include "support/AppHarness.hpp"
 #include "support/TempDir.hpp"
 

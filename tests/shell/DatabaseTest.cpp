@@ -1,4 +1,4 @@
-#include "shell/Database.hpp"
+#include "shell/store/Database.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/ListNodeJson.hpp"
-#include "shell/RecoveryFile.hpp"
+#include "shell/model/ListNodeJson.hpp"
+#include "shell/store/RecoveryFile.hpp"
 #include "support/AppHarness.hpp"
 #include "support/Child.hpp"
 #include "support/TempDir.hpp"

@@ -1,4 +1,4 @@
-#include "shell/ListNodeJson.hpp"
+#include "shell/model/ListNodeJson.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/SaveReport.hpp"
+#include "shell/store/SaveReport.hpp"
 
 #include <gtest/gtest.h>
 

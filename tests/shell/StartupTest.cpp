@@ -2,7 +2,7 @@
 #include <sqlite3.h>
 
 #include "intro/IntroClock.hpp"
-#include "shell/ListNodeJson.hpp"
+#include "shell/model/ListNodeJson.hpp"
 #include "support/AppHarness.hpp"
 #include "support/TempDir.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "shell/Database.hpp"
+#include "shell/store/Database.hpp"
 #include "support/Child.hpp"
 #include "support/TempDir.hpp"
 

@@ -9,7 +9,7 @@
 #include "alert/AlertWindow.hpp"
 #include "alert/Alerts.hpp"
 #include "list/ListBrowser.hpp"
-#include "shell/ListNodeJson.hpp"
+#include "shell/model/ListNodeJson.hpp"
 #include "support/AppHarness.hpp"
 #include "support/Child.hpp"
 #include "support/TempDir.hpp"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/UserNotices.hpp"
+#include "shell/store/UserNotices.hpp"
 
 // Notices kept for a test to read instead of printed.
 struct RecordedNotices : quillet::UserNotices {

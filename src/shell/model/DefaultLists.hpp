@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "shell/ListNode.hpp"
+#include "shell/model/ListNode.hpp"
 
 namespace quillet {
 

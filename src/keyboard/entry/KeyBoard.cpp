@@ -1,4 +1,4 @@
-#include "keyboard/KeyBoard.hpp"
+#include "keyboard/entry/KeyBoard.hpp"
 
 #include "foundation/DisplayPool.hpp"
 #include "foundation/TimeWarp.hpp"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/json/Json.hpp"
-#include "shell/ListNode.hpp"
-#include "shell/ReadLosses.hpp"
+#include "shell/model/ListNode.hpp"
+#include "shell/model/ReadLosses.hpp"
 
 namespace quillet {
 

@@ -1,4 +1,4 @@
-#include "shell/UserNotices.hpp"
+#include "shell/store/UserNotices.hpp"
 
 #include <iostream>
 

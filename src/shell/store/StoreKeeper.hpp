@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/json/Json.hpp"
-#include "shell/KeptAside.hpp"
-#include "shell/ReadLosses.hpp"
-#include "shell/SaveReport.hpp"
+#include "shell/model/ReadLosses.hpp"
+#include "shell/store/KeptAside.hpp"
+#include "shell/store/SaveReport.hpp"
 
 namespace quillet {
 

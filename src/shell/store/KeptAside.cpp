@@ -1,4 +1,4 @@
-#include "shell/KeptAside.hpp"
+#include "shell/store/KeptAside.hpp"
 
 #include <cstdio>
 #include <filesystem>

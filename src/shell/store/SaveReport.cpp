@@ -1,6 +1,6 @@
-#include "shell/SaveReport.hpp"
+#include "shell/store/SaveReport.hpp"
 
-#include "shell/UserNotices.hpp"
+#include "shell/store/UserNotices.hpp"
 
 namespace quillet {
 

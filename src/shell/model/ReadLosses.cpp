@@ -1,4 +1,4 @@
-#include "shell/ReadLosses.hpp"
+#include "shell/model/ReadLosses.hpp"
 
 namespace quillet {
 

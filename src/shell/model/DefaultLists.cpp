@@ -1,4 +1,4 @@
-#include "shell/DefaultLists.hpp"
+#include "shell/model/DefaultLists.hpp"
 
 #include <initializer_list>
 #include <utility>

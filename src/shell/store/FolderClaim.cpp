@@ -1,10 +1,10 @@
-#include "shell/FolderClaim.hpp"
+#include "shell/store/FolderClaim.hpp"
 
 #include <filesystem>
 
 #include "platform/storage/InstanceLock.hpp"
-#include "shell/Database.hpp"
-#include "shell/UserNotices.hpp"
+#include "shell/store/Database.hpp"
+#include "shell/store/UserNotices.hpp"
 
 namespace quillet {
 

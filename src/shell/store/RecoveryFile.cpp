@@ -1,4 +1,4 @@
-#include "shell/RecoveryFile.hpp"
+#include "shell/store/RecoveryFile.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "shell/ListNode.hpp"
+#include "shell/model/ListNode.hpp"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "shell/StoreKeeper.hpp"
+#include "shell/store/StoreKeeper.hpp"
 
 #include <filesystem>
 
 #include "platform/time/Clock.hpp"
-#include "shell/Database.hpp"
-#include "shell/UserNotices.hpp"
+#include "shell/store/Database.hpp"
+#include "shell/store/UserNotices.hpp"
 
 namespace quillet {
 

@@ -1,4 +1,4 @@
-#include "shell/AutoSave.hpp"
+#include "shell/store/AutoSave.hpp"
 
 #include "platform/time/Clock.hpp"
 
