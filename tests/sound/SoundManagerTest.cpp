@@ -6,7 +6,7 @@
 
 #include "platform/Platform.hpp"
 #include "settings/SettingsManager.hpp"
-#include "shell/Database.hpp"
+#include "shell/store/Database.hpp"
 
 namespace quillet {
 namespace {
