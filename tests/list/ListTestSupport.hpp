@@ -36,7 +36,9 @@ struct RecordingHandOvers : ListHandOvers {
     bool isRemoving(const ListView& v) const override { return inner->isRemoving(v); }
     void animateThenCreate(ListView& v) override { ++creates, inner->animateThenCreate(v); }
     void startFirstItem(ListView& v) override { ++firstItems, inner->startFirstItem(v); }
-    void pinchInsertStarted(ListView& v, const GestureEvent& e) override { ++spreads, inner->pinchInsertStarted(v, e); }
+    void pinchInsertStarted(ListView& v, const GestureEvent& e) override {
+        ++spreads, inner->pinchInsertStarted(v, e);
+    }
     void pinchInsertChanged(ListView& v, const GestureEvent& e) override { inner->pinchInsertChanged(v, e); }
     void pinchInsertEnded(ListView& v, const GestureEvent& e) override { inner->pinchInsertEnded(v, e); }
     bool isInsertingByPinch(const ListView& v) const override { return inner->isInsertingByPinch(v); }
