@@ -67,7 +67,7 @@ inline std::vector<ListNodePtr> makeTree(int lists, int items) {
     std::int64_t id = 1;
     for (int l = 0; l < lists; ++l) {
         auto list = makeNode("List number " + std::to_string(l + 1));
-        list->type = "group";
+        list->type = NodeKind::group;
         list->color = 1 + l % 10;
         list->id.emplace(std::in_place_type<std::int64_t>, id++);
         list->completed = 0;

@@ -155,14 +155,15 @@ void buildLetterPage(benchmark::State& state) {
     const int nr = static_cast<int>(state.range(0));
     const KeyboardLayout* layout = up->b.app->keyboards.byNr(nr);
     MonoKeyboard& k = up->keyboard();
-    k.switchToKeyboard(layout->id, 1, false, nr, false);
-    k.switchToKeyboard("NUMERIC", 1, false, std::nullopt, false);
+    const KeyboardPage letters = KeyboardPage::letters(layout);
+    k.switchToKeyboard(letters, 1, false, false);
+    k.switchToKeyboard(SymbolPage::NUMERIC, 1, false, false);
     std::size_t builds = 0;
     const std::size_t before = gAllocations;
     for (auto _ : state) {
-        k.switchToKeyboard(layout->id, 1, false, nr, false);
+        k.switchToKeyboard(letters, 1, false, false);
         state.PauseTiming();
-        k.switchToKeyboard("NUMERIC", 1, false, std::nullopt, false);
+        k.switchToKeyboard(SymbolPage::NUMERIC, 1, false, false);
         state.ResumeTiming();
         ++builds;
     }
@@ -178,16 +179,16 @@ BENCHMARK(buildLetterPage)->DenseRange(1, 40)->Unit(benchmark::kMicrosecond);
 void switchPagesAnimated(benchmark::State& state) {
     KeyboardUp up(0);
     MonoKeyboard& k = up.keyboard();
+    const KeyboardPage english = KeyboardPage::letters(up.b.app->keyboards.byNr(9));
+    const KeyboardPage numbers = SymbolPage::NUMERIC;
     for (int warm = 0; warm < 4; ++warm) {
-        k.switchToKeyboard(warm % 2 ? "en" : "NUMERIC", 0.3, false,
-                           warm % 2 ? std::optional<int>(9) : std::nullopt);
+        k.switchToKeyboard(warm % 2 ? english : numbers, 0.3);
         up.settle(40);
     }
     std::size_t switches = 0, inBuild = 0, inFrames = 0;
     for (auto _ : state) {
         const std::size_t a = gAllocations;
-        k.switchToKeyboard(switches % 2 ? "en" : "NUMERIC", 0.3, false,
-                           switches % 2 ? std::optional<int>(9) : std::nullopt);
+        k.switchToKeyboard(switches % 2 ? english : numbers, 0.3);
         inBuild += gAllocations - a;
         state.PauseTiming();
         const std::size_t b = gAllocations;

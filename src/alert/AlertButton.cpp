@@ -41,7 +41,7 @@ std::shared_ptr<AlertButton> AlertButton::create(TimeWarp& timeWarp, SoundManage
 void AlertButton::mouseOver() {
     if (_isMouseOver || !graphics) return;
     _isMouseOver = true;
-    sounds_.playSound("keyboard_press", {.pitch = 2});
+    sounds_.playSound(SoundName::keyboard_press, {.pitch = 2});
     timeWarp_.removeTweens(*graphics->highlight);
     graphics->highlight->alpha = 1;
     updateInk();

@@ -121,7 +121,7 @@ void AlertWindow::build(AlertShared& s) {
 void AlertWindow::enter(AlertShared& s) {
     AlertContext& c = s.context;
     const std::weak_ptr<AlertWindow> weak = weak_from_this();
-    c.sounds.playSound("move_begin", {.pitch = 3});
+    c.sounds.playSound(SoundName::move_begin, {.pitch = 3});
     c.timeWarp.to(group, {{&DisplayObject::y, c.geometry.restingTop()}},
                   {.time = kSlideInMs, .transition = Easing::OutExpo});
     const double n = static_cast<double>(_button.size());

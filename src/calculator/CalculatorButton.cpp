@@ -43,7 +43,7 @@ CalculatorButton::~CalculatorButton() {
 void CalculatorButton::halfwayFlip(double delay, double time) {
     if (!sound) return;
     services_.timers.after(
-        delay + time / 2, [this] { services_.sounds.playSound("flip", {.pitch = 8}); }, alive_);
+        delay + time / 2, [this] { services_.sounds.playSound(SoundName::flip, {.pitch = 8}); }, alive_);
 }
 
 void CalculatorButton::animateIn(double delay) {

@@ -1,31 +1,38 @@
 #pragma once
-#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "platform/ListenerRegistry.hpp"
 
 namespace quillet {
 
+// How far the typing of an "onSubmit" has come: a change was typed, or typing has ended.
+enum class SubmitPhase { editing, submitted };
+
+inline std::string_view toString(SubmitPhase p) {
+    return p == SubmitPhase::editing ? "editing" : "submitted";
+}
+
 // What an announced event carries; each event fills only the fields it uses.
 struct Event {
     std::optional<int> value;             // chosen button (1-based), tools face (0-based), colour index
     std::optional<int> length;            // number of alert buttons
-    std::string phase;                    // "editing" or "submitted"
-    std::any data;                        // e.g. the tapped check-box node
+    std::optional<SubmitPhase> phase;     // the keyboard's "onSubmit"
     const void* currentTarget = nullptr;  // identity of the announcing button or key
 };
 
 // Named listeners of an announcing object, the newest called first. `Name` is the enumeration of
 // the events that object announces, so a listener cannot wait for an event it never announces.
+// `Record` is what its events carry; an announcer whose events carry what this layer does not
+// know (a list node) gives its own.
 // A listener is known by its key (usually the listening object's address) together with the
 // event; the registry's rule for adding and removing during a dispatch applies.
-template <class Name>
+template <class Name, class Record = Event>
 class EventDispatcher {
 public:
-    using Listener = std::function<void(const Event&)>;
+    using Listener = std::function<void(const Record&)>;
 
     // Replaces an entry of the same name and key; once the owner is gone the listener is inert.
     void addEventListener(Name name, const void* key, Listener fn, std::weak_ptr<const void> owner = {}) {
@@ -34,13 +41,13 @@ public:
     void removeEventListener(Name name, const void* key) { listeners_.remove(name, key); }
     void removeAllEventListeners() { listeners_.clear(); }
     // False when a listener destroyed the announcing object.
-    bool dispatchEvent(Name name, const Event& event = {}) { return listeners_.call(name, event); }
+    bool dispatchEvent(Name name, const Record& event = {}) { return listeners_.call(name, event); }
 
     bool hasEventListener(Name name, const void* key) const { return listeners_.contains(name, key); }
     std::size_t listenerCount() const { return listeners_.size(); }
 
 private:
-    ListenerRegistry<CallOrder::NewestFirst, Name, const Event&> listeners_;
+    ListenerRegistry<CallOrder::NewestFirst, Name, const Record&> listeners_;
 };
 
 }  // namespace quillet

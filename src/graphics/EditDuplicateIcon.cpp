@@ -66,7 +66,7 @@ void EditDuplicateIcon::toDuplicate() {
           {.time = 180,
            .delay = 100,
            .transition = Easing::OutBack,
-           .onStart = [this] { sounds_.playSound("move_begin", {.pitch = 3.5}); },
+           .onStart = [this] { sounds_.playSound(SoundName::move_begin, {.pitch = 3.5}); },
            .owner = alive_});
     tw.to(listItem2, {{&DisplayObject::y, 1.5 * h}},
           {.time = 180, .delay = 130, .transition = Easing::OutBack});
@@ -79,7 +79,7 @@ void EditDuplicateIcon::toEdit() {
     tw.to(listItem1, {{&DisplayObject::y, 0}},
           {.time = 200,
            .transition = Easing::InOutExpo,
-           .onStart = [this] { sounds_.playSound("move_begin", {.pitch = 3}); },
+           .onStart = [this] { sounds_.playSound(SoundName::move_begin, {.pitch = 3}); },
            .owner = alive_});
     tw.to(listItem2, {{&DisplayObject::y, 0}}, {.time = 200, .transition = Easing::InOutExpo});
     tw.to(imgEdit, {{&DisplayObject::alpha, 1}, {&DisplayObject::rotation, 0}},

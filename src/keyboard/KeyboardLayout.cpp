@@ -3,11 +3,18 @@
 namespace quillet {
 
 bool KeyboardLayout::isNumeric() const {
-    return type && *type == "numeric";
+    return symbolPage.has_value();
 }
 
 std::size_t KeyboardLayout::keyCount(std::size_t row) const {
     return row < buttons.size() ? buttons[row].size() : 0;
+}
+
+KeyboardPage KeyboardPage::letters(const KeyboardLayout* layout) {
+    KeyboardPage page;
+    if (layout) page.id_ = layout->id;
+    page.nr_ = layout ? layout->nr : 0;
+    return page;
 }
 
 }  // namespace quillet

@@ -25,12 +25,12 @@ KeyboardLayout rightToLeft(std::string id, std::string name, std::string country
 }
 
 // The NUMERIC and MATH pages: reached through the page key, never chosen as a language.
-KeyboardLayout symbols(std::string id, std::string name, KeyRows buttons) {
+KeyboardLayout symbols(SymbolPage page, std::string name, KeyRows buttons) {
     KeyboardLayout layout;
-    layout.id = std::move(id);
+    layout.id = std::string(layoutId(page));
     layout.name = std::move(name);
     layout.buttons = std::move(buttons);
-    layout.type = "numeric";
+    layout.symbolPage = page;
     return layout;
 }
 
@@ -242,12 +242,12 @@ std::vector<KeyboardLayout> makeKeyboardLayouts() {
                       {"ش", "س", "يىئ", "بپ", "للا", "اأإآء", "ت", "ن", "م", "كگ"},
                       {"ظ", "ط", "ذ", "د", "زژ", "ر", "وؤ", "ة", "ث"}}}),
         // 41
-        symbols("MATH", "Math",
+        symbols(SymbolPage::MATH, "Math",
                 {{{"[", "]", "{", "}", "#", "%", "^", "*", "+", "="},
                   {"_", "\\", "|", "~", "<", ">", "€", "£", "¥", "•"},
                   {".", ",", "?", "!", "'"}}}),
         // 42
-        symbols("NUMERIC", "Numeric",
+        symbols(SymbolPage::NUMERIC, "Numeric",
                 {{{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"},
                   {"-", "/", ":", ";", "(", ")", "$", "&", "@", "\""},
                   {".", ",", "?", "!", "'"}}}),

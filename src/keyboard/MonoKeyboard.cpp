@@ -183,9 +183,7 @@ void MonoKeyboard::animateIn() {
             showTimer_ = 0;
             const auto text = _textObject.lock();
             const bool empty = !text || text->text().empty();
-            const KeyboardLayout* l = activeLayout();
-            switchToKeyboard(l ? l->id : std::string(), 1, empty,
-                             l ? std::optional<int>(l->nr) : std::optional<int>(0));
+            switchToKeyboard(KeyboardPage::letters(activeLayout()), 1, empty);
         },
         alive_);
 
@@ -231,11 +229,9 @@ void MonoKeyboard::animateOut() {
 }
 
 void MonoKeyboard::reset() {
-    const KeyboardLayout* l = activeLayout();
     // Keys built hidden appear at the next showing; on a keyboard that is up (a new edit began
     // before the last one's closing step) they appear at once.
-    switchToKeyboard(l ? l->id : std::string(), 1, false,
-                     l ? std::optional<int>(l->nr) : std::optional<int>(0), _animated);
+    switchToKeyboard(KeyboardPage::letters(activeLayout()), 1, false, _animated);
 }
 
 // Pages.
@@ -259,8 +255,8 @@ void MonoKeyboard::retire(MonoKey& key) {
     if (spare_.size() < spare_.capacity()) spare_.push_back(std::move(kept));
 }
 
-void MonoKeyboard::switchToKeyboard(const std::string& pageId, double speed, bool caps,
-                                    std::optional<int> layoutNr, bool animate) {
+void MonoKeyboard::switchToKeyboard(const KeyboardPage& pageId, double speed, bool caps, bool animate) {
+    const std::optional<int> layoutNr = pageId.layoutNr();
     const bool rebuild = layoutNr.has_value() || pageId != activeId;
     if (rebuild) {
         const double multiplier = lastSpeed == 1 ? speed : 1;
@@ -290,7 +286,7 @@ void MonoKeyboard::switchToKeyboard(const std::string& pageId, double speed, boo
     keyHolder_->x = keyHolder_->y = 0;
 
     const KeyboardLayout* page =
-        layoutNr ? services_.layouts.byIdAndNr(pageId, *layoutNr) : services_.layouts.byId(pageId);
+        layoutNr ? services_.layouts.byIdAndNr(pageId.id(), *layoutNr) : services_.layouts.byId(pageId.id());
     if (rebuild && page) {
         for (int r = 1; r <= 3; ++r) {
             const KeyRow& row = page->buttons[static_cast<std::size_t>(r - 1)];
@@ -487,8 +483,9 @@ void MonoKeyboard::onTouch(const TouchEvent& e) {
             }
             if (inside) {
                 clickedInside = true;
-                if (services_.settings.get("keyboardVolume") == 1)
-                    services_.sounds.playSound("keyboard_press", {.pitch = 2, .ignoreSettings = true});
+                if (services_.settings.get(Setting::keyboardVolume) == 1)
+                    services_.sounds.playSound(SoundName::keyboard_press,
+                                               {.pitch = 2, .ignoreSettings = true});
             }
         }
         if (clickedInside) {
@@ -594,7 +591,7 @@ void MonoKeyboard::afterChange(EditableText& text) {
     drawCursor();
     if (!dispatchEvent(KeyboardEvent::onUpdate)) return;
     Event e;
-    e.phase = "editing";
+    e.phase = SubmitPhase::editing;
     dispatchEvent(KeyboardEvent::onSubmit, e);
 }
 
@@ -649,7 +646,7 @@ void MonoKeyboard::onBackspace() {
     text->updateData();
     if (!dispatchEvent(KeyboardEvent::onUpdate)) return;
     Event e;
-    e.phase = "editing";
+    e.phase = SubmitPhase::editing;
     if (!dispatchEvent(KeyboardEvent::onSubmit, e)) return;
     if (!dispatchEvent(KeyboardEvent::onKey)) return;
     drawCursor();
@@ -671,7 +668,7 @@ void MonoKeyboard::onDelete() {
     drawCursor();
     if (!dispatchEvent(KeyboardEvent::onUpdate)) return;
     Event e;
-    e.phase = "editing";
+    e.phase = SubmitPhase::editing;
     if (!dispatchEvent(KeyboardEvent::onSubmit, e)) return;
     dispatchEvent(KeyboardEvent::onKey);
 }
@@ -680,7 +677,7 @@ void MonoKeyboard::onReturn() {
     select_.clear();
     animateOut();
     Event e;
-    e.phase = "submitted";
+    e.phase = SubmitPhase::submitted;
     dispatchEvent(KeyboardEvent::onSubmit, e);
 }
 
@@ -688,8 +685,8 @@ void MonoKeyboard::onUppercase() {
     if (!uppercaseKey) return;
     if (isNumeric) {
         // On the symbol pages shift turns between NUMERIC and MATH.
-        const bool toMath = activeId != kMath;
-        switchToKeyboard(toMath ? kMath : kNumeric, 0.3);
+        const bool toMath = activeId.symbols() != SymbolPage::MATH;
+        switchToKeyboard(toMath ? SymbolPage::MATH : SymbolPage::NUMERIC, 0.3);
         uppercaseKey->selected = uppercaseKey->lock = toMath;
         uppercaseKey->update();
         return;
@@ -714,13 +711,11 @@ void MonoKeyboard::onNumeric() {
     if (numericLock || !numericKey) return;
     if (!isNumeric) {
         isNumeric = true;
-        switchToKeyboard(kNumeric, 0.3);
+        switchToKeyboard(SymbolPage::NUMERIC, 0.3);
         numericKey->setLabel("ABC", standardKeyHeight_ / 4);
     } else {
         isNumeric = false;
-        const KeyboardLayout* l = activeLayout();
-        switchToKeyboard(l ? l->id : std::string(), 0.3, false,
-                         l ? std::optional<int>(l->nr) : std::optional<int>(0));
+        switchToKeyboard(KeyboardPage::letters(activeLayout()), 0.3);
         numericKey->setLabel("123", standardKeyHeight_ / 4);
     }
     toLowerCase();
@@ -804,7 +799,7 @@ Json MonoKeyboard::dumpState() const {
         out["layout"] = {{"nr", l->nr}, {"id", l->id}, {"name", l->name}};
     else
         out["layout"] = nullptr;
-    out["page"] = activeId;
+    out["page"] = activeId.id();
     out["isNumeric"] = isNumeric;
     out["shift"] = shiftOn();
     out["capsLock"] = !isNumeric && capsLock();

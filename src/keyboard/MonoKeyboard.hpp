@@ -12,6 +12,7 @@
 #include "foundation/InputCapture.hpp"
 #include "keyboard/EditableText.hpp"
 #include "keyboard/KeyboardGeometry.hpp"
+#include "keyboard/KeyboardLayout.hpp"
 #include "keyboard/MonoKey.hpp"
 #include "keyboard/MonoKeyChart.hpp"
 #include "keyboard/NearestKey.hpp"
@@ -80,7 +81,6 @@ public:
     static constexpr double kShowBuildMs = 30;
     static constexpr double kDoubleTapMs = 400;
     static constexpr double kPageGuardMs = 600;
-    static inline const std::string kNumeric = "NUMERIC", kMath = "MATH";
     // The layout a layout number falls back to when it names no language layout.
     static inline const std::string kFallbackLayout = "English";
 
@@ -97,9 +97,8 @@ public:
     // The active layout rebuilt without animation, shift off; the keys appear at the next
     // showing (at once when the keyboard is up).
     void reset();
-    // Builds a page: a letter layout (named by its number), "NUMERIC" or "MATH".
-    void switchToKeyboard(const std::string& pageId, double speed = 1, bool caps = false,
-                          std::optional<int> layoutNr = std::nullopt, bool animate = true);
+    // Builds a page: the letters of a layout, or a symbol page.
+    void switchToKeyboard(const KeyboardPage& page, double speed = 1, bool caps = false, bool animate = true);
     // The active language layout: the one the layout number names, else the fallback layout.
     const KeyboardLayout* activeLayout() const;
     std::string getActiveKeyboardId() const;
@@ -165,7 +164,7 @@ public:
     std::vector<MonoKeyPtr> _activeButtons;
     MonoKeyPtr numericKey, uppercaseKey, backspaceButton, returnButton, spaceKey;
     bool _animated = false;
-    std::string activeId;
+    KeyboardPage activeId;  // the page shown
     bool isNumeric = false;
     bool numericLock = false;
     Timers::Id lockTimer = 0;

@@ -26,7 +26,7 @@ ListNodePtr ItemCreator::blankRecord(const ListView& view) const {
     auto record = std::make_shared<ListNode>();
     record->text = "";
     record->name = "listItem";
-    record->type = view.showsAllLists() ? "group" : "checkbox";
+    record->type = view.showsAllLists() ? NodeKind::group : NodeKind::checkbox;
     const LocalDateTime t = services_.clock.localTime();
     record->date = std::to_string(t.year) + std::to_string(t.month) + std::to_string(t.day) +
                    std::to_string(t.hour) + std::to_string(t.minute) + std::to_string(t.second);
@@ -83,7 +83,7 @@ void ItemCreator::animateThenCreate(ListView& view) {
         [this, weak] {
             auto v = weak.lock();
             if (!v) return;
-            services_.sounds.playSound("item_clank", {.pitch = 6});
+            services_.sounds.playSound(SoundName::item_clank, {.pitch = 6});
             createNew(*v, 1);
         },
         alive_);
@@ -95,10 +95,10 @@ void ItemCreator::startFirstItem(ListView& view) {
     auto record = std::make_shared<ListNode>();
     record->text = "";
     if (view.showsAllLists()) {
-        record->type = "group";
+        record->type = NodeKind::group;
         record->color = services_.palette.lastColor();
     } else {
-        record->type = "checkbox";
+        record->type = NodeKind::checkbox;
         record->color = view.node()->color;
     }
     record->data.emplace();
@@ -154,7 +154,7 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
     gap_->view = view.weak_from_this();
     gap_->isPinching = true;
     view.setAnimating(true);
-    services_.sounds.playSound("remove");
+    services_.sounds.playSound(SoundName::remove);
 
     const auto& rows = view.windowRows();
     const ListViewButton* gapRow = rows.front().get();
@@ -175,7 +175,7 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
         if (r == rows.front()) {
             // Let go with the gap closed, the rows run back by themselves; the top one lands last.
             s.owner = alive_;
-            s.onComplete = [this] { services_.sounds.playSound("item_clank", {.pitch = 6}); };
+            s.onComplete = [this] { services_.sounds.playSound(SoundName::item_clank, {.pitch = 6}); };
         }
         auto t = tw.to(r, {{&ListViewButton::y, r->y}}, std::move(s));
         t->properties.front().startValue = r->position <= gap_->position ? r->y - Hs / 4 : r->y + Hs / 4;
@@ -256,7 +256,7 @@ void ItemCreator::pinchEnded(ListView& view, const GestureEvent&) {
     }
     TweenSettings land{.time = 0.7 * ListBrowser::_animationTime, .transition = Easing::InOutExpo};
     land.owner = alive_;
-    land.onComplete = [this] { services_.sounds.playSound("item_clank", {.pitch = 6}); };
+    land.onComplete = [this] { services_.sounds.playSound(SoundName::item_clank, {.pitch = 6}); };
     tw.to(browser_.functionGraphics, {{&DisplayObject::y, landing}}, std::move(land));
     tw.after(
         self, 0.7 * ListBrowser::_animationTime + 50.0 * b,

@@ -5,7 +5,6 @@
 
 #include "colour/Palette.hpp"
 #include "foundation/DisplayPool.hpp"
-#include "graphics/EditDuplicateIcon.hpp"
 #include "graphics/ScrollBar.hpp"
 #include "list/ListHandOvers.hpp"
 #include "list/ListSurroundings.hpp"
@@ -58,10 +57,6 @@ ListBrowser::ListBrowser(const ListServices& services, const ListGeometry& geome
     const GroupPtr& layer = services_.layers._pool;
     layer->insert(functionGraphics);
     layer->insert(functionGraphics2);
-    editDuplicateIcon =
-        std::make_shared<EditDuplicateIcon>(d, services_.timeWarp, services_.sounds, size, font);
-    editDuplicateIcon->group->isVisible = false;
-    layer->insert(editDuplicateIcon->group);
 
     gesture = std::make_unique<TouchGesture>(services_.input, services_.capture, W, Hc);
     scrollBar = std::make_unique<ScrollBar>(d, services_.timeWarp, d.stage(), W, Hc,
@@ -81,8 +76,6 @@ void ListBrowser::makePooledGraphics() {
         return object;
     };
     for (int i = 0; i < kRowGraphics; ++i) rowGraphics.add(pooled(makeRowGraphics(nullptr)));
-    for (int i = 0; i < kCaramelTiles; ++i)
-        caramelTiles.add(pooled(d.makeImage(nullptr, "images/caramel.png")));
     removeIcon = pooled(d.makeImage(nullptr, "images/remove.png"));
     removeIcon->setSize(size, size);
     removeIcon->xScale = removeIcon->yScale = 0.7;
@@ -131,11 +124,6 @@ void ListBrowser::updateColor() {
     bg->setFillColor(c.scaled(0.6 * brightness).withAlpha(255));
     surroundings_.toolsBackground(c.scaled(0.4 * brightness).withAlpha(255));
     surroundings_.totalBarColor(c);
-}
-
-int ListBrowser::getActiveColor() const {
-    auto v = active();
-    return v && v->node()->color ? *v->node()->color : 1;
 }
 
 double ListBrowser::toolsOffset() const {

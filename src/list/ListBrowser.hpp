@@ -17,7 +17,6 @@
 
 namespace quillet {
 
-class EditDuplicateIcon;
 class ListHandOvers;
 class ListSurroundings;
 class ListView;
@@ -43,7 +42,6 @@ public:
     static constexpr Easing listEasing = Easing::OutSine;
     static constexpr int fontSize = 3;
     static constexpr int kRowGraphics = 26;
-    static constexpr int kCaramelTiles = 4;
 
     // `surroundings` and `handOvers` answer for the components around the browser; both outlive it.
     ListBrowser(const ListServices& services, const ListGeometry& geometry, ListSurroundings& surroundings,
@@ -52,7 +50,7 @@ public:
     ListBrowser(const ListBrowser&) = delete;
     ListBrowser& operator=(const ListBrowser&) = delete;
 
-    // Makes the pooled graphics: the rows, the caramel tiles and the remove icon.
+    // Makes the pooled graphics: the rows and the remove icon.
     void makePooledGraphics();
 
     // Makes a view on the node and starts its unfold; the first view made is the root view.
@@ -72,8 +70,6 @@ public:
     // absent); the returned tween lets a pinch scrub it.
     TweenPtr setColor(std::optional<int> index);
     void updateColor();
-    // The palette index of the active view's node; 1 when it has none.
-    int getActiveColor() const;
 
     // The per-frame tick: every view's layout pass, then the fling of every scrolling view.
     void update();
@@ -108,7 +104,6 @@ public:
     RectShapePtr bg;
     std::shared_ptr<ListViewButtonGraphics> functionGraphics;   // create / gap / carried row
     std::shared_ptr<ListViewButtonGraphics> functionGraphics2;  // placeholder / duplicate ghost
-    std::shared_ptr<EditDuplicateIcon> editDuplicateIcon;
     GroupPtr shadow;
     TextObjectPtr functionText;  // hidden; measures number prefixes
     std::unique_ptr<TouchGesture> gesture;
@@ -116,7 +111,6 @@ public:
 
     // Pooled graphics, lent to rows while they are in a row window.
     LendingPool<ListViewButtonGraphics> rowGraphics;
-    LendingPool<ImageObject> caramelTiles;
     ImageObjectPtr removeIcon;  // one icon, shown and hidden by the swipe that uses it
 
     // Weak handle for callbacks held by timers and tweens.

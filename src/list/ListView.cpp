@@ -339,11 +339,11 @@ void ListView::touchBegan(const GestureEvent& e) {
     auto fake = std::make_shared<ListNode>();
     if (showsAllLists()) {
         fake->text = "Create new list";
-        fake->type = "group";
+        fake->type = NodeKind::group;
         fake->color = services_.palette.lastColor();
     } else {
         fake->text = "Create new item";
-        fake->type = "checkbox";
+        fake->type = NodeKind::checkbox;
         fake->color = _data->color;
     }
     fake->data.emplace();
@@ -430,9 +430,7 @@ void ListView::tap(double x, double yy) {
         handled = handOvers.openCalculator(*this, *row, x, yy);
     if (!handled) {
         if (!(_data->single && node.isCompleted())) row->complete();
-        Event ev;
-        ev.data = row->_data;
-        dispatchEvent(ListViewEvent::onClick, ev);
+        dispatchEvent(ListViewEvent::onClick, {.data = row->_data});
         if (_data->onClick) _data->onClick(*row);
     }
     if (_data->single) uncompleteAllExcept(*row);
@@ -451,7 +449,9 @@ void ListView::animateComplete() {
     const double n = static_cast<double>(_activeButtons.size());
     for (std::size_t i = 0; i < _activeButtons.size(); ++i)
         _activeButtons[i]->mouseOver((ListBrowser::_animationTime / 1.5) * static_cast<double>(i) / n);
-    services_.sounds.playSound("finished-" + std::to_string(1 + browser_._finishCounter % 3));
+    // The three "finished" sounds take turns, one list after another.
+    constexpr SoundName kFinished[] = {SoundName::finished_1, SoundName::finished_2, SoundName::finished_3};
+    services_.sounds.playSound(kFinished[static_cast<std::size_t>(browser_._finishCounter % 3)]);
     ++browser_._finishCounter;
 }
 

@@ -17,8 +17,11 @@ namespace quillet {
 class ListBrowser;
 class ListViewButton;
 
-// What a list view announces: a check-box row was tapped (`data`: its node); a fold ended.
+// What a list view announces: a check-box row was tapped; a fold ended.
 enum class ListViewEvent { onClick, onMinimizeComplete };
+struct ListViewEventRecord {
+    ListNodePtr data;  // "onClick": the tapped check-box node
+};
 
 // The children of one list node as a scrolling column of full-width rows. Only the rows of a
 // window of R + 1 slots at the scroll position hold graphics. One view at a time receives
@@ -26,7 +29,8 @@ enum class ListViewEvent { onClick, onMinimizeComplete };
 //
 // Everything that changes which rows the view shows goes through `entries()`; the view's own
 // state changes only through the operations below.
-class ListView : public EventDispatcher<ListViewEvent>, public std::enable_shared_from_this<ListView> {
+class ListView : public EventDispatcher<ListViewEvent, ListViewEventRecord>,
+                 public std::enable_shared_from_this<ListView> {
 public:
     using RowPtr = std::shared_ptr<ListViewButton>;
 

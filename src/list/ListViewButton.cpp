@@ -87,7 +87,7 @@ void ListViewButton::complete() {
     if (!n.isCompleted()) {
         n.completed = 1;
         if (n.timer && n.id) services_.itemTimers.removeTimer(*n.id);
-        services_.sounds.playSound("remove", {.pitch = 3 + 0.6 * services_.random.next()});
+        services_.sounds.playSound(SoundName::remove, {.pitch = 3 + 0.6 * services_.random.next()});
         if (list) {
             list->completed = list->completed.value_or(0) + 1;
             if (*list->completed == static_cast<std::int64_t>(list->childCount()) && !list->locked)
@@ -95,7 +95,7 @@ void ListViewButton::complete() {
         }
     } else {
         if (n.timer && n.id) services_.itemTimers.addTimer(*n.id, *n.timer, n);
-        services_.sounds.playSound("remove", {.pitch = 2});
+        services_.sounds.playSound(SoundName::remove, {.pitch = 2});
         n.completed = 0;
         if (list) list->completed = list->completed.value_or(0) - 1;
     }
@@ -104,8 +104,8 @@ void ListViewButton::complete() {
 }
 
 std::shared_ptr<ListView> ListViewButton::open() {
-    services_.sounds.playSound("click", {.pitch = 8});
-    services_.sounds.playSound("remove", {.pitch = 1.2});
+    services_.sounds.playSound(SoundName::click, {.pitch = 8});
+    services_.sounds.playSound(SoundName::remove, {.pitch = 1.2});
     if (_data->color) browser_.setColor(*_data->color);
     _list = browser_.createView(_data, shared_from_this());
     mouseOver();
@@ -116,7 +116,7 @@ std::shared_ptr<ListView> ListViewButton::open() {
 std::vector<TweenPtr> ListViewButton::close() {
     auto view = owner();
     if (view) view->toFront();
-    services_.sounds.playSound("remove", {.pitch = 1.1});
+    services_.sounds.playSound(SoundName::remove, {.pitch = 1.1});
     const std::optional<int> target =
         view && view->node()->color ? view->node()->color : std::optional<int>(Palette::kNeutral);
     std::vector<TweenPtr> tweens;
@@ -188,7 +188,7 @@ void ListViewButton::switchToRealData() {
         _graphics->text->isVisible = true;
         _graphics->isVisible = true;
     }
-    services_.sounds.playSound("flip", {.pitch = 1 + flipDelay / 500});
+    services_.sounds.playSound(SoundName::flip, {.pitch = 1 + flipDelay / 500});
     _fakeData.reset();
     if (_showGraphics) _graphics->updateData(_data);
 }

@@ -71,7 +71,7 @@ std::weak_ptr<ListViewButtonGraphics> ListViewButtonGraphics::weakSelf() {
 
 void ListViewButtonGraphics::fillGradients(int c) {
     const Color base = Palette::color(c);
-    const double f = type == "checkbox" ? 0.7 : 1.0;
+    const double f = type == NodeKind::checkbox ? 0.7 : 1.0;
     background->setGradient(base.scaled(f), base.scaled(f * (1 - kBandFall)));
     overlay->setGradient(base, base.scaled(1 - kBandFall));
 }
@@ -88,7 +88,7 @@ void ListViewButtonGraphics::chooseLooks() {
     };
     // An item shows the bright overlay until ticked, then the darker base band with its text
     // faded; a list shows its base band at full colour, its text faded once every item is done.
-    const auto [openTop, openBottom] = shades(type == "checkbox" ? *overlay : *background);
+    const auto [openTop, openBottom] = shades(type == NodeKind::checkbox ? *overlay : *background);
     openLook_ = readableOn({openTop, openBottom});
     const auto [doneTop, doneBottom] = shades(*background);
     doneLook_ = readableOn({doneTop, doneBottom});
@@ -115,7 +115,7 @@ void ListViewButtonGraphics::updateData(const ListNodePtr& node) {
     emptyCheck->isVisible = filledCheck->isVisible = checksForNode_ && !checksCovered_;
 
     drawnCompleted_ = kStale;
-    type = n.type.value_or("");
+    type = n.type ? n.type->kind() : std::nullopt;
     _mouseOverAlpha = 0;
     _completed = static_cast<double>(n.completed.value_or(0));
     if (!n.color) n.color = Palette::kNeutral;
@@ -181,10 +181,11 @@ void ListViewButtonGraphics::update() {
             const double c = std::min(_completed, 1.0);
             overlay->alpha = 1 - c;
             filledCheck->alpha = c;
-            if (type == "checkbox")
+            if (type == NodeKind::checkbox)
                 showTextLook(c >= 0.5, c);
             else
-                showTextLook(type == "group" && _completed == static_cast<double>(data->childCount()), 1);
+                showTextLook(type == NodeKind::group && _completed == static_cast<double>(data->childCount()),
+                             1);
             drawnCompleted_ = _completed;
         }
         if (_isAnimating) {

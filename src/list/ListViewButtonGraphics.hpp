@@ -32,9 +32,9 @@ public:
     void endMouseOver();
 
     ListNodePtr data;
-    std::string type;
-    double scale = 1;       // fold, set by the row
-    double _completed = 0;  // completion passed by the row
+    std::optional<NodeKind> type;  // of the node shown; none for a plain node
+    double scale = 1;              // fold, set by the row
+    double _completed = 0;         // completion passed by the row
     double _mouseOverAlpha = 0;
     bool _isAnimating = false;
     bool popped = false;  // used by the gap row of a pinch insert

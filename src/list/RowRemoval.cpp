@@ -87,7 +87,7 @@ void RowRemoval::finishRemoval() {
     view->setActive(false);
     ListViewButtonGraphics& next = *browser_.functionGraphics;
     next.isVisible = false;
-    services_.sounds.playSound("remove");
+    services_.sounds.playSound(SoundName::remove);
 
     if (browser_.removeIcon && browser_.removeIcon->isVisible)
         tw.to(browser_.removeIcon, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200});
@@ -158,7 +158,7 @@ void RowRemoval::completeRemoval() {
     entries.remove(index);
     removal.row->updateParentNumber();
     view->setAnimating(false);
-    if (!wasLast) services_.sounds.playSound("item_clank", {.pitch = 6});
+    if (!wasLast) services_.sounds.playSound(SoundName::item_clank, {.pitch = 6});
     view->setTouchedRow(nullptr);
     view->setActive(true);
     view->releaseWindow();

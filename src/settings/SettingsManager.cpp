@@ -23,11 +23,32 @@ std::optional<int> optionValue(const Json& v) {
     if (d == 0 || d == 1) return static_cast<int>(d);
     return std::nullopt;
 }
+
+constexpr std::pair<Setting, std::string_view> kKeys[] = {
+    {Setting::keyboardVolume, "keyboardVolume"}, {Setting::mainVolume, "mainVolume"},
+    {Setting::statusBar, "statusBar"},           {Setting::calculator, "calculator"},
+    {Setting::confirmExit, "confirmExit"},
+};
 }  // namespace
 
+std::string_view settingKey(Setting setting) {
+    for (const auto& [s, key] : kKeys)
+        if (s == setting) return key;
+    return {};
+}
+
+std::optional<Setting> settingNamed(std::string_view key) {
+    for (const auto& [s, k] : kKeys)
+        if (k == key) return s;
+    return std::nullopt;
+}
+
 SettingsManager::Defaults SettingsManager::standardDefaults() {
-    return {
-        {"keyboardVolume", 1}, {"mainVolume", 1}, {"statusBar", 0}, {"calculator", 1}, {"confirmExit", 1}};
+    return {{Setting::keyboardVolume, 1},
+            {Setting::mainVolume, 1},
+            {Setting::statusBar, 0},
+            {Setting::calculator, 1},
+            {Setting::confirmExit, 1}};
 }
 
 bool SettingsManager::init(const Defaults& defaults, ReadLosses* losses) {
@@ -35,14 +56,15 @@ bool SettingsManager::init(const Defaults& defaults, ReadLosses* losses) {
     auto value = stored.is_object() ? stored.find("value") : stored.end();
     if (!stored.is_object() || value == stored.end() || !value->is_object()) {
         settings_ = Json::object();
-        for (const auto& [field, v] : defaults) settings_[field] = v;
+        for (const auto& [setting, v] : defaults) settings_[std::string(settingKey(setting))] = v;
         // Only a first start writes at once: a stored value stays until the user changes it.
         if (!db_.exist("settings")) db_.setData("settings", storedValue());
         return false;
     }
     settings_ = *value;
     bool filled = false;
-    for (const auto& [field, v] : defaults) {
+    for (const auto& [setting, v] : defaults) {
+        const std::string field(settingKey(setting));
         auto it = settings_.find(field);
         if (it != settings_.end() && optionValue(*it)) continue;
         if (it == settings_.end())
@@ -54,21 +76,21 @@ bool SettingsManager::init(const Defaults& defaults, ReadLosses* losses) {
     return filled;
 }
 
-int SettingsManager::get(const std::string& field) const {
-    auto it = settings_.find(field);
+int SettingsManager::get(Setting setting) const {
+    auto it = settings_.find(settingKey(setting));
     if (it == settings_.end()) return 0;
     return optionValue(*it).value_or(0);
 }
 
-void SettingsManager::set(const std::string& field, int value) {
-    settings_[field] = value ? 1 : 0;
+void SettingsManager::set(Setting setting, int value) {
+    settings_[std::string(settingKey(setting))] = value ? 1 : 0;
 }
 
 void SettingsManager::onChange(const ListNode& row) {
     if (!row.id) return;
     const auto* field = std::get_if<std::string>(&*row.id);
     if (!field) return;
-    set(*field, row.completed.value_or(0) == 1 ? 1 : 0);
+    if (const auto setting = settingNamed(*field)) set(*setting, row.completed.value_or(0) == 1 ? 1 : 0);
 }
 
 Json SettingsManager::storedValue() const {

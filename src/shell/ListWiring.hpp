@@ -10,12 +10,63 @@ namespace quillet {
 class ItemCreator;
 class RowRemoval;
 
+// What the lists ask of the components around them that are not part of the program yet, in one
+// place. Each line stands in for one behaviour, with what its component will do there; until
+// then the answer is the quiet one: nothing happens, nothing is shown, no room is taken.
+// Building a component means deleting its lines here and answering from it in ListWiring; a line
+// deleted and not answered there leaves ListWiring abstract, and the program does not build.
+class NotYetBuilt : public ListSurroundings, public ListHandOvers, public EditSurroundings {
+public:
+    // The tools bar and its search field; the keyboard's search hooks (KeyboardHooks) are set when
+    // the search field comes.
+    void toolsSetColor(int) override {}                        // its buttons in the open list's colour
+    void toolsBackground(Color) override {}                    // the bar in a shade of the background
+    void toolsGotoStart(bool) override {}                      // back to the start view, search closed
+    void toolsUpdate() override {}                             // the tools that apply to the open list
+    void toolsOpenSearchView() override {}                     // a still filtered list's search again
+    void toolsFlipBackSortMenu() override {}                   // a touched row turns the sort faces back
+    void toolsFront() override {}                              // the bar raised above rows and windows
+    bool isSearchFieldOpen() const override { return false; }  // the list filtered as a query is typed
+    bool isToolsBarShown() const override { return false; }    // an edit fades the back button out
+    void fadeBackButton(double, double) override {}            // and back in when it ends
+    // Its show/hide button's corner, where a tap reaches no row.
+    std::optional<Bounds> cornerButtonBounds() const override { return std::nullopt; }
+
+    // The total sum bar: the sums of the open and of the ticked numbers at the bottom.
+    double totalBarShare() const override { return 0; }  // the share of a row it takes from the list
+    void totalBarColor(Color) override {}                // its shade of the background
+    void hideTotalBar() override {}                      // out of the way while a row is edited
+    void showTotalBar(double) override {}                // back after the edit of a list with numbers
+
+    // The colour picker, shown while a list's name is edited: ten colours, the list's own chosen.
+    // Until it comes a list keeps its colour.
+    void showColorPicker(int, double, std::function<void(int)>) override {}
+    void hideColorPicker() override {}                          // gone when the edit ends
+    bool isColorPickerShown() const override { return false; }  // the edit's end waits for it to go
+
+    // The calculator: a tap on a number of an open item opens its counter. Until it comes, the
+    // tap ticks the item like any other.
+    bool openCalculator(ListView&, ListViewButton&, double, double) override { return false; }
+    bool isCalculatorOpen(const ListView&) const override { return false; }
+
+    // Reordering by press and hold, with the pool of caramel tiles ("images/caramel.png") it
+    // lays across the carried row.
+    void startReorder(ListView&) override {}                             // the held row lifts
+    void moveReorder(ListView&, double) override {}                      // it follows the finger
+    void dropReorder(ListView&) override {}                              // it lands in its new slot
+    bool isReordering(const ListView&) const override { return false; }  // the rows make room for it
+
+    // The swipe: to the right edits the row, turned up or down duplicates it (both with the
+    // EditDuplicateIcon), to the left removes it. Until it comes the swipe is only recognised.
+    void beginRemove(ListView&, double) override {}  // the row follows the finger
+    void endRemove(ListView&) override {}            // let go: the edit, copy or removal, or back
+};
+
 // Answers the list browser's questions for the application: each answer comes from the component
-// that owns it, and where that component is not part of the program yet the answer says so
-// (no tools bar on screen, no total sum bar) and the hand-over of a gesture it would act on does
-// nothing. The components that answer are connected once they exist, right after the browser;
-// a question that reaches one before that is a wiring fault and throws.
-class ListWiring : public ListSurroundings, public ListHandOvers, public EditSurroundings, public RowEditing {
+// that owns it, or from NotYetBuilt while that component is not part of the program. The
+// components that answer are connected once they exist, right after the browser; a question that
+// reaches one before that is a wiring fault and throws.
+class ListWiring final : public NotYetBuilt, public RowEditing {
 public:
     struct Receivers {
         ItemCreator* creator = nullptr;
@@ -24,48 +75,13 @@ public:
     };
     void connect(Receivers receivers) { receivers_ = std::move(receivers); }
 
-    // Tools bar: not part of the program yet, so nothing is recoloured, raised or opened and no
-    // corner belongs to its button.
-    void toolsSetColor(int) override {}
-    void toolsBackground(Color) override {}
-    void toolsGotoStart(bool) override {}
-    void toolsUpdate() override {}
-    void toolsOpenSearchView() override {}
-    void toolsFlipBackSortMenu() override {}
-    void toolsFront() override {}
-    bool isSearchFieldOpen() const override { return false; }
-    std::optional<Bounds> cornerButtonBounds() const override { return std::nullopt; }
-
-    // Total sum bar: not part of the program yet; it takes no share of the screen.
-    double totalBarShare() const override { return 0; }
-    void totalBarColor(Color) override {}
-
     bool isKeyboardUp() const override;
 
     // The text entry, for the creating and the removal of rows.
     void setFocus(ListViewButton& row, ListView& view, Easing easing, double delay) override;
     std::optional<std::string>& lastText() override;
 
-    // What an edit asks of the tools bar, the total sum bar and the colour picker: none of them is
-    // part of the program yet, so there is no back button to fade, no bar to hide or show, and a
-    // list's name is edited without a picker (its colour stays as it is).
-    bool isToolsBarShown() const override { return false; }
-    void fadeBackButton(double, double) override {}
-    void hideTotalBar() override {}
-    void showTotalBar(double) override {}
-    void showColorPicker(int, double, std::function<void(int)>) override {}
-    void hideColorPicker() override {}
-    bool isColorPickerShown() const override { return false; }
-
-    // Reorder and the swipe act on their gestures once they are part of the program; until then
-    // the gesture is recognised and nothing more happens. Creating and removing are answered by
-    // their components.
-    void startReorder(ListView&) override {}
-    void moveReorder(ListView&, double) override {}
-    void dropReorder(ListView&) override {}
-    bool isReordering(const ListView&) const override { return false; }
-    void beginRemove(ListView&, double) override {}
-    void endRemove(ListView&) override {}
+    // Creating and removing rows.
     bool isRemoving(const ListView& view) const override;
     void animateThenCreate(ListView& view) override;
     void startFirstItem(ListView& view) override;
@@ -73,9 +89,6 @@ public:
     void pinchInsertChanged(ListView& view, const GestureEvent& e) override;
     void pinchInsertEnded(ListView& view, const GestureEvent& e) override;
     bool isInsertingByPinch(const ListView& view) const override;
-    // The calculator is not part of the program yet: a tap on a number ticks the item.
-    bool openCalculator(ListView&, ListViewButton&, double, double) override { return false; }
-    bool isCalculatorOpen(const ListView&) const override { return false; }
 
 private:
     ItemCreator& creator() const;

@@ -7,9 +7,10 @@ namespace quillet {
 
 namespace {
 
-ListNodePtr checkbox(const char* text, const char* id, const SettingsManager& settings) {
-    auto n = makeItem(text, NodeId{std::string(id)});
-    n->completed = settings.get(id);
+// A check box of the settings lists: its id names the option it shows and changes.
+ListNodePtr checkbox(const char* text, Setting option, const SettingsManager& settings) {
+    auto n = makeItem(text, NodeId{std::string(settingKey(option))});
+    n->completed = settings.get(option);
     return n;
 }
 
@@ -42,8 +43,8 @@ ListNodePtr buildRootTree(RootTreeParts p) {
     sound->locked = true;
     sound->id = NodeId{std::string("sounds")};
     sound->onClick = p.onSettingsChange;
-    sound->children() = {checkbox("Interface sounds", "mainVolume", *p.settings),
-                         checkbox("Keyboard sounds", "keyboardVolume", *p.settings)};
+    sound->children() = {checkbox("Interface sounds", Setting::mainVolume, *p.settings),
+                         checkbox("Keyboard sounds", Setting::keyboardVolume, *p.settings)};
 
     auto language = makeNode("Language");
     language->locked = true;
@@ -53,8 +54,8 @@ ListNodePtr buildRootTree(RootTreeParts p) {
     language->children() = *p.languageItems;
 
     auto& s = settings->children();
-    s = {sound, language, checkbox("Calculator", "calculator", *p.settings)};
-    if (!p.isIOS) s.push_back(checkbox("Ask to close", "confirmExit", *p.settings));
+    s = {sound, language, checkbox("Calculator", Setting::calculator, *p.settings)};
+    if (!p.isIOS) s.push_back(checkbox("Ask to close", Setting::confirmExit, *p.settings));
 
     root->children() = {myLists, settings};
     return root;

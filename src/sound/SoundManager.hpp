@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/Audio.hpp"
@@ -9,6 +10,30 @@ namespace quillet {
 
 class Random;
 class SettingsManager;
+
+// The application's sounds, by the names its callers know them by. A sound is asked for by its
+// enumerator, so a mistyped name does not build instead of playing nothing.
+enum class SoundName {
+    click,
+    move_begin,
+    remove,
+    remove_small,
+    remove_small2,
+    edit_remove,
+    open,
+    wifi,
+    keyboard_press,
+    item_clank,
+    finished_1,
+    finished_2,
+    finished_3,
+    key,
+    reminder,
+    flip,
+};
+
+// The name playbacks are recorded under ("move_begin", "finished-1").
+std::string_view soundName(SoundName sound);
 
 struct SoundOptions {
     double pitch = 1;
@@ -29,18 +54,19 @@ public:
         : audio_(audio), settings_(settings), random_(random), assetDir_(std::move(assetDir)) {}
 
     // Loads every file (paths relative to the asset folder) and registers them under `id`.
-    void registerSounds(const std::string& id, const std::vector<std::string>& files);
-    // The table of the application's sixteen sounds.
+    void registerSounds(SoundName id, const std::vector<std::string>& files);
+    // The table of the application's sixteen sounds, each with its one file.
     void registerStandardSounds();
-    void playSound(const std::string& name, Options options = {});
-    bool isRegistered(const std::string& name) const { return _sound.count(name) > 0; }
+    // A sound not registered (yet) plays nothing.
+    void playSound(SoundName name, Options options = {});
+    bool isRegistered(SoundName name) const { return _sound.count(name) > 0; }
 
 private:
     Audio& audio_;
     const SettingsManager& settings_;
     Random& random_;
     std::string assetDir_;
-    std::map<std::string, Sound> _sound;
+    std::map<SoundName, Sound> _sound;
 };
 
 }  // namespace quillet

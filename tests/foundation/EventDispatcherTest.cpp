@@ -101,18 +101,33 @@ TEST_F(EventDispatcherTest, ListenerOfAGoneOwnerIsInert) {
 TEST_F(EventDispatcherTest, TheRecordReachesTheListener) {
     Event seen;
     d.addEventListener(onSubmit, &a, [&](const Event& e) { seen = e; });
-    auto node = std::make_shared<std::string>("milk");
     d.dispatchEvent(onSubmit,
-                    {.value = 2, .length = 3, .phase = "submitted", .data = node, .currentTarget = &b});
+                    {.value = 2, .length = 3, .phase = SubmitPhase::submitted, .currentTarget = &b});
     EXPECT_EQ(seen.value, 2);
     EXPECT_EQ(seen.length, 3);
-    EXPECT_EQ(seen.phase, "submitted");
-    EXPECT_EQ(*std::any_cast<std::shared_ptr<std::string>>(seen.data), "milk");
+    EXPECT_EQ(seen.phase, SubmitPhase::submitted);
     EXPECT_EQ(seen.currentTarget, &b);
 
     d.dispatchEvent(onSubmit);
     EXPECT_FALSE(seen.value);
+    EXPECT_FALSE(seen.phase);
     EXPECT_EQ(seen.currentTarget, nullptr);
+}
+
+// An announcer whose events carry something of its own passes it as its own record.
+TEST(EventDispatcherRecord, AnAnnouncersOwnRecordReachesTheListener) {
+    struct Tapped {
+        std::shared_ptr<std::string> data;
+    };
+    EventDispatcher<Announced, Tapped> d;
+    std::shared_ptr<std::string> seen;
+    int key = 0;
+    d.addEventListener(onClick, &key, [&](const Tapped& e) { seen = e.data; });
+    const auto node = std::make_shared<std::string>("milk");
+    d.dispatchEvent(onClick, {.data = node});
+    EXPECT_EQ(seen, node);
+    d.dispatchEvent(onClick);
+    EXPECT_EQ(seen, nullptr);
 }
 
 }  // namespace

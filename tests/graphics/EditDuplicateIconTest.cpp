@@ -28,7 +28,7 @@ class EditDuplicateIconTest : public ::testing::Test {
 protected:
     EditDuplicateIconTest() {
         warp.init(platform.frames);
-        settings.set("mainVolume", 1);
+        settings.set(Setting::mainVolume, 1);
         sounds.registerStandardSounds();
     }
 

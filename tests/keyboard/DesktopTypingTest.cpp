@@ -115,10 +115,10 @@ TEST(DesktopTyping, BackspaceDeleteAndReturn) {
     rig.press(DesktopKey::End);
     rig.press(DesktopKey::Delete);
     EXPECT_EQ(rig.text(), "il");
-    std::string phase;
+    std::optional<SubmitPhase> phase;
     rig.keyboard->addEventListener(KeyboardEvent::onSubmit, &phase, [&](const Event& e) { phase = e.phase; });
     rig.press(DesktopKey::Return);
-    EXPECT_EQ(phase, "submitted");
+    EXPECT_EQ(phase, SubmitPhase::submitted);
     EXPECT_FALSE(rig.keyboard->_animated);
 }
 

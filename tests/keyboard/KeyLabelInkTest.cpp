@@ -21,7 +21,7 @@ TEST(KeyLabelInk, EveryKeyReadsOnEveryListColour) {
         *rig.color = Palette::color(c);
         for (const bool selected : {false, true}) {
             SCOPED_TRACE("colour " + std::to_string(c) + (selected ? " shift on" : ""));
-            rig.keyboard->switchToKeyboard("en", 1, selected, 9);
+            rig.keyboard->switchToKeyboard(KeyboardPage::letters(rig.layouts.byNr(9)), 1, selected);
             rig.wait(800);
             for (const auto& k : rig.keyboard->_activeButtons) {
                 const KeyGraphics& g = *k->graphics;

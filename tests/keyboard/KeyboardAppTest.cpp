@@ -12,7 +12,7 @@ TEST(KeyboardApp, IsMadeAtStartWithItsKeysHidden) {
     EXPECT_FALSE(k._animated);
     EXPECT_FALSE(app.h.app->inputCapture.active());
     EXPECT_GT(app.h.app->inputCapture.keyboardTop, app.lists().Hc);
-    EXPECT_EQ(k.activeId, "en");
+    EXPECT_EQ(k.activeId.id(), "en");
     EXPECT_EQ(app.h.app->keyGraphics->lentCount(), 31u);
     for (const auto& key : k._activeButtons) EXPECT_FALSE(key->isShown());
     ASSERT_TRUE(app.h.app->desktopTyping);
@@ -31,7 +31,7 @@ TEST(KeyboardApp, ALayoutNumberThatNamesNoLanguageFallsBackToEnglish) {
         ASSERT_TRUE(l) << nr;
         EXPECT_EQ(l->name, name) << nr;
         app.keyboard().reset();
-        EXPECT_EQ(app.keyboard().activeId, l->id) << nr;
+        EXPECT_EQ(app.keyboard().activeId, KeyboardPage::letters(l)) << nr;
     }
 }
 

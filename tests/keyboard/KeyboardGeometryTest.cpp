@@ -28,7 +28,7 @@ TEST(KeyboardGeometry, EveryPageOfEveryLayoutFitsOnEveryDevice) {
         const double top = rig.H - 4 * rig.S;
         for (const KeyboardLayout& layout : rig.layouts.layouts()) {
             SCOPED_TRACE(std::string(p.name) + " " + layout.name);
-            rig.keyboard->switchToKeyboard(layout.id, 1, false, layout.nr);
+            rig.keyboard->switchToKeyboard(KeyboardPage::letters(&layout), 1);
             rig.wait(800);
             std::vector<Bounds> shown;
             std::size_t letters = 0;

@@ -156,7 +156,8 @@ TEST_F(LayoutRegistryTest, OnlyTheSymbolPagesAreNumericAndOnlyHebrewAndArabicRun
         bool symbols = l.nr == 41 || l.nr == 42;
         bool rtl = l.nr == 39 || l.nr == 40;
         EXPECT_EQ(l.isNumeric(), symbols);
-        EXPECT_EQ(l.type, symbols ? std::optional<std::string>("numeric") : std::nullopt);
+        const auto page = l.nr == 41 ? SymbolPage::MATH : SymbolPage::NUMERIC;
+        EXPECT_EQ(l.symbolPage, symbols ? std::optional(page) : std::nullopt);
         EXPECT_EQ(l.capsEnabled, !rtl);
         EXPECT_EQ(l.backwards, rtl);
         if (!l.isNumeric()) ++languages;

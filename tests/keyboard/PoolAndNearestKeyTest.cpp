@@ -52,14 +52,14 @@ TEST(KeyGraphicsPool, AChartOpenedWhileAPageLeavesTakesTheLeavingKeysRecords) {
     KeyboardRig rig(phoneDevice(), 31);  // Russian: 31 letter keys
     rig.open("а");
     // Russian letters, then the numbers and Russian again while the first ones still shrink.
-    rig.keyboard->switchToKeyboard("NUMERIC", 1);
-    rig.keyboard->switchToKeyboard("ru", 1, false, 31);
+    rig.keyboard->switchToKeyboard(SymbolPage::NUMERIC, 1);
+    rig.keyboard->switchToKeyboard(KeyboardPage::letters(rig.layouts.byNr(31)), 1);
     EXPECT_LE(rig.pool->freeCount(), 70u - 31u - 25u - 5u);
     rig.expectPoolWhole();
     // A chart of ten keys now needs more records than are free.
     rig.keyboard->toLowerCase();
     rig.layoutNumber = 9;
-    rig.keyboard->switchToKeyboard("en", 1, false, 9);
+    rig.keyboard->switchToKeyboard(KeyboardPage::letters(rig.layouts.byNr(9)), 1);
     rig.wait(60);
     const std::size_t freeBefore = rig.pool->freeCount();
     const Point o = rig.centre(*rig.key("o"));

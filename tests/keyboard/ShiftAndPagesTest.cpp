@@ -105,12 +105,12 @@ TEST(PageKey, SwitchesToNumericAndBackWithItsGuard) {
         MonoKey& page = *rig.keyboard->numericKey;
         const double t0 = rig.now() + 50;
         tapEndingAt(rig, page, t0);
-        EXPECT_EQ(rig.keyboard->activeId, "NUMERIC");
+        EXPECT_EQ(rig.keyboard->activeId.symbols(), SymbolPage::NUMERIC);
         EXPECT_TRUE(rig.keyboard->isNumeric);
         EXPECT_EQ(page.graphics->text->text(), "ABC");
         tapEndingAt(rig, page, t0 + gap);
         const bool switched = gap >= 600;
-        EXPECT_EQ(rig.keyboard->activeId, switched ? "en" : "NUMERIC");
+        EXPECT_EQ(rig.keyboard->activeId.id(), switched ? "en" : "NUMERIC");
         EXPECT_EQ(page.graphics->text->text(), switched ? "123" : "ABC");
         rig.wait(800);
         rig.expectPoolWhole();
@@ -125,7 +125,7 @@ TEST(PageKey, ShiftTurnsBetweenNumericAndMath) {
     rig.tapKey("1");
     MonoKey& shift = *rig.keyboard->uppercaseKey;
     rig.tapKey(shift);
-    EXPECT_EQ(rig.keyboard->activeId, "MATH");
+    EXPECT_EQ(rig.keyboard->activeId.symbols(), SymbolPage::MATH);
     EXPECT_TRUE(shift.selected);
     EXPECT_TRUE(shift.lock);
     rig.wait(700);
@@ -133,14 +133,14 @@ TEST(PageKey, ShiftTurnsBetweenNumericAndMath) {
     rig.tapKey("]");
     EXPECT_EQ(rig.text(), "a1[]");
     rig.tapKey(shift);
-    EXPECT_EQ(rig.keyboard->activeId, "NUMERIC");
+    EXPECT_EQ(rig.keyboard->activeId.symbols(), SymbolPage::NUMERIC);
     EXPECT_FALSE(shift.selected);
     EXPECT_FALSE(shift.lock);
     // From MATH the page key goes back to the letters.
     rig.tapKey(shift);
     rig.wait(700);
     rig.tapKey(*rig.keyboard->numericKey);
-    EXPECT_EQ(rig.keyboard->activeId, "en");
+    EXPECT_EQ(rig.keyboard->activeId.id(), "en");
     EXPECT_FALSE(rig.keyboard->isNumeric);
 }
 
@@ -151,12 +151,12 @@ TEST(PageKey, SymbolPagesKeepShiftOffAndEveryShowingStartsOnLetters) {
     rig.tapKey(*rig.keyboard->numericKey);
     rig.tapKey(*rig.keyboard->backspaceButton);
     EXPECT_EQ(rig.text(), "");
-    EXPECT_EQ(rig.keyboard->activeId, "NUMERIC");
+    EXPECT_EQ(rig.keyboard->activeId.symbols(), SymbolPage::NUMERIC);
     EXPECT_FALSE(rig.keyboard->uppercaseKey->selected);
     rig.keyboard->animateOut();
     rig.wait(600);
     rig.open("");
-    EXPECT_EQ(rig.keyboard->activeId, "en");
+    EXPECT_EQ(rig.keyboard->activeId.id(), "en");
     EXPECT_EQ(rig.keyboard->numericKey->graphics->text->text(), "123");
     EXPECT_TRUE(rig.keyboard->uppercaseKey->selected);
 }

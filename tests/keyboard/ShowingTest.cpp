@@ -74,7 +74,7 @@ TEST(Showing, AResetWhileUpShowsItsKeys) {
     rig.layoutNumber = 31;
     rig.keyboard->reset();
     rig.wait(800);
-    EXPECT_EQ(rig.keyboard->activeId, "ru");
+    EXPECT_EQ(rig.keyboard->activeId.id(), "ru");
     for (const auto& key : rig.keyboard->_activeButtons) EXPECT_TRUE(key->isShown()) << key->characters;
 }
 

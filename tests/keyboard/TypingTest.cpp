@@ -8,13 +8,17 @@
 namespace quillet::testing {
 namespace {
 
+std::string submitted(const Event& e) {
+    return "submit:" + std::string(toString(e.phase.value()));
+}
+
 struct Recorder {
     explicit Recorder(MonoKeyboard& k) {
         for (auto e : {KeyboardEvent::onUpdate, KeyboardEvent::onKey, KeyboardEvent::onSubmit})
             k.addEventListener(e, this, [this, e](const Event& ev) {
                 log.push_back(e == KeyboardEvent::onUpdate ? "update"
                               : e == KeyboardEvent::onKey  ? "key"
-                                                           : "submit:" + ev.phase);
+                                                           : submitted(ev));
             });
     }
     std::vector<std::string> log;
@@ -138,7 +142,7 @@ TEST(Typing, EnterHidesTheKeyboardEndsTheEditThenSubmits) {
     }
     rig.open("Jam");
     rig.keyboard->addEventListener(KeyboardEvent::onSubmit, &order,
-                                   [&](const Event& e) { order.push_back("submit:" + e.phase); });
+                                   [&](const Event& e) { order.push_back(submitted(e)); });
     rig.keyboard->addEventListener(KeyboardEvent::onKey, &order,
                                    [&](const Event&) { order.push_back("key"); });
     EXPECT_TRUE(rig.capture.active());
@@ -223,14 +227,14 @@ TEST(Typing, ABlankKeyTypesNothing) {
 TEST(Typing, KeyPressesSoundWhileKeyboardSoundsAreOnWhateverInterfaceSoundsSay) {
     KeyboardRig rig;
     rig.open("");
-    rig.settings.set("mainVolume", 0);
+    rig.settings.set(Setting::mainVolume, 0);
     const std::size_t before = rig.platform.audio.records().size();
     rig.tapKey("q");
     auto played = rig.platform.audio.recordsSince(before);
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].name, "keyboard_press");
     EXPECT_EQ(played[0].pitch, 2);
-    rig.settings.set("keyboardVolume", 0);
+    rig.settings.set(Setting::keyboardVolume, 0);
     rig.tapKey("w");
     EXPECT_EQ(rig.platform.audio.recordsSince(before).size(), 1u);
 }

@@ -13,7 +13,7 @@ using BrowserFaults = ListFixture;
 
 ListNodePtr numberedList(const std::string& name, int n, int color) {
     auto list = makeNode(name);
-    list->type = "group";
+    list->type = NodeKind::group;
     list->color = color;
     for (int i = 1; i <= n; ++i) list->children().push_back(makeItem(name + " " + std::to_string(i)));
     return list;

@@ -67,14 +67,14 @@ TEST_F(ItemCreator_, ABlankItemIsNamedTypedAndDatedWithoutLeadingZeros) {
     const auto record = creator().blankRecord(active());
     EXPECT_EQ(record->text, "");
     EXPECT_EQ(record->name, "listItem");
-    EXPECT_EQ(record->type, "checkbox");
+    EXPECT_TRUE(record->isCheckbox());
     const LocalDateTime t = h.platform->clock.localTime();
     EXPECT_EQ(record->date, std::to_string(t.year) + std::to_string(t.month) + std::to_string(t.day) +
                                 std::to_string(t.hour) + std::to_string(t.minute) + std::to_string(t.second));
     // In "My lists" a blank record is a list.
     h.pinch(320, 568, 600, 120, 300);
     h.waitMs(700);
-    EXPECT_EQ(creator().blankRecord(active())->type, "group");
+    EXPECT_TRUE(creator().blankRecord(active())->isGroup());
 }
 
 TEST_F(ItemCreator_, SpreadingOpensAGapThatMakesAnItemOnlyWhenOpenAtTheEnd) {
@@ -103,7 +103,7 @@ TEST_F(ItemCreator_, SpreadingOpensAGapThatMakesAnItemOnlyWhenOpenAtTheEnd) {
 
 TEST_F(ItemCreator_, AListOpenedEmptySlidesInItsFirstItemAndEditsIt) {
     auto empty = makeNode("Nothing yet");
-    empty->type = "group";
+    empty->type = NodeKind::group;
     h.app->listData().push_back(empty);
     tapRow("My lists");
     openListFromMyLists("Nothing yet");

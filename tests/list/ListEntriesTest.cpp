@@ -125,7 +125,7 @@ TEST_F(ListEntries_, TheFilterFollowsTheOperations) {
 
 TEST_F(ListEntries_, AStoredScrollBeyondTheListIsHeldInItsRange) {
     auto list = makeNode("Scrolled far");
-    list->type = "group";
+    list->type = NodeKind::group;
     for (int i = 1; i <= 20; ++i) list->children().push_back(makeItem("Row " + std::to_string(i)));
     list->scroll = 1e253;
     h.app->listData().push_back(list);

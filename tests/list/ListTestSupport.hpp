@@ -36,7 +36,9 @@ struct RecordingHandOvers : ListHandOvers {
     bool isRemoving(const ListView& v) const override { return inner->isRemoving(v); }
     void animateThenCreate(ListView& v) override { ++creates, inner->animateThenCreate(v); }
     void startFirstItem(ListView& v) override { ++firstItems, inner->startFirstItem(v); }
-    void pinchInsertStarted(ListView& v, const GestureEvent& e) override { ++spreads, inner->pinchInsertStarted(v, e); }
+    void pinchInsertStarted(ListView& v, const GestureEvent& e) override {
+        ++spreads, inner->pinchInsertStarted(v, e);
+    }
     void pinchInsertChanged(ListView& v, const GestureEvent& e) override { inner->pinchInsertChanged(v, e); }
     void pinchInsertEnded(ListView& v, const GestureEvent& e) override { inner->pinchInsertEnded(v, e); }
     bool isInsertingByPinch(const ListView& v) const override { return inner->isInsertingByPinch(v); }
@@ -83,7 +85,7 @@ struct ListFixture : ::testing::Test {
     // A list of `n` items "Item 1" … under "My lists", opened.
     ListNodePtr openNewList(int n, const std::string& name = "Numbered", int color = 6) {
         auto list = makeNode(name);
-        list->type = "group";
+        list->type = NodeKind::group;
         list->color = color;
         for (int i = 1; i <= n; ++i) list->children().push_back(makeItem("Item " + std::to_string(i)));
         h.app->listData().push_back(list);

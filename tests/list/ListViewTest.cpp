@@ -355,6 +355,26 @@ TEST_F(ListView_, TickingCountsAndCelebratesOnce) {
     EXPECT_EQ(sounds[1].name, "finished-2");
 }
 
+// A tapped item is announced with its node, already toggled; opening a list announces nothing.
+TEST_F(ListView_, ATappedItemIsAnnouncedWithItsNode) {
+    std::vector<std::pair<ListNodePtr, bool>> announced;  // node, ticked when announced
+    const auto listen = [&](ListView& view) {
+        view.addEventListener(ListViewEvent::onClick, &announced, [&](const ListViewEventRecord& e) {
+            announced.emplace_back(e.data, e.data && e.data->isCompleted());
+        });
+    };
+    listen(active());
+    openNewList(2, "Two");  // through "My lists", a row of the root view
+    EXPECT_TRUE(announced.empty());
+    listen(active());
+    const ListNodePtr item = row("Item 2")->_data;
+    tapRow("Item 2");
+    tapRow("Item 2");
+    ASSERT_EQ(announced.size(), 2u);
+    EXPECT_EQ(announced[0], std::pair(item, true));
+    EXPECT_EQ(announced[1], std::pair(item, false));
+}
+
 TEST_F(ListView_, LockedListsToggleButNeverCelebrate) {
     auto list = makeNode("Locked");
     list->locked = true;
@@ -395,13 +415,13 @@ TEST_F(ListView_, LanguageListKeepsExactlyOneTick) {
 
 TEST_F(ListView_, RowDefaultsComeFromTheListAndTheCounter) {
     auto list = makeNode("Coloured");
-    list->type = "group";
+    list->type = NodeKind::group;
     list->color = 3;
     auto item = makeItem("Odd colour");
     item->color = 7;
     list->children().push_back(item);
     auto bare = makeNode("Bare list");
-    bare->type = "group";
+    bare->type = NodeKind::group;
     h.app->listData().push_back(list);
     h.app->listData().push_back(bare);
     h.app->pieChart.setLastColor(8);
@@ -458,15 +478,15 @@ TEST_F(ListView_, PinchAtTheRootDoesNothing) {
 TEST_F(ListView_, SettingsCheckBoxesWriteTheSettings) {
     tapRow("Settings");
     tapRow("Sound");
-    EXPECT_EQ(h.app->settings.get("mainVolume"), 1);
+    EXPECT_EQ(h.app->settings.get(Setting::mainVolume), 1);
     tapRow("Interface sounds");
-    EXPECT_EQ(h.app->settings.get("mainVolume"), 0);
+    EXPECT_EQ(h.app->settings.get(Setting::mainVolume), 0);
     const std::size_t from = h.soundCount();
     tapRow("Keyboard sounds");
-    EXPECT_EQ(h.app->settings.get("keyboardVolume"), 0);
+    EXPECT_EQ(h.app->settings.get(Setting::keyboardVolume), 0);
     EXPECT_TRUE(h.soundsSince(from).empty());  // the interface is silent now
     tapRow("Interface sounds");
-    EXPECT_EQ(h.app->settings.get("mainVolume"), 1);
+    EXPECT_EQ(h.app->settings.get(Setting::mainVolume), 1);
     tapRow("Keyboard sounds");
     EXPECT_FALSE(h.soundsSince(from).empty());
 }

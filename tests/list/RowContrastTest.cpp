@@ -61,20 +61,22 @@ void expectReads(const ListViewButtonGraphics& g, const TextObject& t, double fl
 TEST_F(RowContrast, EveryPaletteColourInEveryShadeReads) {
     const struct {
         const char* kind;
-        std::string type;
+        std::optional<NodeKind> type;
         bool done;
         double floor;
     } kinds[] = {
-        {"open item", "checkbox", false, kReadable}, {"ticked item", "checkbox", true, kFaded},
-        {"list", "group", false, kReadable},         {"list with every item done", "group", true, kFaded},
-        {"plain row", "", false, kReadable},
+        {"open item", NodeKind::checkbox, false, kReadable},
+        {"ticked item", NodeKind::checkbox, true, kFaded},
+        {"list", NodeKind::group, false, kReadable},
+        {"list with every item done", NodeKind::group, true, kFaded},
+        {"plain row", std::nullopt, false, kReadable},
     };
     for (int c = 1; c <= Palette::kCount; ++c) {
         for (const auto& k : kinds) {
             auto node = makeNode("Ärger über Qualm gy");
-            if (!k.type.empty()) node->type = k.type;
+            if (k.type) node->type = *k.type;
             node->color = c;
-            if (k.type == "group") {
+            if (k.type == NodeKind::group) {
                 node->children().push_back(makeItem("one"));
                 node->completed = k.done ? 1 : 0;
             } else if (k.done) {
@@ -110,12 +112,12 @@ TEST_F(RowContrast, SheetOfBothLooks) {
                 auto node = makeNode(kind == 2 ? "Holiday packing" : "Ärger über Qualm gy");
                 node->color = c;
                 if (kind == 2) {
-                    node->type = "group";
+                    node->type = NodeKind::group;
                     node->children().push_back(makeItem("one"));
                     node->children().push_back(makeItem("two"));
                     node->completed = 1;
                 } else {
-                    node->type = "checkbox";
+                    node->type = NodeKind::checkbox;
                     node->completed = kind;
                 }
                 auto g = lists().makeRowGraphics(node);

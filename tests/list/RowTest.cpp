@@ -95,7 +95,7 @@ TEST_F(Row, FlipPlaysItsSoundAtAPitchFromItsDelay) {
 
 TEST_F(Row, GraphicsShowWhatTheNodeIs) {
     auto list = makeNode("Mixed");
-    list->type = "group";
+    list->type = NodeKind::group;
     list->color = 4;
     auto longItem = makeItem(std::string(40, 'W'));
     auto timed = makeItem("Water the plants");
@@ -103,7 +103,7 @@ TEST_F(Row, GraphicsShowWhatTheNodeIs) {
     timed->id.emplace(std::in_place_type<std::int64_t>, 77);
     auto plain = makeNode("A plain node");
     auto emptyList = makeNode("Empty list");
-    emptyList->type = "group";
+    emptyList->type = NodeKind::group;
     list->children() = {longItem, timed, plain, emptyList};
     h.app->listData().push_back(list);
     tapRow("My lists");

@@ -35,7 +35,7 @@ std::vector<ListNodePtr> bigTree() {
     std::int64_t id = 1;
     for (int l = 0; l < kLists; ++l) {
         auto list = makeNode("List " + std::to_string(l + 1));
-        list->type = "group";
+        list->type = NodeKind::group;
         list->color = 1 + l % 10;
         list->id.emplace(std::in_place_index<0>, id++);
         auto& items = list->children();

@@ -13,9 +13,9 @@ ListNodePtr readOne(const std::string& text) {
 
 TEST(ListNodeJson, StoredFieldsRoundTripAndRunTimeFieldsStayOut) {
     auto list = makeNode("Shopping list");
-    list->type = "group";
+    list->type = NodeKind::group;
     list->color = 3;
-    list->id = NodeId{std::int64_t{12}};
+    list->id.emplace(std::in_place_type<std::int64_t>, 12);
     list->completed = 1;
     list->scroll = 42.5;
     list->hasNumbers = true;
@@ -39,7 +39,7 @@ TEST(ListNodeJson, StoredFieldsRoundTripAndRunTimeFieldsStayOut) {
     ASSERT_EQ(back.size(), 1u);
     const ListNode& l = *back[0];
     EXPECT_EQ(l.text, "Shopping list");
-    EXPECT_EQ(l.type, "group");
+    EXPECT_TRUE(l.isGroup());
     EXPECT_EQ(l.color, 3);
     EXPECT_EQ(l.id, (NodeId{std::int64_t{12}}));
     EXPECT_EQ(l.scroll, 42.5);
@@ -66,6 +66,36 @@ TEST(ListNodeJson, UnknownFieldsAreWrittenBackUnchanged) {
     EXPECT_EQ(back["text"], "Todos");
 }
 
+// The two kinds are known by name; any other stored type is kept as read, by both readers, and
+// written back byte for byte.
+TEST(ListNodeJson, StoredTypesRoundTripWhetherOrNotTheyNameAKind) {
+    const struct {
+        const char* stored;
+        std::optional<NodeKind> kind;
+    } cases[] = {
+        {"group", NodeKind::group}, {"checkbox", NodeKind::checkbox}, {"note", std::nullopt},
+        {"Group", std::nullopt},    {"checkbox ", std::nullopt},      {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::string nodes = std::string(R"([{"text":"Trip","type":")") + c.stored + R"(","id":4}])";
+        SCOPED_TRACE(nodes);
+        ListsReading reading;
+        const auto direct = readStoredLists(R"({"value":)" + nodes + "}", &reading);
+        ASSERT_TRUE(direct && direct->size() == 1);
+        EXPECT_TRUE(reading.readDirectly);
+        const auto general = nodesFromJson(*parseJson(nodes));
+        for (const auto* read : {&*direct, &general}) {
+            const ListNode& n = *read->front();
+            ASSERT_TRUE(n.type);
+            EXPECT_EQ(n.type->kind(), c.kind);
+            EXPECT_EQ(n.isGroup(), c.kind == NodeKind::group);
+            EXPECT_EQ(n.isCheckbox(), c.kind == NodeKind::checkbox);
+            EXPECT_EQ(n.type->stored(), c.stored);
+            EXPECT_EQ(nodesToJsonText(*read), nodes);
+        }
+    }
+}
+
 TEST(ListNodeJson, AwkwardTextsRoundTrip) {
     for (const std::string t :
          {"it's", "\"quoted\"", "back\\slash\\", "emoji 🧀🥚", "ctrl \x01\x1f", "Ölçü", ""}) {
@@ -86,7 +116,7 @@ TEST(ListNodeJson, MalformedFieldsFallBackToTheirDefaults) {
         {"text as number", R"({"text":42,"type":"group"})",
          [](const ListNode& n) {
              EXPECT_FALSE(n.text);
-             EXPECT_EQ(n.type, "group");
+             EXPECT_TRUE(n.isGroup());
          }},
         {"colour out of range", R"({"color":99})", [](const ListNode& n) { EXPECT_FALSE(n.color); }},
         {"colour zero", R"({"color":0})", [](const ListNode& n) { EXPECT_FALSE(n.color); }},
@@ -324,7 +354,7 @@ TEST(StoredLists, ATreeWrittenAndReadStaysEqual) {
     std::vector<ListNodePtr> lists;
     for (int l = 0; l < 20; ++l) {
         auto list = makeNode("List " + std::to_string(l) + " \"quoted\" ü");
-        list->type = "group";
+        list->type = NodeKind::group;
         list->color = 1 + l % 11;
         list->scroll = l * 13.25;
         for (int i = 0; i < 30; ++i) {

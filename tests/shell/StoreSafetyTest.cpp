@@ -134,7 +134,7 @@ TEST(StoreSafety, UnreadableSettingsAreKeptAndNotReplacedByTheDefaults) {
         EXPECT_EQ(TempDir::read(copies[0]), bad);
         EXPECT_EQ(storedText(dir, key), bad);
     }
-    EXPECT_EQ(h.app->settings.get("mainVolume"), 1);
+    EXPECT_EQ(h.app->settings.get(Setting::mainVolume), 1);
     EXPECT_EQ(h.notices->count("could not be read"), 2) << h.notices->all();
 }
 
@@ -259,15 +259,15 @@ INSTANTIATE_TEST_SUITE_P(
                     renameFirstList},
         StoredValue{"lists_not_json", "lists", R"({"value":[{"text":"Todos"}]}x)", renameFirstList},
         StoredValue{"settings_overflowing", "settings", R"({"value":{"mainVolume":1e400}})",
-                    [](Application& app) { app.settings.set("mainVolume", 0); }},
+                    [](Application& app) { app.settings.set(Setting::mainVolume, 0); }},
         StoredValue{
             "settings_with_an_option_of_5", "settings",
             R"({"value":{"mainVolume":5,"keyboardVolume":1,"statusBar":0,"calculator":1,"confirmExit":1}})",
-            [](Application& app) { app.settings.set("mainVolume", 0); }},
+            [](Application& app) { app.settings.set(Setting::mainVolume, 0); }},
         StoredValue{
             "settings_with_a_lone_surrogate", "settings",
             R"({"value":{"mainVolume":1,"keyboardVolume":1,"statusBar":0,"calculator":1,"confirmExit":1,"note":"\udc00"}})",
-            [](Application& app) { app.settings.set("calculator", 0); }},
+            [](Application& app) { app.settings.set(Setting::calculator, 0); }},
         StoredValue{"colour_overflowing", "last_color", R"({"value":1e400})",
                     [](Application& app) { app.pieChart.setLastColor(3); }},
         StoredValue{"colour_12", "last_color", R"({"value":12})",
@@ -330,7 +330,7 @@ TEST(StoreSafety, OptionsTheStoredSettingsLackReachTheStoreAtTheNextSave) {
     {
         AppHarness h(dir.str());
         h.startAndSettle();
-        EXPECT_EQ(h.app->settings.get("confirmExit"), 1);
+        EXPECT_EQ(h.app->settings.get(Setting::confirmExit), 1);
         h.event(SystemEvent::applicationSuspend);
         EXPECT_TRUE(h.notices->said.empty()) << h.notices->all();
     }
@@ -376,13 +376,13 @@ TEST(StoreSafety, SettingsWrittenAsNumbersInTextReadAsThoseNumbers) {
                              R"("confirmExit":"yes","statusBar":"1e0"}})"}});
     AppHarness h(dir.str());
     h.startAndSettle();
-    EXPECT_EQ(h.app->settings.get("mainVolume"), 0);
-    EXPECT_EQ(h.app->settings.get("keyboardVolume"), 1);
-    EXPECT_EQ(h.app->settings.get("calculator"), 0);
-    EXPECT_EQ(h.app->settings.get("confirmExit"), 1);  // not a number: the default
-    EXPECT_EQ(h.app->settings.get("statusBar"), 1);
+    EXPECT_EQ(h.app->settings.get(Setting::mainVolume), 0);
+    EXPECT_EQ(h.app->settings.get(Setting::keyboardVolume), 1);
+    EXPECT_EQ(h.app->settings.get(Setting::calculator), 0);
+    EXPECT_EQ(h.app->settings.get(Setting::confirmExit), 1);  // not a number: the default
+    EXPECT_EQ(h.app->settings.get(Setting::statusBar), 1);
     const std::size_t before = h.soundCount();
-    h.app->sounds.playSound("click");
+    h.app->sounds.playSound(SoundName::click);
     EXPECT_EQ(h.soundCount(), before);  // "Interface sounds" is off
     const ListNode& sound = *h.app->root->children()[1]->children()[0];
     EXPECT_EQ(sound.data->at(0)->completed, 0);

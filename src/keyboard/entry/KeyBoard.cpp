@@ -178,7 +178,7 @@ void KeyBoard::destroy() {
     TweenSettings back{.time = 200, .delay = d, .transition = Easing::InOutSine};
     if (layer->y != 0) {
         back.owner = alive_;
-        back.onMiddle = [this] { parts_.services.sounds.playSound("remove", {.pitch = 2}); };
+        back.onMiddle = [this] { parts_.services.sounds.playSound(SoundName::remove, {.pitch = 2}); };
     }
     tw.removeTweens(*layer);
     tw.to(layer, {{&DisplayObject::y, 0}}, std::move(back));
@@ -249,7 +249,7 @@ void KeyBoard::createNew() {
     const double S = parts_.lists.size;
     position = button->position;
     oldScroll = view->scroll();
-    parts_.services.sounds.playSound("remove", {.pitch = 6});
+    parts_.services.sounds.playSound(SoundName::remove, {.pitch = 6});
 
     ListViewButtonGraphics& spare = *parts_.lists.functionGraphics;
     std::weak_ptr<ListViewButton> edited = button;
@@ -273,7 +273,7 @@ void KeyBoard::createNew() {
         f.alpha = 0;
         auto record = std::make_shared<ListNode>();
         record->text = "";
-        record->type = "checkbox";
+        record->type = NodeKind::checkbox;
         record->completed = 0;
         parts_.creator.createNew(*v, position, record);
         v->setScroll(oldScroll);
@@ -294,7 +294,7 @@ void KeyBoard::createNew() {
 
     auto blank = std::make_shared<ListNode>();
     blank->text = "";
-    blank->type = "checkbox";
+    blank->type = NodeKind::checkbox;
     blank->completed = 0;
     blank->color = view->node()->color;
     spare.updateData(blank);

@@ -11,7 +11,7 @@ using Item = std::pair<const char*, const char*>;  // text, text id (or nullptr)
 
 ListNodePtr list(const char* text, int color, std::initializer_list<Item> items) {
     auto l = makeNode(text);
-    l->type = "group";
+    l->type = NodeKind::group;
     l->color = color;
     auto& children = l->children();
     for (const auto& [t, id] : items)

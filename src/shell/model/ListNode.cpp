@@ -4,6 +4,23 @@
 
 namespace quillet {
 
+namespace {
+constexpr std::string_view kGroup = "group", kCheckbox = "checkbox";
+}  // namespace
+
+NodeType NodeType::fromStored(std::string text) {
+    if (text == kGroup) return NodeKind::group;
+    if (text == kCheckbox) return NodeKind::checkbox;
+    NodeType other;
+    other.other_ = std::move(text);
+    return other;
+}
+
+std::string_view NodeType::stored() const {
+    if (!kind_) return other_;
+    return *kind_ == NodeKind::group ? kGroup : kCheckbox;
+}
+
 std::vector<ListNodePtr>& ListNode::children() {
     if (!data) data.emplace();
     return *data;
@@ -36,7 +53,7 @@ std::int64_t nextFreeId(const std::vector<ListNodePtr>& nodes) {
 
 ListNodePtr makeItem(std::string text, std::optional<NodeId> id) {
     auto n = makeNode(std::move(text));
-    n->type = "checkbox";
+    n->type = NodeKind::checkbox;
     n->id = std::move(id);
     return n;
 }

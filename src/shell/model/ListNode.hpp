@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -26,6 +27,32 @@ struct NumberEntry {
     bool operator==(const NumberEntry&) const = default;
 };
 
+// What a node is: a list the user made (shown with its count of ticked items) or an item with a
+// check mark. A node without a type is a plain node that opens like a list.
+enum class NodeKind : std::uint8_t { group, checkbox };
+
+// A node's `type` as the store holds it. The program names the kinds by their enumerators, so a
+// mistyped kind does not build; a text read from the store that names neither kind is kept as
+// read and written back unchanged.
+class NodeType {
+public:
+    NodeType(NodeKind kind) : kind_(kind) {}  // implicit, so that `node.type = NodeKind::group`
+    static NodeType fromStored(std::string text);
+
+    // None for a stored text that names neither kind.
+    std::optional<NodeKind> kind() const { return kind_; }
+    // The text written to the store: "group", "checkbox", or the text as read.
+    std::string_view stored() const;
+
+    bool operator==(NodeKind kind) const { return kind_ == kind; }
+    bool operator==(const NodeType&) const = default;
+
+private:
+    NodeType() = default;
+    std::optional<NodeKind> kind_;
+    std::string other_;  // the text read, when it names neither kind
+};
+
 struct ListNode;
 using ListNodePtr = std::shared_ptr<ListNode>;
 
@@ -37,7 +64,7 @@ struct ListNode {
     // general reader that checks its type and range; and in the writer's `node` there. The direct
     // reader hands any field it does not read itself to `applyField`, so it needs no change.
     std::optional<std::string> text;
-    std::optional<std::string> type;  // "group", "checkbox", or absent
+    std::optional<NodeType> type;  // absent on a plain node
     std::optional<std::vector<ListNodePtr>> data;
     std::optional<std::int64_t> completed;
     std::optional<int> color;  // palette index 1–11
@@ -61,8 +88,8 @@ struct ListNode {
     std::function<void(ListViewButton&)> onClick;
     std::optional<int> nr;  // keyboard layout number of a language item
 
-    bool isCheckbox() const { return type && *type == "checkbox"; }
-    bool isGroup() const { return type && *type == "group"; }
+    bool isCheckbox() const { return type && *type == NodeKind::checkbox; }
+    bool isGroup() const { return type && *type == NodeKind::group; }
     bool isCompleted() const { return completed && *completed == 1; }
     std::size_t childCount() const { return data ? data->size() : 0; }
     // The children, created empty first when absent.

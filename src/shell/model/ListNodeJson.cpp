@@ -121,7 +121,8 @@ void applyField(ListNode& node, const std::string& key, const Json& f, int depth
         kept = node.text.has_value();
     } else if (key == "type") {
         losses.repeated |= node.type.has_value();
-        node.type = text(f);
+        node.type.reset();
+        if (auto t = text(f)) node.type = NodeType::fromStored(std::move(*t));
         kept = node.type.has_value();
     } else if (key == "name") {
         losses.repeated |= node.name.has_value();
@@ -234,7 +235,7 @@ class Writer {
 public:
     std::string out;
 
-    void string(const std::string& s) {
+    void string(std::string_view s) {
         if (!isValidUtf8(s)) {
             string(repairUtf8(s));
             return;
@@ -305,7 +306,7 @@ public:
     void node(const ListNode& n) {
         out.push_back('{');
         if (n.text) key("text"), string(*n.text);
-        if (n.type) key("type"), string(*n.type);
+        if (n.type) key("type"), string(n.type->stored());
         if (n.name) key("name"), string(*n.name);
         if (n.id) {
             key("id");
@@ -658,7 +659,7 @@ private:
                 if (key == "text")
                     set(n.text, value);
                 else if (key == "type")
-                    set(n.type, value);
+                    set(n.type, NodeType::fromStored(value));
                 else if (key == "name")
                     set(n.name, value);
                 else if (key == "date")
