@@ -13,17 +13,17 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    cairo_t* cr() const { return cr_; }
-    cairo_surface_t* surface() const { return surface_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    cairo_t* cr() const { return _cr; }
+    cairo_surface_t* surface() const { return _surface; }
+    int width() const { return _width; }
+    int height() const { return _height; }
 
     bool writePng(const std::string& path);
 
 private:
-    int width_, height_;
-    cairo_surface_t* surface_;
-    cairo_t* cr_;
+    int _width, _height;
+    cairo_surface_t* _surface;
+    cairo_t* _cr;
 };
 
 }  // namespace assetgen

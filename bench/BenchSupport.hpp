@@ -15,17 +15,17 @@ class ScratchDir {
 public:
     ScratchDir() {
         std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("quillet-bench-" + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
+        _path = std::filesystem::temp_directory_path() / ("quillet-bench-" + std::to_string(rd()));
+        std::filesystem::create_directories(_path);
     }
     ~ScratchDir() {
         std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        std::filesystem::remove_all(_path, ec);
     }
-    std::string str() const { return path_.string(); }
+    std::string str() const { return _path.string(); }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path _path;
 };
 
 inline DeviceInfo benchPhone(const std::string& documents) {

@@ -18,7 +18,7 @@ Color mix(Color a, Color b, double t) {
 }  // namespace
 
 AlertButton::AlertButton(Key, TimeWarp& timeWarp, SoundManager& sounds)
-    : timeWarp_(timeWarp), sounds_(sounds) {}
+    : _timeWarp(timeWarp), _sounds(sounds) {}
 
 std::shared_ptr<AlertButton> AlertButton::create(TimeWarp& timeWarp, SoundManager& sounds,
                                                  std::shared_ptr<AlertButtonGraphics> graphics,
@@ -41,8 +41,8 @@ std::shared_ptr<AlertButton> AlertButton::create(TimeWarp& timeWarp, SoundManage
 void AlertButton::mouseOver() {
     if (_isMouseOver || !graphics) return;
     _isMouseOver = true;
-    sounds_.playSound(SoundName::keyboard_press, {.pitch = 2});
-    timeWarp_.removeTweens(*graphics->highlight);
+    _sounds.playSound(SoundName::keyboard_press, {.pitch = 2});
+    _timeWarp.removeTweens(*graphics->highlight);
     graphics->highlight->alpha = 1;
     updateInk();
 }
@@ -51,8 +51,8 @@ void AlertButton::mouseOut(double delay) {
     if (!_isMouseOver || !graphics) return;
     _isMouseOver = false;
     std::weak_ptr<AlertButton> weak = weak_from_this();
-    timeWarp_.removeTweens(*graphics->highlight);
-    timeWarp_.to(graphics->highlight, {{&DisplayObject::alpha, 0}},
+    _timeWarp.removeTweens(*graphics->highlight);
+    _timeWarp.to(graphics->highlight, {{&DisplayObject::alpha, 0}},
                  {.time = kFadeMs,
                   .delay = delay,
                   .onUpdate =
@@ -63,13 +63,13 @@ void AlertButton::mouseOut(double delay) {
 }
 
 void AlertButton::animateIn(double delay) {
-    timeWarp_.to(shared_from_this(), {{&AlertButton::scale, 1}},
+    _timeWarp.to(shared_from_this(), {{&AlertButton::scale, 1}},
                  {.time = kPopMs, .delay = delay, .transition = Easing::OutBack});
 }
 
 void AlertButton::stopAnimations() {
-    timeWarp_.removeTweens(*this);
-    if (graphics) timeWarp_.removeTweens(*graphics->highlight);
+    _timeWarp.removeTweens(*this);
+    if (graphics) _timeWarp.removeTweens(*graphics->highlight);
 }
 
 void AlertButton::removeSelf(AlertButtonPool& pool) {
@@ -83,7 +83,7 @@ void AlertButton::removeSelf(AlertButtonPool& pool) {
 }
 
 void AlertButton::paint(const Shades& shades) {
-    shades_ = shades;
+    _shades = shades;
     if (!graphics) return;
     graphics->face->setFillColor(shades.face.withAlpha(255));
     graphics->highlight->setFillColor(shades.highlight.withAlpha(255));
@@ -94,7 +94,7 @@ void AlertButton::paint(const Shades& shades) {
 void AlertButton::updateInk() {
     if (!graphics) return;
     const double a = graphics->highlight->alpha;
-    graphics->label->setTextColor(TextContrast::readableOn(mix(shades_.face, shades_.highlight, a)).color);
+    graphics->label->setTextColor(TextContrast::readableOn(mix(_shades.face, _shades.highlight, a)).color);
 }
 
 void AlertButton::placeAt(double y) {

@@ -58,9 +58,9 @@ public:
 private:
     void updateInk();
 
-    TimeWarp& timeWarp_;
-    SoundManager& sounds_;
-    Shades shades_{};
+    TimeWarp& _timeWarp;
+    SoundManager& _sounds;
+    Shades _shades{};
 };
 
 }  // namespace quillet

@@ -12,7 +12,7 @@ AlertButtonPool::AlertButtonPool(Display& display, const GroupPtr& parent, const
     _graphicsHolder->name = "alertButtonPool";
     _graphicsHolder->isVisible = false;
     const double w = geometry.buttonWidth(), h = geometry.buttonHeight(), r = geometry.cornerRadius();
-    records_.reserve(kCount);
+    _records.reserve(kCount);
     _graphics.reserve(kCount);
     for (std::size_t i = 0; i < kCount; ++i) {
         auto g = std::make_shared<AlertButtonGraphics>();
@@ -25,7 +25,7 @@ AlertButtonPool::AlertButtonPool(Display& display, const GroupPtr& parent, const
         g->label = display.makeText(g->group, "", geometry.font, geometry.labelSize());
         g->label->pivotX = g->label->pivotY = 0;
         g->group->isVisible = false;
-        records_.push_back(g);
+        _records.push_back(g);
         _graphics.push_back(std::move(g));
     }
     // Taken from the back: the first record made is lent out first.
@@ -41,7 +41,7 @@ std::shared_ptr<AlertButtonGraphics> AlertButtonPool::take() {
 
 void AlertButtonPool::give(const std::shared_ptr<AlertButtonGraphics>& graphics) {
     if (!graphics || isFree(*graphics)) return;
-    if (std::find(records_.begin(), records_.end(), graphics) == records_.end()) return;
+    if (std::find(_records.begin(), _records.end(), graphics) == _records.end()) return;
     graphics->group->isVisible = false;
     _graphicsHolder->insert(graphics->group);
     _graphics.push_back(graphics);

@@ -40,12 +40,12 @@ public:
     std::size_t freeCount() const { return _graphics.size(); }
     bool isFree(const AlertButtonGraphics& graphics) const;
     // All five, free or lent out, in the order they were made.
-    const std::vector<std::shared_ptr<AlertButtonGraphics>>& records() const { return records_; }
+    const std::vector<std::shared_ptr<AlertButtonGraphics>>& records() const { return _records; }
 
     const GroupPtr _graphicsHolder;
 
 private:
-    std::vector<std::shared_ptr<AlertButtonGraphics>> records_;
+    std::vector<std::shared_ptr<AlertButtonGraphics>> _records;
     std::vector<std::shared_ptr<AlertButtonGraphics>> _graphics;  // free ones; the back is first
 };
 

@@ -30,12 +30,12 @@ constexpr double kShadowLayerAlpha = 17;
 
 AlertWindow::AlertWindow(Key, const std::shared_ptr<AlertShared>& shared, std::string t,
                          std::vector<std::string> labels)
-    : text(std::move(t)), data(std::move(labels)), shared_(shared) {}
+    : text(std::move(t)), data(std::move(labels)), _shared(shared) {}
 
 AlertWindow::~AlertWindow() {
-    if (auto s = shared_.lock()) {
-        if (touchListener_) s->context.input.removeTouchListener(touchListener_);
-        if (trackingTimer_) s->context.timers.cancel(trackingTimer_);
+    if (auto s = _shared.lock()) {
+        if (_touchListener) s->context.input.removeTouchListener(_touchListener);
+        if (_trackingTimer) s->context.timers.cancel(_trackingTimer);
     }
 }
 
@@ -49,7 +49,7 @@ std::shared_ptr<AlertWindow> AlertWindow::create(const std::shared_ptr<AlertShar
     s.active = true;
     s.instance = w;
     s.shown.push_back(w);
-    w->state_ = State::entering;
+    w->_state = State::entering;
     if (c.resetGesture) c.resetGesture();
     w->build(s);
     w->enter(s);
@@ -69,7 +69,7 @@ void AlertWindow::claim(AlertShared& s) {
     holder.letGo = [weak] {
         if (auto self = weak.lock()) self->forgetTouch();
     };
-    claim_ = s.context.capture.claim(InputCapture::Rank::question, std::move(holder), shared_);
+    _claim = s.context.capture.claim(InputCapture::Rank::question, std::move(holder), _shared);
 }
 
 void AlertWindow::forgetTouch() {
@@ -85,32 +85,32 @@ void AlertWindow::build(AlertShared& s) {
 
     message = MultilineText::create(c.display, text, g.font, g.messageSize(), g.messageWidth());
     const auto& lines = message->lines();
-    if (!lines.empty()) messageHeight_ = lines.back()->y + lines.back()->height() - lines.front()->y;
-    height_ = g.panelHeight(messageHeight_, length());
+    if (!lines.empty()) _messageHeight = lines.back()->y + lines.back()->height() - lines.front()->y;
+    _height = g.panelHeight(_messageHeight, length());
 
     // A soft shadow, a few widening translucent layers, lifts the panel off the rows below it.
     const double R = g.rowHeight;
     for (int k = kShadowLayers; k >= 1; --k) {
         const double spread = kShadowSpread * R * k / kShadowLayers;
-        auto layer = c.display.makeRoundedRect(group, g.panelWidth() + 2 * spread, height_ + 2 * spread,
+        auto layer = c.display.makeRoundedRect(group, g.panelWidth() + 2 * spread, _height + 2 * spread,
                                                g.cornerRadius() + spread);
         layer->pivotX = layer->pivotY = 0;
         layer->x = -spread;
         layer->y = -spread + kShadowDrop * R;
         layer->setFillColor({0, 0, 0, kShadowLayerAlpha});
     }
-    panel = c.display.makeRoundedRect(group, g.panelWidth(), height_, g.cornerRadius());
+    panel = c.display.makeRoundedRect(group, g.panelWidth(), _height, g.cornerRadius());
     panel->pivotX = panel->pivotY = 0;
     group->insert(message);
     message->x = g.messageLeft();
     message->y = g.messageTop();
 
     group->x = g.windowLeft();
-    group->y = -height_;
+    group->y = -_height;
 
     for (const std::string& label : data) {
         auto b = AlertButton::create(c.timeWarp, c.sounds, s.buttons.take(), label,
-                                     g.firstButtonTop(messageHeight_), group, g.text);
+                                     g.firstButtonTop(_messageHeight), group, g.text);
         if (b->graphics) b->graphics->group->x = g.buttonLeft();
         _button.push_back(std::move(b));
     }
@@ -127,19 +127,19 @@ void AlertWindow::enter(AlertShared& s) {
     const double n = static_cast<double>(_button.size());
     for (std::size_t i = 0; i < _button.size(); ++i)
         _button[i]->animateIn(kPopStaggerMs * static_cast<double>(i + 1) / n);
-    entrance_ = c.timeWarp.during(shared_from_this(),
+    _entrance = c.timeWarp.during(shared_from_this(),
                                   {.time = kEntranceMs,
                                    .onComplete =
                                        [weak] {
                                            auto self = weak.lock();
-                                           if (self && self->state_ == State::entering)
-                                               self->state_ = State::open;
+                                           if (self && self->_state == State::entering)
+                                               self->_state = State::open;
                                        },
                                    .owner = weak},
                                   [weak](double) {
                                       if (auto self = weak.lock()) self->layoutButtons();
                                   });
-    trackingTimer_ = c.timers.after(
+    _trackingTimer = c.timers.after(
         kTrackingDelayMs,
         [weak] {
             if (auto self = weak.lock()) self->startTracking();
@@ -164,10 +164,10 @@ void AlertWindow::paint(AlertShared& s) {
 // Each button's top follows the one above it as it unfolds, so an opening button pushes the
 // buttons below it down.
 void AlertWindow::layoutButtons() {
-    auto s = shared_.lock();
+    auto s = _shared.lock();
     if (!s) return;
     const AlertGeometry& g = s->context.geometry;
-    double top = g.firstButtonTop(messageHeight_);
+    double top = g.firstButtonTop(_messageHeight);
     for (const auto& b : _button) {
         b->placeAt(top);
         top += b->currentHeight() + g.buttonGap();
@@ -175,11 +175,11 @@ void AlertWindow::layoutButtons() {
 }
 
 void AlertWindow::startTracking() {
-    trackingTimer_ = 0;
-    auto s = shared_.lock();
-    if (!s || touchListener_ || (state_ != State::entering && state_ != State::open)) return;
+    _trackingTimer = 0;
+    auto s = _shared.lock();
+    if (!s || _touchListener || (_state != State::entering && _state != State::open)) return;
     const std::weak_ptr<AlertWindow> weak = weak_from_this();
-    touchListener_ = s->context.input.addTouchListener(
+    _touchListener = s->context.input.addTouchListener(
         [weak](const TouchEvent& e) {
             if (auto self = weak.lock()) self->onTouch(e);
         },
@@ -187,17 +187,17 @@ void AlertWindow::startTracking() {
 }
 
 void AlertWindow::stopTracking(AlertShared& s) {
-    if (trackingTimer_) s.context.timers.cancel(trackingTimer_);
-    trackingTimer_ = 0;
-    if (touchListener_) s.context.input.removeTouchListener(touchListener_);
-    touchListener_ = 0;
+    if (_trackingTimer) s.context.timers.cancel(_trackingTimer);
+    _trackingTimer = 0;
+    if (_touchListener) s.context.input.removeTouchListener(_touchListener);
+    _touchListener = 0;
 }
 
 void AlertWindow::onTouch(const TouchEvent& e) {
-    auto s = shared_.lock();
-    if (!s || (state_ != State::entering && state_ != State::open)) return;
+    auto s = _shared.lock();
+    if (!s || (_state != State::entering && _state != State::open)) return;
     // A window opened over this one takes the screen until it has gone.
-    if (!claim_.isInCharge()) return;
+    if (!_claim.isInCharge()) return;
     const auto self = shared_from_this();  // a listener of the choice may let go of the window
 
     const bool ends = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled;
@@ -229,20 +229,20 @@ void AlertWindow::onTouch(const TouchEvent& e) {
 }
 
 void AlertWindow::dismiss(int i) {
-    auto s = shared_.lock();
-    if (!s || (state_ != State::entering && state_ != State::open)) return;
+    auto s = _shared.lock();
+    if (!s || (_state != State::entering && _state != State::open)) return;
     if (i < 1 || i > length()) return;
     AlertContext& c = s->context;
     value = i;
     stopTracking(*s);
     s->active = false;
-    state_ = State::leaving;
+    _state = State::leaving;
 
     const std::weak_ptr<AlertWindow> weak = weak_from_this();
     c.timeWarp.removeTweens(*group, {&DisplayObject::y});
-    if (entrance_) c.timeWarp.cancel(entrance_);
-    entrance_.reset();
-    c.timeWarp.to(group, {{&DisplayObject::y, -height_}},
+    if (_entrance) c.timeWarp.cancel(_entrance);
+    _entrance.reset();
+    c.timeWarp.to(group, {{&DisplayObject::y, -_height}},
                   {.time = kSlideOutMs,
                    .transition = Easing::InExpo,
                    .onComplete =
@@ -258,8 +258,8 @@ void AlertWindow::dismiss(int i) {
 // The graphics go back to the pool and the input is released before the answer is announced,
 // so a listener can open the next window at once, with all five buttons free.
 void AlertWindow::finish() {
-    auto s = shared_.lock();
-    if (!s || state_ != State::leaving) return;
+    auto s = _shared.lock();
+    if (!s || _state != State::leaving) return;
     const auto self = shared_from_this();
     AlertContext& c = s->context;
 
@@ -267,9 +267,9 @@ void AlertWindow::finish() {
     c.timeWarp.removeTweens(*group);
     for (const auto& b : _button) b->removeSelf(s->buttons);
     group->removeSelf();
-    state_ = State::removed;
+    _state = State::removed;
     std::erase(s->shown, self);
-    claim_.release();
+    _claim.release();
 
     Event e;
     e.value = value;

@@ -47,18 +47,18 @@ public:
     // the window is entering or open.
     void dismiss(int i);
 
-    State state() const { return state_; }
-    bool isRefused() const { return state_ == State::refused; }
+    State state() const { return _state; }
+    bool isRefused() const { return _state == State::refused; }
     // Whether the window listens to the screen's touches (from 1 ms after creation until dismissal).
-    bool isTracking() const { return touchListener_ != 0; }
+    bool isTracking() const { return _touchListener != 0; }
     // Whether the window holds the screen (from its creation until it has slid away), and whether
     // it is the owner in charge: none opened over it holds the screen.
-    bool holdsScreen() const { return claim_.isHeld(); }
-    bool isInCharge() const { return claim_.isInCharge(); }
+    bool holdsScreen() const { return _claim.isHeld(); }
+    bool isInCharge() const { return _claim.isInCharge(); }
     int length() const { return static_cast<int>(data.size()); }
     // M: the height of the laid-out message.
-    double messageHeight() const { return messageHeight_; }
-    double height() const { return height_; }
+    double messageHeight() const { return _messageHeight; }
+    double height() const { return _height; }
 
     std::string text;
     std::vector<std::string> data;  // the labels, in display order
@@ -82,14 +82,14 @@ private:
     void paint(AlertShared& s);
     void finish();
 
-    std::weak_ptr<AlertShared> shared_;
-    State state_ = State::refused;
-    double messageHeight_ = 0;
-    double height_ = 0;
-    Input::Id touchListener_ = 0;
-    Timers::Id trackingTimer_ = 0;
-    TweenPtr entrance_;
-    InputCapture::Claim claim_;
+    std::weak_ptr<AlertShared> _shared;
+    State _state = State::refused;
+    double _messageHeight = 0;
+    double _height = 0;
+    Input::Id _touchListener = 0;
+    Timers::Id _trackingTimer = 0;
+    TweenPtr _entrance;
+    InputCapture::Claim _claim;
 };
 
 }  // namespace quillet

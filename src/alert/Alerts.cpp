@@ -24,33 +24,33 @@ const char* stateName(AlertWindow::State s) {
 
 }  // namespace
 
-Alerts::Alerts(AlertContext context) : shared_(std::make_shared<AlertShared>(std::move(context))) {}
+Alerts::Alerts(AlertContext context) : _shared(std::make_shared<AlertShared>(std::move(context))) {}
 
 Alerts::~Alerts() = default;
 
 std::shared_ptr<AlertWindow> Alerts::show(std::string message, std::vector<std::string> labels) {
-    return AlertWindow::create(shared_, std::move(message), std::move(labels));
+    return AlertWindow::create(_shared, std::move(message), std::move(labels));
 }
 
 void Alerts::cancel() {
-    if (!shared_->active) return;
-    if (auto w = shared_->instance.lock()) w->dismiss(w->length());
-    shared_->active = false;
+    if (!_shared->active) return;
+    if (auto w = _shared->instance.lock()) w->dismiss(w->length());
+    _shared->active = false;
 }
 
 std::size_t Alerts::freeButtonCount() const {
-    return shared_->buttons.freeCount();
+    return _shared->buttons.freeCount();
 }
 
 Json Alerts::describe() const {
-    if (shared_->shown.empty()) return nullptr;
-    const AlertWindow& w = *shared_->shown.back();
+    if (_shared->shown.empty()) return nullptr;
+    const AlertWindow& w = *_shared->shown.back();
     Json buttons = Json::array();
     for (const std::string& label : w.data) buttons.push_back(label);
     return {{"message", w.text},
             {"buttons", std::move(buttons)},
             {"state", stateName(w.state())},
-            {"active", shared_->active}};
+            {"active", _shared->active}};
 }
 
 }  // namespace quillet

@@ -25,25 +25,25 @@ public:
     // to its "onClick". A window that cannot be shown whole is refused (see AlertWindow::create).
     std::shared_ptr<AlertWindow> show(std::string message, std::vector<std::string> labels);
     // True from a window's creation until its dismissal starts.
-    bool active() const { return shared_->active; }
-    std::shared_ptr<AlertWindow> instance() const { return shared_->instance.lock(); }
+    bool active() const { return _shared->active; }
+    std::shared_ptr<AlertWindow> instance() const { return _shared->instance.lock(); }
     // Dismisses the last created window as if its last button had been chosen; only while active.
     void cancel();
 
     // Every window from its creation until its removal, oldest first.
-    const std::vector<std::shared_ptr<AlertWindow>>& shown() const { return shared_->shown; }
-    const AlertButtonPool& buttons() const { return shared_->buttons; }
+    const std::vector<std::shared_ptr<AlertWindow>>& shown() const { return _shared->shown; }
+    const AlertButtonPool& buttons() const { return _shared->buttons; }
     std::size_t freeButtonCount() const;
-    const AlertGeometry& geometry() const { return shared_->context.geometry; }
+    const AlertGeometry& geometry() const { return _shared->context.geometry; }
 
     // Gone with the windows: for those who keep a reference and may outlive them.
-    std::weak_ptr<const void> lifetime() const { return shared_; }
+    std::weak_ptr<const void> lifetime() const { return _shared; }
 
     // The front window's message, labels and state, or null when none is on screen.
     Json describe() const;
 
 private:
-    std::shared_ptr<AlertShared> shared_;
+    std::shared_ptr<AlertShared> _shared;
 };
 
 }  // namespace quillet

@@ -24,32 +24,32 @@ std::shared_ptr<CalculatorButton> CalculatorButton::make(const Services& service
 }
 
 CalculatorButton::CalculatorButton(const Services& services, const std::string& face, int value)
-    : group(services.display.makeGroup()), value(value), services_(services) {
-    const double S = services_.rowHeight;
-    background_ = services_.display.makeRect(group, S, S);
-    background_->setFillColor({0, 0, 0, 255});
-    background_->alpha = kIdleShade;
+    : group(services.display.makeGroup()), value(value), _services(services) {
+    const double S = _services.rowHeight;
+    _background = _services.display.makeRect(group, S, S);
+    _background->setFillColor({0, 0, 0, 255});
+    _background->alpha = kIdleShade;
     const char* file = face == "-" ? "images/icons/subtraction.png" : "images/icons/addition.png";
-    icon_ = services_.display.makeImage(group, Utils::iconFile(file, services_.screenHeight));
-    icon_->setSize(0.7 * S, 0.7 * S);
+    _icon = _services.display.makeImage(group, Utils::iconFile(file, _services.screenHeight));
+    _icon->setSize(0.7 * S, 0.7 * S);
     group->xScale = group->yScale = kHidden;
     group->isVisible = false;
 }
 
 CalculatorButton::~CalculatorButton() {
-    services_.timers.cancel(repeatTimer_);
+    _services.timers.cancel(_repeatTimer);
 }
 
 void CalculatorButton::halfwayFlip(double delay, double time) {
     if (!sound) return;
-    services_.timers.after(
-        delay + time / 2, [this] { services_.sounds.playSound(SoundName::flip, {.pitch = 8}); }, alive_);
+    _services.timers.after(
+        delay + time / 2, [this] { _services.sounds.playSound(SoundName::flip, {.pitch = 8}); }, _alive);
 }
 
 void CalculatorButton::animateIn(double delay) {
-    if (shown_) return;
-    shown_ = true;
-    TimeWarp& tw = services_.timeWarp;
+    if (_shown) return;
+    _shown = true;
+    TimeWarp& tw = _services.timeWarp;
     tw.removeTweens(*group);
     group->isVisible = true;
     tw.to(group, {{&DisplayObject::xScale, 1}, {&DisplayObject::yScale, 1}},
@@ -58,29 +58,29 @@ void CalculatorButton::animateIn(double delay) {
 }
 
 void CalculatorButton::animateOut(double delay, bool keep) {
-    if (!shown_) return;
-    shown_ = false;
+    if (!_shown) return;
+    _shown = false;
     stopRepeating();
-    TimeWarp& tw = services_.timeWarp;
+    TimeWarp& tw = _services.timeWarp;
     tw.removeTweens(*group);
     std::weak_ptr<CalculatorButton> weak = weak_from_this();
     TweenSettings s{.time = 150, .delay = delay, .transition = Easing::InOutExpo};
     s.onComplete = [weak, keep] {
         auto b = weak.lock();
-        if (!b || b->shown_) return;
+        if (!b || b->_shown) return;
         b->group->isVisible = false;
         if (keep) return;
         b->group->removeSelf();
-        b->services_.registry.remove(*b);
+        b->_services.registry.remove(*b);
     };
     tw.to(group, {{&DisplayObject::xScale, kHidden}, {&DisplayObject::yScale, kHidden}}, std::move(s));
     halfwayFlip(delay, 150);
 }
 
 void CalculatorButton::eventTouch(TouchPhase phase, double x, double y) {
-    const Bounds b = background_->screenBounds();
+    const Bounds b = _background->screenBounds();
     const bool inside =
-        shown_ && group->worldAlpha() > 0 && x > b.xMin && x < b.xMax && y > b.yMin && y < b.yMax;
+        _shown && group->worldAlpha() > 0 && x > b.xMin && x < b.xMax && y > b.yMin && y < b.yMax;
     if (phase == TouchPhase::Ended) {
         if (inside) dispatchEvent(CalculatorButtonEvent::CLICKED, announced());
         mouseOut();
@@ -100,35 +100,35 @@ Event CalculatorButton::announced() const {
 void CalculatorButton::mouseOver() {
     if (_isMouseOver) return;
     _isMouseOver = true;
-    TimeWarp& tw = services_.timeWarp;
-    tw.removeTweens(*background_);
-    tw.to(background_, {{&DisplayObject::alpha, kPressedShade}}, TweenSettings{.time = 100});
-    counter_ = 0;
+    TimeWarp& tw = _services.timeWarp;
+    tw.removeTweens(*_background);
+    tw.to(_background, {{&DisplayObject::alpha, kPressedShade}}, TweenSettings{.time = 100});
+    _counter = 0;
     repeatStep();
 }
 
 void CalculatorButton::repeatStep() {
     if (!dispatchEvent(CalculatorButtonEvent::onClick, announced())) return;
     if (!_isMouseOver) return;  // a listener let go of the button meanwhile
-    const double delay = std::max(1.0, 200.0 - 16.0 * counter_);
-    const double beyond = counter_ - 200.0 / 3;
+    const double delay = std::max(1.0, 200.0 - 16.0 * _counter);
+    const double beyond = _counter - 200.0 / 3;
     if (beyond > 0) multiplier = static_cast<int>(std::floor(1 + beyond / 5 + 0.5));
-    repeatTimer_ = services_.timers.after(
-        delay, [this] { repeatStep(); }, alive_);
-    ++counter_;
+    _repeatTimer = _services.timers.after(
+        delay, [this] { repeatStep(); }, _alive);
+    ++_counter;
 }
 
 void CalculatorButton::stopRepeating() {
-    services_.timers.cancel(repeatTimer_);
-    repeatTimer_ = 0;
+    _services.timers.cancel(_repeatTimer);
+    _repeatTimer = 0;
 }
 
 void CalculatorButton::mouseOut() {
     if (!_isMouseOver) return;
     _isMouseOver = false;
-    TimeWarp& tw = services_.timeWarp;
-    tw.removeTweens(*background_);
-    tw.to(background_, {{&DisplayObject::alpha, kIdleShade}}, TweenSettings{.time = 100});
+    TimeWarp& tw = _services.timeWarp;
+    tw.removeTweens(*_background);
+    tw.to(_background, {{&DisplayObject::alpha, kIdleShade}}, TweenSettings{.time = 100});
     stopRepeating();
     multiplier = 1;
 }
@@ -136,15 +136,15 @@ void CalculatorButton::mouseOut() {
 // --- the registry ------------------------------------------------------------------------------
 
 CalculatorButtons::CalculatorButtons(Input& input) {
-    input.addTouchListener([this](const TouchEvent& e) { onTouch(e); }, alive_);
+    input.addTouchListener([this](const TouchEvent& e) { onTouch(e); }, _alive);
 }
 
 void CalculatorButtons::add(const std::shared_ptr<CalculatorButton>& button) {
-    buttons_.push_back(button);
+    _buttons.push_back(button);
 }
 
 void CalculatorButtons::remove(const CalculatorButton& button) {
-    std::erase_if(buttons_, [&](const auto& w) {
+    std::erase_if(_buttons, [&](const auto& w) {
         auto b = w.lock();
         return !b || b.get() == &button;
     });
@@ -153,8 +153,8 @@ void CalculatorButtons::remove(const CalculatorButton& button) {
 void CalculatorButtons::onTouch(const TouchEvent& e) {
     // The buttons are held for the length of the touch: a listener may unregister any of them.
     std::vector<std::shared_ptr<CalculatorButton>> held;
-    held.reserve(buttons_.size());
-    for (const auto& w : buttons_)
+    held.reserve(_buttons.size());
+    for (const auto& w : _buttons)
         if (auto b = w.lock()) held.push_back(std::move(b));
     for (const auto& b : held) b->eventTouch(e.phase, e.x, e.y);
 }

@@ -47,7 +47,7 @@ public:
     void animateIn(double delay = 0);
     // Shrinks away; then the button is taken off the screen and unregistered, unless `keep`.
     void animateOut(double delay = 0, bool keep = false);
-    bool isShown() const { return shown_; }
+    bool isShown() const { return _shown; }
 
     // The registry's touch handling, for this button.
     void eventTouch(TouchPhase phase, double x, double y);
@@ -67,13 +67,13 @@ private:
     void stopRepeating();
     void halfwayFlip(double delay, double time);
 
-    Services services_;
-    RectShapePtr background_;
-    ImageObjectPtr icon_;
-    int counter_ = 0;
-    Timers::Id repeatTimer_ = 0;
-    bool shown_ = false;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    Services _services;
+    RectShapePtr _background;
+    ImageObjectPtr _icon;
+    int _counter = 0;
+    Timers::Id _repeatTimer = 0;
+    bool _shown = false;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 // Every calculator button, served by one listener on all touches of the screen: it hears them
@@ -83,13 +83,13 @@ public:
     explicit CalculatorButtons(Input& input);
     void add(const std::shared_ptr<CalculatorButton>& button);
     void remove(const CalculatorButton& button);
-    std::size_t size() const { return buttons_.size(); }
+    std::size_t size() const { return _buttons.size(); }
 
 private:
     void onTouch(const TouchEvent& e);
 
-    std::vector<std::weak_ptr<CalculatorButton>> buttons_;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    std::vector<std::weak_ptr<CalculatorButton>> _buttons;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 }  // namespace quillet

@@ -36,18 +36,18 @@ public:
 
     // Replaces an entry of the same name and key; once the owner is gone the listener is inert.
     void addEventListener(Name name, const void* key, Listener fn, std::weak_ptr<const void> owner = {}) {
-        listeners_.add(name, std::move(fn), std::move(owner), key);
+        _listeners.add(name, std::move(fn), std::move(owner), key);
     }
-    void removeEventListener(Name name, const void* key) { listeners_.remove(name, key); }
-    void removeAllEventListeners() { listeners_.clear(); }
+    void removeEventListener(Name name, const void* key) { _listeners.remove(name, key); }
+    void removeAllEventListeners() { _listeners.clear(); }
     // False when a listener destroyed the announcing object.
-    bool dispatchEvent(Name name, const Record& event = {}) { return listeners_.call(name, event); }
+    bool dispatchEvent(Name name, const Record& event = {}) { return _listeners.call(name, event); }
 
-    bool hasEventListener(Name name, const void* key) const { return listeners_.contains(name, key); }
-    std::size_t listenerCount() const { return listeners_.size(); }
+    bool hasEventListener(Name name, const void* key) const { return _listeners.contains(name, key); }
+    std::size_t listenerCount() const { return _listeners.size(); }
 
 private:
-    ListenerRegistry<CallOrder::NewestFirst, Name, const Record&> listeners_;
+    ListenerRegistry<CallOrder::NewestFirst, Name, const Record&> _listeners;
 };
 
 }  // namespace quillet

@@ -32,14 +32,14 @@ struct InputCapture::Stack {
     std::uint64_t nextId = 1;
 };
 
-InputCapture::InputCapture() : stack_(std::make_shared<Stack>()) {}
+InputCapture::InputCapture() : _stack(std::make_shared<Stack>()) {}
 
 InputCapture::~InputCapture() = default;
 
 InputCapture::Claim InputCapture::claim(Rank rank, Holder holder, std::weak_ptr<const void> owner) {
     if (OwnerGuard::isUnset(owner)) throw std::invalid_argument("a claim of the screen needs an owner");
     if (owner.expired()) return {};
-    Stack& s = *stack_;
+    Stack& s = *_stack;
     s.dropGone();
     const auto above = std::find_if(s.entries.begin(), s.entries.end(),
                                     [rank](const Stack::Entry& e) { return e.rank > rank; });
@@ -47,18 +47,18 @@ InputCapture::Claim InputCapture::claim(Rank rank, Holder holder, std::weak_ptr<
     std::function<void()> letGo = onTop && !s.entries.empty() ? s.entries.back().holder.letGo : nullptr;
     const std::uint64_t id = s.nextId++;
     s.entries.insert(above, {id, rank, std::move(holder), std::move(owner)});
-    Claim made(stack_, id);
+    Claim made(_stack, id);
     // The covered owner hears of it with the new one already in charge.
     if (letGo) letGo();
     return made;
 }
 
 bool InputCapture::active() const {
-    return stack_->top() != nullptr;
+    return _stack->top() != nullptr;
 }
 
 bool InputCapture::sendAway() {
-    const Stack::Entry* top = stack_->top();
+    const Stack::Entry* top = _stack->top();
     if (!top) return false;
     // A copy: sending the owner away may release its claim.
     const std::function<void()> fn = top->holder.sendAway;
@@ -67,39 +67,39 @@ bool InputCapture::sendAway() {
 }
 
 std::size_t InputCapture::claimCount() const {
-    return static_cast<std::size_t>(std::count_if(stack_->entries.begin(), stack_->entries.end(),
+    return static_cast<std::size_t>(std::count_if(_stack->entries.begin(), _stack->entries.end(),
                                                   [](const Stack::Entry& e) { return e.live(); }));
 }
 
 InputCapture::Claim::Claim(Claim&& other) noexcept
-    : stack_(std::move(other.stack_)), id_(std::exchange(other.id_, 0)) {}
+    : _stack(std::move(other._stack)), _id(std::exchange(other._id, 0)) {}
 
 InputCapture::Claim& InputCapture::Claim::operator=(Claim&& other) noexcept {
     if (this != &other) {
         release();
-        stack_ = std::move(other.stack_);
-        id_ = std::exchange(other.id_, 0);
+        _stack = std::move(other._stack);
+        _id = std::exchange(other._id, 0);
     }
     return *this;
 }
 
 void InputCapture::Claim::release() {
-    const auto stack = stack_.lock();
-    stack_.reset();
-    const std::uint64_t id = std::exchange(id_, 0);
+    const auto stack = _stack.lock();
+    _stack.reset();
+    const std::uint64_t id = std::exchange(_id, 0);
     if (stack && id != 0) std::erase_if(stack->entries, [id](const Stack::Entry& e) { return e.id == id; });
 }
 
 bool InputCapture::Claim::isHeld() const {
-    const auto stack = stack_.lock();
+    const auto stack = _stack.lock();
     return stack && std::any_of(stack->entries.begin(), stack->entries.end(),
-                                [this](const Stack::Entry& e) { return e.id == id_ && e.live(); });
+                                [this](const Stack::Entry& e) { return e.id == _id && e.live(); });
 }
 
 bool InputCapture::Claim::isInCharge() const {
-    const auto stack = stack_.lock();
+    const auto stack = _stack.lock();
     const Stack::Entry* top = stack ? stack->top() : nullptr;
-    return top && top->id == id_;
+    return top && top->id == _id;
 }
 
 }  // namespace quillet

@@ -53,10 +53,10 @@ public:
 
     private:
         friend class InputCapture;
-        Claim(std::weak_ptr<Stack> stack, std::uint64_t id) : stack_(std::move(stack)), id_(id) {}
+        Claim(std::weak_ptr<Stack> stack, std::uint64_t id) : _stack(std::move(stack)), _id(id) {}
 
-        std::weak_ptr<Stack> stack_;  // claims may outlive the capture; they then hold nothing
-        std::uint64_t id_ = 0;
+        std::weak_ptr<Stack> _stack;  // claims may outlive the capture; they then hold nothing
+        std::uint64_t _id = 0;
     };
 
     InputCapture();
@@ -81,7 +81,7 @@ public:
     double keyboardTop = std::numeric_limits<double>::infinity();
 
 private:
-    std::shared_ptr<Stack> stack_;
+    std::shared_ptr<Stack> _stack;
 };
 
 }  // namespace quillet

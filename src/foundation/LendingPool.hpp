@@ -24,44 +24,44 @@ public:
     void add(Ptr object) {
         if (!object) return;
         object->isVisible = false;
-        free_.push_front(std::move(object));
+        _free.push_front(std::move(object));
     }
 
     Ptr lend() {
-        if (free_.empty()) {
-            ++dryLends_;
+        if (_free.empty()) {
+            ++_dryLends;
             return nullptr;
         }
-        Ptr object = std::move(free_.back());
-        free_.pop_back();
+        Ptr object = std::move(_free.back());
+        _free.pop_back();
         object->isVisible = true;
-        out_.push_back(object);
+        _out.push_back(object);
         return object;
     }
 
     // Giving back an object that is not out changes nothing.
     void giveBack(const T& object) {
         const auto it =
-            std::find_if(out_.begin(), out_.end(), [&](const Ptr& p) { return p.get() == &object; });
-        if (it == out_.end()) return;
+            std::find_if(_out.begin(), _out.end(), [&](const Ptr& p) { return p.get() == &object; });
+        if (it == _out.end()) return;
         Ptr p = std::move(*it);
-        out_.erase(it);
+        _out.erase(it);
         p->isVisible = false;
-        free_.push_front(std::move(p));
+        _free.push_front(std::move(p));
     }
 
     bool isLent(const T& object) const {
-        return std::any_of(out_.begin(), out_.end(), [&](const Ptr& p) { return p.get() == &object; });
+        return std::any_of(_out.begin(), _out.end(), [&](const Ptr& p) { return p.get() == &object; });
     }
-    std::size_t freeCount() const { return free_.size(); }
-    std::size_t lentCount() const { return out_.size(); }
-    std::size_t size() const { return free_.size() + out_.size(); }
-    std::size_t dryLends() const { return dryLends_; }
+    std::size_t freeCount() const { return _free.size(); }
+    std::size_t lentCount() const { return _out.size(); }
+    std::size_t size() const { return _free.size() + _out.size(); }
+    std::size_t dryLends() const { return _dryLends; }
 
 private:
-    std::deque<Ptr> free_;  // lent from the back, refilled at the front
-    std::deque<Ptr> out_;
-    std::size_t dryLends_ = 0;
+    std::deque<Ptr> _free;  // lent from the back, refilled at the front
+    std::deque<Ptr> _out;
+    std::size_t _dryLends = 0;
 };
 
 }  // namespace quillet

@@ -33,19 +33,19 @@ const Tween::Property* Tween::property(const double& member) const {
     return nullptr;
 }
 
-TimeWarp::TimeWarp(const Clock& clock) : clock_(clock), lastTime_(clock.now()) {}
+TimeWarp::TimeWarp(const Clock& clock) : _clock(clock), _lastTime(clock.now()) {}
 
 void TimeWarp::init(FrameTicker& frames) {
-    frames.add([this] { update(); }, alive_, [this] { return count() > 0; });
+    frames.add([this] { update(); }, _alive, [this] { return count() > 0; });
 }
 
 TweenPtr TimeWarp::add(std::weak_ptr<const void> target, const void* id, TweenSettings settings) {
     TweenPtr t;
-    if (spare_.empty()) {
+    if (_spare.empty()) {
         t = std::make_shared<Tween>();
     } else {
-        t = std::move(spare_.back());
-        spare_.pop_back();
+        t = std::move(_spare.back());
+        _spare.pop_back();
     }
     t->custom = false;
     t->currentTime = 0;
@@ -56,86 +56,86 @@ TweenPtr TimeWarp::add(std::weak_ptr<const void> target, const void* id, TweenSe
     t->delay = settings.delay;
     t->startDelay = settings.delay;
     t->transition = settings.transition;
-    t->onStart_ = std::move(settings.onStart);
-    t->onUpdate_ = std::move(settings.onUpdate);
-    t->onMiddle_ = std::move(settings.onMiddle);
-    t->onComplete_ = std::move(settings.onComplete);
-    t->target_ = std::move(target);
-    t->targetId_ = id;
-    t->owner_ = OwnerGuard(std::move(settings.owner));
+    t->_onStart = std::move(settings.onStart);
+    t->_onUpdate = std::move(settings.onUpdate);
+    t->_onMiddle = std::move(settings.onMiddle);
+    t->_onComplete = std::move(settings.onComplete);
+    t->_target = std::move(target);
+    t->_targetId = id;
+    t->_owner = OwnerGuard(std::move(settings.owner));
     // A host that stopped ticking while nothing moved starts the first motion after the rest
     // one frame in, as a steady tick would.
-    if (tweens_.empty() && !updating_) lastTime_ = std::max(lastTime_, clock_.now() - FrameTicker::kFrameMs);
-    tweens_.push_back(t);
+    if (_tweens.empty() && !_updating) _lastTime = std::max(_lastTime, _clock.now() - FrameTicker::kFrameMs);
+    _tweens.push_back(t);
     return t;
 }
 
 void TimeWarp::retire(TweenPtr tween) {
-    retired_.push_back(std::move(tween));
+    _retired.push_back(std::move(tween));
 }
 
 void TimeWarp::recycle() {
-    for (TweenPtr& t : retired_) {
-        if (t.use_count() != 1 || spare_.size() >= kSpareTweens) continue;
+    for (TweenPtr& t : _retired) {
+        if (t.use_count() != 1 || _spare.size() >= kSpareTweens) continue;
         // What the callbacks hold goes now, not when the record is next used.
-        t->onStart_ = t->onUpdate_ = t->onMiddle_ = t->onComplete_ = nullptr;
-        t->onProgress_ = nullptr;
+        t->_onStart = t->_onUpdate = t->_onMiddle = t->_onComplete = nullptr;
+        t->_onProgress = nullptr;
         t->properties.clear();
-        t->target_.reset();
-        t->targetId_ = nullptr;
-        t->owner_ = OwnerGuard();
-        spare_.push_back(std::move(t));
+        t->_target.reset();
+        t->_targetId = nullptr;
+        t->_owner = OwnerGuard();
+        _spare.push_back(std::move(t));
     }
-    retired_.clear();
+    _retired.clear();
 }
 
 void TimeWarp::removeTweensOf(const void* id) {
-    for (std::size_t i = 0; i < tweens_.size();) {
-        if (tweens_[i]->targetId_ == id && !tweens_[i]->target_.expired()) {
-            retire(std::move(tweens_[i]));
-            tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(i));
+    for (std::size_t i = 0; i < _tweens.size();) {
+        if (_tweens[i]->_targetId == id && !_tweens[i]->_target.expired()) {
+            retire(std::move(_tweens[i]));
+            _tweens.erase(_tweens.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
         }
     }
-    if (!updating_) recycle();
+    if (!_updating) recycle();
 }
 
 void TimeWarp::removeProperty(const void* id, const double* slot) {
-    for (const TweenPtr& t : tweens_) {
-        if (t->targetId_ != id || t->target_.expired()) continue;
+    for (const TweenPtr& t : _tweens) {
+        if (t->_targetId != id || t->_target.expired()) continue;
         std::erase_if(t->properties, [&](const Tween::Property& p) { return p.value == slot; });
     }
 }
 
 void TimeWarp::cancel(const TweenPtr& tween) {
-    auto it = std::find(tweens_.begin(), tweens_.end(), tween);
-    if (it == tweens_.end()) return;
+    auto it = std::find(_tweens.begin(), _tweens.end(), tween);
+    if (it == _tweens.end()) return;
     retire(std::move(*it));
-    tweens_.erase(it);
-    if (!updating_) recycle();
+    _tweens.erase(it);
+    if (!_updating) recycle();
 }
 
 bool TimeWarp::moving() const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) { return !t->ambient; });
+    return std::any_of(_tweens.begin(), _tweens.end(), [](const TweenPtr& t) { return !t->ambient; });
 }
 
 bool TimeWarp::contains(const TweenPtr& tween) const {
-    return std::find(tweens_.begin(), tweens_.end(), tween) != tweens_.end();
+    return std::find(_tweens.begin(), _tweens.end(), tween) != _tweens.end();
 }
 
 void TimeWarp::queue(const TweenPtr& tween, Call call, const std::function<void()>& fn) {
-    if (fn) queue_.push_back({tween, call});
+    if (fn) _queue.push_back({tween, call});
 }
 
 bool TimeWarp::step(Tween& t, const TweenPtr& handle) {
-    if (t.delay > 0) t.delay -= deltaTime_;
+    if (t.delay > 0) t.delay -= _deltaTime;
     if (t.delay > 0) return true;
 
     // Judged on the time reached before this step, so the middle is announced one update late.
     if (t.currentTime > t.time / 2 && !t.halfWayThrough) {
         t.halfWayThrough = true;
-        queue(handle, Call::Middle, t.onMiddle_);
+        queue(handle, Call::Middle, t._onMiddle);
     }
     if (!t.delayComplete) {
         t.delayComplete = true;
@@ -144,16 +144,16 @@ bool TimeWarp::step(Tween& t, const TweenPtr& handle) {
             t.currentTime = std::abs(t.delay);
             for (Tween::Property& p : t.properties) p.startValue = *p.value;
         }
-        queue(handle, Call::Start, t.onStart_);
+        queue(handle, Call::Start, t._onStart);
     }
-    if (!t.custom) t.currentTime += deltaTime_;
+    if (!t.custom) t.currentTime += _deltaTime;
     t.currentTime = std::min(t.currentTime, t.time);
     for (Tween::Property& p : t.properties)
         *p.value =
             Equations::ease(t.transition, t.currentTime, p.startValue, p.parameter - p.startValue, t.time);
-    if (t.onUpdate_ || t.onProgress_) queue_.push_back({handle, Call::Update});
+    if (t._onUpdate || t._onProgress) _queue.push_back({handle, Call::Update});
     if (t.currentTime >= t.time && !t.custom) {
-        queue(handle, Call::Complete, t.onComplete_);
+        queue(handle, Call::Complete, t._onComplete);
         return false;
     }
     return true;
@@ -168,44 +168,44 @@ void TimeWarp::run(Tween& t, Call call) {
     };
     switch (call) {
         case Call::Middle:
-            return once(t.onMiddle_);
+            return once(t._onMiddle);
         case Call::Start:
-            return once(t.onStart_);
+            return once(t._onStart);
         case Call::Update:
-            if (t.onProgress_) t.onProgress_(t.progress());
-            if (t.onUpdate_) t.onUpdate_();
+            if (t._onProgress) t._onProgress(t.progress());
+            if (t._onUpdate) t._onUpdate();
             return;
         case Call::Complete:
-            return once(t.onComplete_);
+            return once(t._onComplete);
     }
 }
 
 void TimeWarp::update() {
-    if (updating_) return;  // a callback cannot run the frame's update again
-    updating_ = true;
-    deltaTime_ = std::min(clock_.now() - lastTime_, kMaxStep);
+    if (_updating) return;  // a callback cannot run the frame's update again
+    _updating = true;
+    _deltaTime = std::min(_clock.now() - _lastTime, kMaxStep);
 
     // Newest first; a tween leaving the list only shifts the ones already walked.
-    for (std::size_t i = tweens_.size(); i-- > 0;) {
-        Tween& t = *tweens_[i];
+    for (std::size_t i = _tweens.size(); i-- > 0;) {
+        Tween& t = *_tweens[i];
         // Held while the step writes into it.
-        const std::shared_ptr<const void> target = t.target_.lock();
-        if (!target || !t.owner_.alive() || !step(t, tweens_[i])) {
-            retire(std::move(tweens_[i]));
-            tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(i));
+        const std::shared_ptr<const void> target = t._target.lock();
+        if (!target || !t._owner.alive() || !step(t, _tweens[i])) {
+            retire(std::move(_tweens[i]));
+            _tweens.erase(_tweens.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
 
     // Callbacks run after the walk and may change the list freely; the queue only grows in the walk.
-    for (Queued& q : queue_) {
+    for (Queued& q : _queue) {
         Tween& t = *q.tween;
-        if (t.target_.expired() || !t.owner_.alive()) continue;
+        if (t._target.expired() || !t._owner.alive()) continue;
         run(t, q.call);
     }
-    queue_.clear();
+    _queue.clear();
     recycle();
-    lastTime_ = clock_.now();
-    updating_ = false;
+    _lastTime = _clock.now();
+    _updating = false;
 }
 
 }  // namespace quillet

@@ -57,18 +57,18 @@ public:
     Easing transition = Easing::None;
     std::vector<Property> properties;
 
-    bool targetGone() const { return target_.expired(); }
+    bool targetGone() const { return _target.expired(); }
     // The animation of the member at this address, if the tween has one.
     const Property* property(const double& member) const;
 
 private:
     friend class TimeWarp;
     // Fixed at creation, so that no callback can replace itself while it runs.
-    std::function<void()> onStart_, onUpdate_, onMiddle_, onComplete_;
-    std::function<void(double)> onProgress_;
-    std::weak_ptr<const void> target_;
-    const void* targetId_ = nullptr;
-    OwnerGuard owner_;
+    std::function<void()> _onStart, _onUpdate, _onMiddle, _onComplete;
+    std::function<void(double)> _onProgress;
+    std::weak_ptr<const void> _target;
+    const void* _targetId = nullptr;
+    OwnerGuard _owner;
 };
 
 using TweenPtr = std::shared_ptr<Tween>;
@@ -113,7 +113,7 @@ public:
     TweenPtr during(const std::shared_ptr<T>& target, TweenSettings settings,
                     std::function<void(double progress)> step = {}) {
         TweenPtr t = add(target, identity(*target), std::move(settings));
-        t->onProgress_ = std::move(step);
+        t->_onProgress = std::move(step);
         return t;
     }
     // A callback after `delay` ms of animation time, removed with the target's tweens; once the
@@ -140,12 +140,12 @@ public:
 
     void update();
 
-    std::size_t count() const { return tweens_.size(); }
+    std::size_t count() const { return _tweens.size(); }
     // Whether a tween that is not ambient runs: something on screen is in motion.
     bool moving() const;
     bool contains(const TweenPtr& tween) const;
-    double lastTime() const { return lastTime_; }
-    double deltaTime() const { return deltaTime_; }
+    double lastTime() const { return _lastTime; }
+    double deltaTime() const { return _deltaTime; }
 
 private:
     enum class Call { Middle, Start, Update, Complete };
@@ -175,14 +175,14 @@ private:
     void retire(TweenPtr tween);
     void recycle();
 
-    const Clock& clock_;
-    std::vector<TweenPtr> tweens_;
-    std::vector<Queued> queue_;  // kept between updates so a steady update allocates nothing
-    std::vector<TweenPtr> retired_, spare_;
-    double lastTime_;
-    double deltaTime_ = 0;
-    bool updating_ = false;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    const Clock& _clock;
+    std::vector<TweenPtr> _tweens;
+    std::vector<Queued> _queue;  // kept between updates so a steady update allocates nothing
+    std::vector<TweenPtr> _retired, _spare;
+    double _lastTime;
+    double _deltaTime = 0;
+    bool _updating = false;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 }  // namespace quillet

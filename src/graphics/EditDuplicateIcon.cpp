@@ -11,7 +11,7 @@ namespace quillet {
 
 EditDuplicateIcon::EditDuplicateIcon(Display& display, TimeWarp& timeWarp, SoundManager& sounds, double size,
                                      const std::string& font)
-    : timeWarp_(timeWarp), sounds_(sounds) {
+    : _timeWarp(timeWarp), _sounds(sounds) {
     const double S = size;
     group = display.makeGroup();
     group->name = "editDuplicateIcon";
@@ -49,13 +49,13 @@ void EditDuplicateIcon::setState(int state) {
 void EditDuplicateIcon::stopTweens() {
     for (const DisplayObject* o : std::initializer_list<const DisplayObject*>{imgEdit.get(), listItem1.get(),
                                                                               listItem2.get(), text.get()})
-        timeWarp_.removeTweens(*o);
+        _timeWarp.removeTweens(*o);
 }
 
 // The image turns away while the bars turn upright and spread apart, the first one with a click.
 void EditDuplicateIcon::toDuplicate() {
     stopTweens();
-    TimeWarp& tw = timeWarp_;
+    TimeWarp& tw = _timeWarp;
     tw.to(imgEdit, {{&DisplayObject::alpha, 0}, {&DisplayObject::rotation, -45}},
           {.time = 100, .transition = Easing::InExpo});
     for (const RectShapePtr& bar : {listItem1, listItem2})
@@ -66,8 +66,8 @@ void EditDuplicateIcon::toDuplicate() {
           {.time = 180,
            .delay = 100,
            .transition = Easing::OutBack,
-           .onStart = [this] { sounds_.playSound(SoundName::move_begin, {.pitch = 3.5}); },
-           .owner = alive_});
+           .onStart = [this] { _sounds.playSound(SoundName::move_begin, {.pitch = 3.5}); },
+           .owner = _alive});
     tw.to(listItem2, {{&DisplayObject::y, 1.5 * h}},
           {.time = 180, .delay = 130, .transition = Easing::OutBack});
     tw.to(text, {{&DisplayObject::alpha, 1}}, {.time = 200, .transition = Easing::InOutExpo});
@@ -75,12 +75,12 @@ void EditDuplicateIcon::toDuplicate() {
 
 void EditDuplicateIcon::toEdit() {
     stopTweens();
-    TimeWarp& tw = timeWarp_;
+    TimeWarp& tw = _timeWarp;
     tw.to(listItem1, {{&DisplayObject::y, 0}},
           {.time = 200,
            .transition = Easing::InOutExpo,
-           .onStart = [this] { sounds_.playSound(SoundName::move_begin, {.pitch = 3}); },
-           .owner = alive_});
+           .onStart = [this] { _sounds.playSound(SoundName::move_begin, {.pitch = 3}); },
+           .owner = _alive});
     tw.to(listItem2, {{&DisplayObject::y, 0}}, {.time = 200, .transition = Easing::InOutExpo});
     tw.to(imgEdit, {{&DisplayObject::alpha, 1}, {&DisplayObject::rotation, 0}},
           {.time = 200, .transition = Easing::InOutExpo});

@@ -38,10 +38,10 @@ private:
     void toDuplicate();
     void toEdit();
 
-    TimeWarp& timeWarp_;
-    SoundManager& sounds_;
+    TimeWarp& _timeWarp;
+    SoundManager& _sounds;
     int _state = 0;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 }  // namespace quillet

@@ -12,7 +12,7 @@ constexpr double kFadeMs = 200;
 
 ScrollBar::ScrollBar(Display& display, TimeWarp& timeWarp, const GroupPtr& parent, double screenWidth,
                      double screenHeight, std::function<double()> toolsOffset)
-    : timeWarp_(timeWarp), Hc_(screenHeight), toolsOffset_(std::move(toolsOffset)) {
+    : _timeWarp(timeWarp), Hc_(screenHeight), _toolsOffset(std::move(toolsOffset)) {
     const double w = screenWidth / 30;
     const double left = screenWidth - w + 1;
     group = display.makeGroup(parent);
@@ -38,25 +38,25 @@ ScrollBar::~ScrollBar() {
 }
 
 void ScrollBar::fadeTo(double alpha) {
-    timeWarp_.removeTweens(*group);
-    timeWarp_.to(group, {{&DisplayObject::alpha, alpha}},
+    _timeWarp.removeTweens(*group);
+    _timeWarp.to(group, {{&DisplayObject::alpha, alpha}},
                  TweenSettings{.time = kFadeMs, .transition = Easing::InOutSine});
 }
 
 void ScrollBar::show() {
-    if (visible_) return;
-    visible_ = true;
+    if (_visible) return;
+    _visible = true;
     fadeTo(1);
 }
 
 void ScrollBar::hide() {
-    if (!visible_) return;
-    visible_ = false;
+    if (!_visible) return;
+    _visible = false;
     fadeTo(0);
 }
 
 void ScrollBar::setValue(double v) {
-    const double T = toolsOffset_ ? toolsOffset_() : 0;
+    const double T = _toolsOffset ? _toolsOffset() : 0;
     v = std::clamp(v, 0.0, 1.0);
     thumb->y = v / maxValue * (Hc_ - thumb->height() - T);
     group->y = T;

@@ -26,7 +26,7 @@ public:
     void hide();
     // v is clamped to 0…1: 0 puts the thumb at the top of its travel, 1 at the bottom.
     void setValue(double v);
-    bool visible() const { return visible_; }
+    bool visible() const { return _visible; }
 
     double maxValue = 1;
     GroupPtr group;
@@ -35,10 +35,10 @@ public:
 private:
     void fadeTo(double alpha);
 
-    TimeWarp& timeWarp_;
+    TimeWarp& _timeWarp;
     double Hc_;
-    std::function<double()> toolsOffset_;
-    bool visible_ = false;
+    std::function<double()> _toolsOffset;
+    bool _visible = false;
 };
 
 }  // namespace quillet

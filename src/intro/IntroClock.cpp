@@ -18,9 +18,9 @@ IntroClock::IntroClock(Platform& platform, TimeWarp& timeWarp, std::weak_ptr<con
       group(platform.display.makeGroup(platform.display.stage())),
       circle(std::make_shared<CircleShape>(0)),
       _radius(std::round(platform.display.screenWidth() / 14.0)),
-      platform_(platform),
-      timeWarp_(timeWarp),
-      owner_(std::move(owner)) {
+      _platform(platform),
+      _timeWarp(timeWarp),
+      _owner(std::move(owner)) {
     const Display& d = platform.display;
     bg->movePivotKeepingPlace(Pivot::TopLeft);
     bg->x = 0;
@@ -50,9 +50,9 @@ Color IntroClock::segmentColor(double p) {
 void IntroClock::animateIn(std::function<void()> onComplete) {
     TweenSettings fade{.time = 150};
     fade.onComplete = std::move(onComplete);
-    fade.owner = owner_;
-    timeWarp_.to(bg, {{&DisplayObject::alpha, 1}}, std::move(fade));
-    timeWarp_.to(group, {{&DisplayObject::alpha, 1}},
+    fade.owner = _owner;
+    _timeWarp.to(bg, {{&DisplayObject::alpha, 1}}, std::move(fade));
+    _timeWarp.to(group, {{&DisplayObject::alpha, 1}},
                  TweenSettings{.time = 150, .transition = Easing::OutBack});
 }
 
@@ -63,8 +63,8 @@ void IntroClock::animateTo(double target, std::function<void()> onComplete) {
         if (auto self = weak.lock()) self->update();
     };
     s.onComplete = std::move(onComplete);
-    s.owner = owner_;
-    timeWarp_.to(shared_from_this(), {{&IntroClock::value, target}}, std::move(s));
+    s.owner = _owner;
+    _timeWarp.to(shared_from_this(), {{&IntroClock::value, target}}, std::move(s));
 }
 
 void IntroClock::update() {
@@ -80,49 +80,49 @@ void IntroClock::update() {
 }
 
 void IntroClock::animateOut(std::function<void()> onComplete, std::function<void()> onGone) {
-    onComplete_ = std::move(onComplete);
-    onGone_ = std::move(onGone);
+    _onComplete = std::move(onComplete);
+    _onGone = std::move(onGone);
     for (std::size_t k = 0; k < _line.size(); ++k) {
         const LineShapePtr& line = _line[k];
         const double i = static_cast<double>(k + 1);
-        timeWarp_.removeTweens(*line);
+        _timeWarp.removeTweens(*line);
         std::weak_ptr<LineShape> weakLine = line;
         TweenSettings s{.time = 250, .delay = 250 - 10 * i, .transition = Easing::InExpo};
         s.onComplete = [weakLine] {
             if (auto l = weakLine.lock()) l->removeSelf();
         };
-        timeWarp_.to(line, {{&DisplayObject::xScale, 0.01}, {&DisplayObject::rotation, line->rotation + 360}},
+        _timeWarp.to(line, {{&DisplayObject::xScale, 0.01}, {&DisplayObject::rotation, line->rotation + 360}},
                      std::move(s));
     }
-    timeWarp_.to(group, {{&DisplayObject::rotation, 10}},
+    _timeWarp.to(group, {{&DisplayObject::rotation, 10}},
                  TweenSettings{.time = 140, .transition = Easing::InExpo});
     std::weak_ptr<IntroClock> weak = weak_from_this();
     TweenSettings face{.time = 300, .delay = 200, .transition = Easing::InExpo};
     face.onComplete = [weak] {
         if (auto self = weak.lock()) self->removeClock();
     };
-    timeWarp_.to(circle,
+    _timeWarp.to(circle,
                  {{&DisplayObject::alpha, 0}, {&DisplayObject::xScale, 0.01}, {&DisplayObject::yScale, 0.01}},
                  std::move(face));
 }
 
 void IntroClock::removeClock() {
-    for (const auto& line : _line) timeWarp_.removeTweens(*line);
-    timeWarp_.removeTweens(*group);
-    timeWarp_.removeTweens(*circle);
+    for (const auto& line : _line) _timeWarp.removeTweens(*line);
+    _timeWarp.removeTweens(*group);
+    _timeWarp.removeTweens(*circle);
     bg->removeSelf();
     group->removeSelf();
     // The clock keeps itself alive until its last call has been made.
-    platform_.timers.after(
+    _platform.timers.after(
         10,
         [self = shared_from_this()] {
-            if (self->onComplete_) {
-                auto done = std::move(self->onComplete_);
+            if (self->_onComplete) {
+                auto done = std::move(self->_onComplete);
                 done();
             }
         },
-        owner_);
-    if (onGone_) onGone_();
+        _owner);
+    if (_onGone) _onGone();
 }
 
 }  // namespace quillet

@@ -41,11 +41,11 @@ private:
     void update();
     void removeClock();
 
-    Platform& platform_;
-    TimeWarp& timeWarp_;
-    std::function<void()> onComplete_;
-    std::function<void()> onGone_;
-    std::weak_ptr<const void> owner_;
+    Platform& _platform;
+    TimeWarp& _timeWarp;
+    std::function<void()> _onComplete;
+    std::function<void()> _onGone;
+    std::weak_ptr<const void> _owner;
 };
 
 }  // namespace quillet

@@ -9,35 +9,35 @@
 namespace quillet {
 
 DesktopTyping::DesktopTyping(Input& input, Clipboard& clipboard, MonoKeyboard& keyboard)
-    : input_(input), clipboard_(clipboard), keyboard_(keyboard) {
-    textListener_ = input_.addTextListener([this](const TextInputEvent& e) { onText(e); }, alive_);
-    keyListener_ = input_.addDesktopKeyListener([this](const DesktopKeyEvent& e) { onKey(e); }, alive_);
+    : _input(input), _clipboard(clipboard), _keyboard(keyboard) {
+    _textListener = _input.addTextListener([this](const TextInputEvent& e) { onText(e); }, _alive);
+    _keyListener = _input.addDesktopKeyListener([this](const DesktopKeyEvent& e) { onKey(e); }, _alive);
 }
 
 DesktopTyping::~DesktopTyping() {
-    input_.removeTextListener(textListener_);
-    input_.removeDesktopKeyListener(keyListener_);
+    _input.removeTextListener(_textListener);
+    _input.removeDesktopKeyListener(_keyListener);
 }
 
 void DesktopTyping::onText(const TextInputEvent& e) {
     // While a chart is open the finger is choosing a character; typing waits for it. Under a
     // window opened over the keyboard, typing waits for the window's answer.
-    if (!keyboard_._animated || keyboard_.lock || !keyboard_.isInCharge()) return;
-    keyboard_.typeText(e.text);
+    if (!_keyboard._animated || _keyboard.lock || !_keyboard.isInCharge()) return;
+    _keyboard.typeText(e.text);
 }
 
 void DesktopTyping::onKey(const DesktopKeyEvent& e) {
-    if (!keyboard_._animated || keyboard_.lock || !keyboard_.isInCharge()) return;
+    if (!_keyboard._animated || _keyboard.lock || !_keyboard.isInCharge()) return;
     switch (e.key) {
         case DesktopKey::Return:
-            keyboard_.onReturn();
-            keyboard_.dispatchEvent(KeyboardEvent::onKey);
+            _keyboard.onReturn();
+            _keyboard.dispatchEvent(KeyboardEvent::onKey);
             return;
         case DesktopKey::Backspace:
-            keyboard_.onBackspace();
+            _keyboard.onBackspace();
             return;
         case DesktopKey::Delete:
-            keyboard_.onDelete();
+            _keyboard.onDelete();
             return;
         case DesktopKey::Left:
         case DesktopKey::Right:
@@ -46,28 +46,28 @@ void DesktopTyping::onKey(const DesktopKeyEvent& e) {
             move(e.key, e.shift);
             return;
         case DesktopKey::A:
-            keyboard_.selectRange(0, keyboard_.textLength());
+            _keyboard.selectRange(0, _keyboard.textLength());
             return;
         case DesktopKey::C:
-            if (keyboard_.selection()) clipboard_.setText(keyboard_.selectedText());
+            if (_keyboard.selection()) _clipboard.setText(_keyboard.selectedText());
             return;
         case DesktopKey::X:
-            if (!keyboard_.selection()) return;
-            clipboard_.setText(keyboard_.selectedText());
-            keyboard_.onBackspace();
+            if (!_keyboard.selection()) return;
+            _clipboard.setText(_keyboard.selectedText());
+            _keyboard.onBackspace();
             return;
         case DesktopKey::V:
-            keyboard_.paste(clipboard_.text());
+            _keyboard.paste(_clipboard.text());
             return;
     }
 }
 
 void DesktopTyping::move(DesktopKey key, bool select) {
-    const int length = keyboard_.textLength();
-    const int cursor = keyboard_.cursorIndex();
-    const auto sel = keyboard_.selection();
+    const int length = _keyboard.textLength();
+    const int cursor = _keyboard.cursorIndex();
+    const auto sel = _keyboard.selection();
     // Right to left, the left arrow goes on towards the text's end.
-    const bool rtl = keyboard_.isRightToLeft();
+    const bool rtl = _keyboard.isRightToLeft();
     const bool forward = (key == DesktopKey::Right) != rtl;
     int target = cursor;
     if (key == DesktopKey::Home)
@@ -79,13 +79,13 @@ void DesktopTyping::move(DesktopKey key, bool select) {
     else
         target = forward ? cursor + 1 : cursor - 1;
     if (!select) {
-        keyboard_.clearSelection();
-        keyboard_.setCursorIndex(target);
+        _keyboard.clearSelection();
+        _keyboard.setCursorIndex(target);
         return;
     }
     // The anchor is the end of the selection the cursor is not at.
     const int anchor = !sel ? cursor : cursor == sel->first ? sel->second : sel->first;
-    keyboard_.selectRange(anchor, std::clamp(target, 0, length));
+    _keyboard.selectRange(anchor, std::clamp(target, 0, length));
 }
 
 }  // namespace quillet

@@ -26,11 +26,11 @@ private:
     void onKey(const DesktopKeyEvent& e);
     void move(DesktopKey key, bool select);
 
-    Input& input_;
-    Clipboard& clipboard_;
-    MonoKeyboard& keyboard_;
-    std::uint64_t textListener_ = 0, keyListener_ = 0;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    Input& _input;
+    Clipboard& _clipboard;
+    MonoKeyboard& _keyboard;
+    std::uint64_t _textListener = 0, _keyListener = 0;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 }  // namespace quillet

@@ -12,8 +12,8 @@ std::size_t KeyboardLayout::keyCount(std::size_t row) const {
 
 KeyboardPage KeyboardPage::letters(const KeyboardLayout* layout) {
     KeyboardPage page;
-    if (layout) page.id_ = layout->id;
-    page.nr_ = layout ? layout->nr : 0;
+    if (layout) page._id = layout->id;
+    page._nr = layout ? layout->nr : 0;
     return page;
 }
 

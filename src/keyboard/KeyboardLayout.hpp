@@ -45,22 +45,22 @@ public:
     // No page: before the first page is built.
     KeyboardPage() = default;
     // Implicit, since a symbol page is a page: `switchToKeyboard(SymbolPage::NUMERIC)`.
-    KeyboardPage(SymbolPage page) : id_(layoutId(page)), symbols_(page) {}
+    KeyboardPage(SymbolPage page) : _id(layoutId(page)), _symbols(page) {}
     // The letter page of a layout; of none, a page without letter keys. A letter page names its
     // layout's number, so asking for it always rebuilds the keys.
     static KeyboardPage letters(const KeyboardLayout* layout);
 
-    std::optional<SymbolPage> symbols() const { return symbols_; }
+    std::optional<SymbolPage> symbols() const { return _symbols; }
     // The id of the page's layout ("en", "NUMERIC"); "" for a letter page of no layout.
-    const std::string& id() const { return id_; }
-    std::optional<int> layoutNr() const { return nr_; }
+    const std::string& id() const { return _id; }
+    std::optional<int> layoutNr() const { return _nr; }
 
     bool operator==(const KeyboardPage&) const = default;
 
 private:
-    std::string id_;
-    std::optional<int> nr_;
-    std::optional<SymbolPage> symbols_;
+    std::string _id;
+    std::optional<int> _nr;
+    std::optional<SymbolPage> _symbols;
 };
 
 }  // namespace quillet

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "foundation/TimeWarp.hpp"
 #include "colour/TextContrast.hpp"
+#include "foundation/TimeWarp.hpp"
 #include "platform/display/Display.hpp"
 #include "platform/time/Clock.hpp"
 #include "utils/Utf8.hpp"
@@ -26,37 +26,37 @@ Color mix(Color a, Color b, double t) {
 
 MonoKey::MonoKey(KeyServices& services, const GroupPtr& parent, double x, double y, double width,
                  double height, std::string_view characters)
-    : x(x), y(y), width(width), height(height), services_(services) {
+    : x(x), y(y), width(width), height(height), _services(services) {
     assign(parent, x, y, width, height, characters);
 }
 
 void MonoKey::assign(const GroupPtr& parent, double kx, double ky, double w, double h,
                      std::string_view keyString) {
-    ++life_;
+    ++_life;
     x = kx;
     y = ky;
     width = w;
     height = h;
     characters = keyString;
-    character = characters.empty() ? std::string() : services_.utf8.sub(characters, 1, 1);
+    character = characters.empty() ? std::string() : _services.utf8.sub(characters, 1, 1);
     custom = selectable = selected = interval = lock = false;
     _scale = delay = originalDelay = 0;
     _isMouseOver = false;
-    timer = flashTimer_ = 0;
+    timer = _flashTimer = 0;
     _intervalCounter = 0;
     removed = false;
     imagePath.clear();
     onLongPress = nullptr;
     onRemoved = nullptr;
-    ink_ = Color{255, 255, 255};
+    _ink = Color{255, 255, 255};
 
-    graphics = services_.pool.take();
-    if (!graphics && services_.reclaim) {
-        services_.reclaim();
-        graphics = services_.pool.take();
+    graphics = _services.pool.take();
+    if (!graphics && _services.reclaim) {
+        _services.reclaim();
+        graphics = _services.pool.take();
     }
     if (!graphics) {
-        ++services_.starved;
+        ++_services.starved;
         return;
     }
 
@@ -99,7 +99,7 @@ MonoKey::~MonoKey() {
 void MonoKey::place(double size) {
     TextObject& glyph = *graphics->text;
     glyph.setSize(size);
-    const auto env = services_.textEnvironment;
+    const auto env = _services.textEnvironment;
     const double h = TextHelper::getBoundsFromText(glyph, env).height;
     TextHelper::positionText(glyph, -width / 2, -height + height / 2 - h / 2, env);
     originalTextY = glyph.y;
@@ -115,7 +115,7 @@ void MonoKey::centreGlyph() {
 void MonoKey::toUpperCase() {
     if (!graphics || !imagePath.empty()) return;
     if (!custom) {
-        graphics->text->setText(services_.utf8.upper(character));
+        graphics->text->setText(_services.utf8.upper(character));
         graphics->text->setSize(height / 3);
     }
     centreGlyph();
@@ -125,7 +125,7 @@ void MonoKey::toLowerCase() {
     if (!graphics || !imagePath.empty()) return;
     if (!custom) {
         // Small letters are drawn larger than capitals.
-        graphics->text->setText(services_.utf8.lower(character));
+        graphics->text->setText(_services.utf8.lower(character));
         graphics->text->setSize(height / 2.5);
     }
     centreGlyph();
@@ -139,23 +139,24 @@ void MonoKey::setLabel(const std::string& label, double size) {
 
 void MonoKey::tint(double brightness) {
     if (!graphics) return;
-    const Color c = *services_.color;
+    const Color c = *_services.color;
     const auto face = [&](double f, Color& top, Color& bottom) {
         top = c.scaled(0.6 * f).withAlpha(255);
         bottom = c.scaled(0.52 * f).withAlpha(255);
-        return TextContrast::readableOn({mix(top, bottom, kLabelBandTop), mix(top, bottom, kLabelBandBottom)}).color;
+        return TextContrast::readableOn({mix(top, bottom, kLabelBandTop), mix(top, bottom, kLabelBandBottom)})
+            .color;
     };
     Color top, bottom;
-    ink_ = face(brightness, top, bottom);
+    _ink = face(brightness, top, bottom);
     // A brighter shade in the middle tones leaves neither ink readable; it then goes brighter
     // still until dark ink reads.
     const auto readable = [&] {
-        return TextContrast::worstContrast({ink_, {}}, 1,
-                                           {mix(top, bottom, kLabelBandTop), mix(top, bottom, kLabelBandBottom)}) >=
+        return TextContrast::worstContrast(
+                   {_ink, {}}, 1, {mix(top, bottom, kLabelBandTop), mix(top, bottom, kLabelBandBottom)}) >=
                TextContrast::kReadable;
     };
     for (int step = 1; brightness > 1 && !readable() && step <= 40; ++step)
-        ink_ = face(brightness + 0.05 * step, top, bottom);
+        _ink = face(brightness + 0.05 * step, top, bottom);
     if (!_isMouseOver || selectable) graphics->bg->setGradient(top, bottom);
     if (!_isMouseOver) drawInk();
 }
@@ -165,8 +166,8 @@ void MonoKey::updateColors(double brightness) {
 }
 
 void MonoKey::drawInk() {
-    graphics->text->setTextColor(ink_);
-    if (graphics->image) graphics->image->tint = ink_;
+    graphics->text->setTextColor(_ink);
+    if (graphics->image) graphics->image->tint = _ink;
 }
 
 void MonoKey::drawPressed() {
@@ -180,47 +181,47 @@ void MonoKey::loadImage(const std::string& path, double scale) {
     imagePath = path;
     graphics->text->setText("");
     if (graphics->image) graphics->image->removeSelf();
-    graphics->image = services_.display.makeImage(graphics->group, path);
+    graphics->image = _services.display.makeImage(graphics->group, path);
     ImageObject& img = *graphics->image;
     const double ih = img.height() > 0 ? img.height() : 1;
     img.xScale = img.yScale = height * scale / ih;
     img.pivotX = img.pivotY = 0.5;
     img.x = 0;
     img.y = -height / 2;
-    img.tint = ink_;
+    img.tint = _ink;
 }
 
 void MonoKey::animateIn(double delayMs) {
     delay = delayMs;
-    TimeWarp& tw = services_.timeWarp;
+    TimeWarp& tw = _services.timeWarp;
     tw.removeTweens(*this);
     // The tween belongs to the key: gone with it, so its callbacks may name the key plainly.
     TweenSettings s{.time = 170, .delay = delayMs + 50, .transition = Easing::OutBack};
-    s.onUpdate = [this, life = life_] {
-        if (life == life_) update();
+    s.onUpdate = [this, life = _life] {
+        if (life == _life) update();
     };
     tw.to(shared_from_this(), {{&MonoKey::_scale, 1}}, std::move(s));
 }
 
 void MonoKey::animateOut() {
-    TimeWarp& tw = services_.timeWarp;
+    TimeWarp& tw = _services.timeWarp;
     tw.removeTweens(*this);
     TweenSettings s{.time = 140, .delay = delay - 100, .transition = Easing::InExpo};
-    s.onUpdate = [this, life = life_] {
-        if (life == life_) update();
+    s.onUpdate = [this, life = _life] {
+        if (life == _life) update();
     };
     tw.to(shared_from_this(), {{&MonoKey::_scale, 0}}, std::move(s));
 }
 
 void MonoKey::animateOutAndDestroy(double delayMultiplier) {
-    TimeWarp& tw = services_.timeWarp;
+    TimeWarp& tw = _services.timeWarp;
     tw.removeTweens(*this);
     TweenSettings s{.time = 100, .delay = delayMultiplier * delay - 100, .transition = Easing::InExpo};
-    s.onUpdate = [this, life = life_] {
-        if (life == life_) update();
+    s.onUpdate = [this, life = _life] {
+        if (life == _life) update();
     };
-    s.onComplete = [this, life = life_] {
-        if (life != life_) return;
+    s.onComplete = [this, life = _life] {
+        if (life != _life) return;
         const auto self = shared_from_this();  // giving back may let go of the key
         removeSelf();
     };
@@ -246,17 +247,17 @@ void MonoKey::update() {
 void MonoKey::removeSelf() {
     if (removed) return;
     removed = true;
-    Timers& timers = services_.timers;
+    Timers& timers = _services.timers;
     timers.cancel(timer);
-    timers.cancel(flashTimer_);
-    timer = flashTimer_ = 0;
-    TimeWarp& tw = services_.timeWarp;
+    timers.cancel(_flashTimer);
+    timer = _flashTimer = 0;
+    TimeWarp& tw = _services.timeWarp;
     tw.removeTweens(*this);
     if (graphics) {
         // The record goes to another key next; nothing of this one may keep moving it.
         tw.removeTweens(*graphics->bg);
         tw.removeTweens(*graphics->text);
-        services_.pool.give(std::move(graphics));
+        _services.pool.give(std::move(graphics));
         graphics.reset();
     }
     if (auto fn = onRemoved) fn(*this);
@@ -268,13 +269,13 @@ void MonoKey::mouseOver() {
         update();
         return;
     }
-    Timers& timers = services_.timers;
-    if (!custom && services_.utf8.len(characters) > 1 && !timer) {
+    Timers& timers = _services.timers;
+    if (!custom && _services.utf8.len(characters) > 1 && !timer) {
         // The timer's owner is the key: it never runs once the key is gone.
         timer = timers.after(
             kLongPressMs,
-            [this, life = life_] {
-                if (life != life_) return;
+            [this, life = _life] {
+                if (life != _life) return;
                 const auto self = shared_from_this();
                 timer = 0;
                 if (onLongPress) onLongPress(*this);
@@ -288,17 +289,17 @@ void MonoKey::mouseOver() {
         graphics->bg->yScale = 2.4;
         graphics->text->y = -height - 0.6 * height;
     }
-    TimeWarp& tw = services_.timeWarp;
+    TimeWarp& tw = _services.timeWarp;
     tw.removeTweens(*graphics->bg);
     tw.removeTweens(*graphics->text);
-    timers.cancel(flashTimer_);
-    flashTimer_ = 0;
+    timers.cancel(_flashTimer);
+    _flashTimer = 0;
     _isMouseOver = true;
     drawPressed();
     if (interval && custom) {
         _intervalCounter = 0;
-        repeatStart_ = services_.clock.now();
-        repeatOffset_ = 0;
+        _repeatStart = _services.clock.now();
+        _repeatOffset = 0;
         fireRepeat();
         if (!graphics) return;
     }
@@ -307,15 +308,15 @@ void MonoKey::mouseOver() {
 
 void MonoKey::mouseOut() {
     if (!_isMouseOver) return;
-    services_.timers.cancel(timer);
+    _services.timers.cancel(timer);
     timer = 0;
     _isMouseOver = false;
     if (!graphics) return;
     graphics->text->xScale = graphics->text->yScale = 1;
-    TimeWarp& tw = services_.timeWarp;
+    TimeWarp& tw = _services.timeWarp;
     const auto weak = weak_from_this();
-    const auto redraw = [this, life = life_] {
-        if (life == life_) update();
+    const auto redraw = [this, life = _life] {
+        if (life == _life) update();
     };
     TweenSettings face{.time = 150, .transition = Easing::OutExpo, .onUpdate = redraw, .owner = weak};
     tw.to(graphics->bg, {{&DisplayObject::xScale, 1}, {&DisplayObject::yScale, 1}}, std::move(face));
@@ -331,12 +332,12 @@ void MonoKey::fireRepeat() {
     // The schedule runs from the press, so late frames never stretch it: firings at 0, 250,
     // 500, 750, then every 125 ms up to the tenth at 1500, then every 60 ms.
     const int k = _intervalCounter;
-    repeatOffset_ += k <= 3 ? 250 : k <= 9 ? 125 : 60;
-    const double wait = repeatStart_ + repeatOffset_ - services_.clock.now();
-    timer = services_.timers.after(
+    _repeatOffset += k <= 3 ? 250 : k <= 9 ? 125 : 60;
+    const double wait = _repeatStart + _repeatOffset - _services.clock.now();
+    timer = _services.timers.after(
         wait,
-        [this, life = life_] {
-            if (life != life_) return;
+        [this, life = _life] {
+            if (life != _life) return;
             timer = 0;
             fireRepeat();
         },
@@ -353,14 +354,14 @@ void MonoKey::onClick() {
 
 void MonoKey::flash() {
     if (!graphics || _isMouseOver) return;
-    Timers& timers = services_.timers;
-    timers.cancel(flashTimer_);
+    Timers& timers = _services.timers;
+    timers.cancel(_flashTimer);
     drawPressed();
-    flashTimer_ = timers.after(
+    _flashTimer = timers.after(
         kFlashMs,
-        [this, life = life_] {
-            if (life != life_) return;
-            flashTimer_ = 0;
+        [this, life = _life] {
+            if (life != _life) return;
+            _flashTimer = 0;
             if (!graphics || _isMouseOver) return;
             tint(brightness());
             drawInk();

@@ -114,13 +114,13 @@ private:
     void fireRepeat();
     double brightness() const { return selectable && selected ? 1.3 : 1; }
 
-    KeyServices& services_;
+    KeyServices& _services;
     // Counts the key's uses: a callback of an earlier use, already queued when the key was given
     // back and made anew, does nothing.
-    std::uint64_t life_ = 0;
-    Color ink_{255, 255, 255};
-    double repeatStart_ = 0, repeatOffset_ = 0;
-    Timers::Id flashTimer_ = 0;
+    std::uint64_t _life = 0;
+    Color _ink{255, 255, 255};
+    double _repeatStart = 0, _repeatOffset = 0;
+    Timers::Id _flashTimer = 0;
 };
 
 using MonoKeyPtr = std::shared_ptr<MonoKey>;

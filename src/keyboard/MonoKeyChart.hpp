@@ -41,7 +41,7 @@ public:
     void open(const MonoKeyPtr& key, std::int64_t finger, double fingerX, double fingerY, bool upper);
     // Closes without typing (the keyboard hides).
     void close();
-    bool isOpen() const { return open_; }
+    bool isOpen() const { return _open; }
     double width() const;
 
     std::weak_ptr<MonoKey> _key;
@@ -53,14 +53,14 @@ private:
     void onTouch(const TouchEvent& e);
     void follow();
 
-    KeyServices& services_;
-    Input& input_;
-    FrameTicker& frames_;
-    ChartPlace place_;
-    bool open_ = false;
-    std::int64_t finger_ = 0;
-    std::uint64_t touchListener_ = 0, frameListener_ = 0;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    KeyServices& _services;
+    Input& _input;
+    FrameTicker& _frames;
+    ChartPlace _place;
+    bool _open = false;
+    std::int64_t _finger = 0;
+    std::uint64_t _touchListener = 0, _frameListener = 0;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 }  // namespace quillet

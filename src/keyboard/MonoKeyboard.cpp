@@ -37,17 +37,17 @@ void eachCharacter(std::string_view text, Fn fn) {
 }  // namespace
 
 MonoKeyboard::MonoKeyboard(KeyboardServices services, KeyboardMetrics metrics, KeyboardHooks hooks)
-    : services_(services),
-      metrics_(metrics),
-      hooks_(std::move(hooks)),
-      geometry_(metrics.W, metrics.S),
-      keyServices_{services.timeWarp, services.timers,         services.clock,
+    : _services(services),
+      _metrics(metrics),
+      _hooks(std::move(hooks)),
+      _geometry(metrics.W, metrics.S),
+      _keyServices{services.timeWarp, services.timers,         services.clock,
                    services.display,  services.pool,           services.utf8,
                    services.color,    metrics.textEnvironment, [this] { reclaimGraphics(); }},
-      cursor_(services.display, services.timeWarp, services.utf8, services.display.stage(), metrics.S),
-      select_(services.display, services.utf8, services.display.stage(), metrics.S) {
-    Display& d = services_.display;
-    const double W = metrics_.W, area = geometry_.areaHeight(), shadowHeight = metrics_.H / 15;
+      _cursor(services.display, services.timeWarp, services.utf8, services.display.stage(), metrics.S),
+      _select(services.display, services.utf8, services.display.stage(), metrics.S) {
+    Display& d = _services.display;
+    const double W = _metrics.W, area = _geometry.areaHeight(), shadowHeight = _metrics.H / 15;
     group = d.makeGroup(d.stage());
     group->name = "keyboard";
     shadow = areaRect(d, group, W, shadowHeight);
@@ -59,14 +59,14 @@ MonoKeyboard::MonoKeyboard(KeyboardServices services, KeyboardMetrics metrics, K
     sizer->isVisible = false;
     background = areaRect(d, group, W, area);
     background->alpha = 0;
-    keyHolder_ = d.makeGroup(group);
+    _keyHolder = d.makeGroup(group);
     cover = areaRect(d, group, W, area);
     cover->setFillColor({0, 0, 0});
     cover->alpha = 0;
 
-    chartHolder_ = d.makeGroup(nullptr);
-    chartBacking_ = areaRect(d, nullptr, 1, 1);
-    ChartPlace place{group, chartHolder_, chartBacking_, cover, W, nullptr, &lock};
+    _chartHolder = d.makeGroup(nullptr);
+    _chartBacking = areaRect(d, nullptr, 1, 1);
+    ChartPlace place{group, _chartHolder, _chartBacking, cover, W, nullptr, &lock};
     place.type = [this](MonoKey& key) {
         // A chart key types like a letter key.
         const bool wasCustom = key.custom;
@@ -75,44 +75,44 @@ MonoKeyboard::MonoKeyboard(KeyboardServices services, KeyboardMetrics metrics, K
         key.custom = wasCustom;
         dispatchEvent(KeyboardEvent::onKey);
     };
-    chart_ =
-        std::make_shared<MonoKeyChart>(keyServices_, services_.input, services_.frames, std::move(place));
+    _chart =
+        std::make_shared<MonoKeyChart>(_keyServices, _services.input, _services.frames, std::move(place));
 
     _activeButtons.reserve(48);
-    leaving_.reserve(96);
-    spare_.reserve(96);
-    candidates_.reserve(48);
+    _leaving.reserve(96);
+    _spare.reserve(96);
+    _candidates.reserve(48);
     _fingers.reserve(2);
     placeGroup(hiddenY());
 }
 
 MonoKeyboard::~MonoKeyboard() {
     // Keys give their records back while the services they use still exist.
-    chart_.reset();
-    leaving_.clear();
-    spare_.clear();
+    _chart.reset();
+    _leaving.clear();
+    _spare.clear();
     _activeButtons.clear();
     numericKey = uppercaseKey = backspaceButton = returnButton = spaceKey = nullptr;
-    if (touchListener_) services_.input.removeTouchListener(touchListener_);
-    services_.timers.cancel(showTimer_);
-    services_.timers.cancel(guardTimer_);
-    services_.timers.cancel(lockTimer);
+    if (_touchListener) _services.input.removeTouchListener(_touchListener);
+    _services.timers.cancel(_showTimer);
+    _services.timers.cancel(_guardTimer);
+    _services.timers.cancel(lockTimer);
     group->removeSelf();
 }
 
 double MonoKeyboard::hiddenY() const {
     // Its own height plus one row below its resting place.
-    return restY() + metrics_.H / 15 + geometry_.areaHeight() + metrics_.S;
+    return restY() + _metrics.H / 15 + _geometry.areaHeight() + _metrics.S;
 }
 
 void MonoKeyboard::placeGroup(double y) {
     group->y = y;
-    services_.capture.keyboardTop = y - metrics_.H / 15;
+    _services.capture.keyboardTop = y - _metrics.H / 15;
 }
 
 const KeyboardLayout* MonoKeyboard::activeLayout() const {
-    const LayoutRegistry& layouts = services_.layouts;
-    if (const KeyboardLayout* l = layouts.byNr(services_.layoutNumber); l && !l->isNumeric()) return l;
+    const LayoutRegistry& layouts = _services.layouts;
+    if (const KeyboardLayout* l = layouts.byNr(_services.layoutNumber); l && !l->isNumeric()) return l;
     if (const KeyboardLayout* l = layouts.byName(kFallbackLayout)) return l;
     for (const KeyboardLayout& l : layouts.layouts())
         if (!l.isNumeric()) return &l;
@@ -138,31 +138,31 @@ bool MonoKeyboard::isStandard(const MonoKey& key) const {
 
 void MonoKeyboard::setFocus(const std::shared_ptr<EditableText>& text) {
     if (!text) return;
-    if (!claim_.isHeld()) {
+    if (!_claim.isHeld()) {
         InputCapture::Holder holder;
         holder.sendAway = [this] { animateOut(); };
         holder.letGo = [this] { forgetTouches(); };
-        claim_ = services_.capture.claim(InputCapture::Rank::screen, std::move(holder), alive_);
+        _claim = _services.capture.claim(InputCapture::Rank::screen, std::move(holder), _alive);
     }
     _textObject = text;
-    select_.clear();
+    _select.clear();
     std::string& s = text->text();
-    cursor_._markerPosition = services_.utf8.len(s);
-    if (TextObject* drawn = text->drawnText()) cursor_.createMarker(s, *drawn, isRightToLeft());
+    _cursor._markerPosition = _services.utf8.len(s);
+    if (TextObject* drawn = text->drawnText()) _cursor.createMarker(s, *drawn, isRightToLeft());
     animateIn();
 }
 
 void MonoKeyboard::animateIn() {
     if (_animated) return;
-    hiding_ = false;
-    TimeWarp& tw = services_.timeWarp;
-    background->setFillColor(services_.color->scaled(0.45).withAlpha(255));
+    _hiding = false;
+    TimeWarp& tw = _services.timeWarp;
+    background->setFillColor(_services.color->scaled(0.45).withAlpha(255));
     background->alpha = 0;
     shadow->alpha = 0;
-    if (!touchListener_)
-        touchListener_ =
-            services_.input.addTouchListener([this](const TouchEvent& e) { onTouch(e); }, alive_);
-    services_.input.startTextInput();
+    if (!_touchListener)
+        _touchListener =
+            _services.input.addTouchListener([this](const TouchEvent& e) { onTouch(e); }, _alive);
+    _services.input.startTextInput();
     group->toFront();
 
     tw.removeTweens(*shadow);
@@ -172,60 +172,60 @@ void MonoKeyboard::animateIn() {
           TweenSettings{.time = 200, .delay = 700, .transition = Easing::InOutSine});
     tw.to(background, {{&DisplayObject::alpha, 1}},
           TweenSettings{.time = 300, .delay = 600, .transition = Easing::InOutSine});
-    TweenSettings slide{.time = 400, .transition = Easing::InOutExpo, .owner = alive_};
+    TweenSettings slide{.time = 400, .transition = Easing::InOutExpo, .owner = _alive};
     slide.onUpdate = [this] { placeGroup(group->y); };
     tw.to(group, {{&DisplayObject::y, restY()}}, std::move(slide));
 
-    services_.timers.cancel(showTimer_);
-    showTimer_ = services_.timers.after(
+    _services.timers.cancel(_showTimer);
+    _showTimer = _services.timers.after(
         kShowBuildMs,
         [this] {
-            showTimer_ = 0;
+            _showTimer = 0;
             const auto text = _textObject.lock();
             const bool empty = !text || text->text().empty();
             switchToKeyboard(KeyboardPage::letters(activeLayout()), 1, empty);
         },
-        alive_);
+        _alive);
 
     _animated = true;
     if (numericKey) {
         isNumeric = false;
-        numericKey->setLabel("123", standardKeyHeight_ / 4);
+        numericKey->setLabel("123", _standardKeyHeight / 4);
     }
 }
 
 void MonoKeyboard::animateOut() {
     if (!_animated) return;
     _animated = false;
-    hiding_ = true;
-    if (touchListener_) services_.input.removeTouchListener(touchListener_);
-    touchListener_ = 0;
-    services_.input.stopTextInput();
-    services_.timers.cancel(showTimer_);
-    showTimer_ = 0;
+    _hiding = true;
+    if (_touchListener) _services.input.removeTouchListener(_touchListener);
+    _touchListener = 0;
+    _services.input.stopTextInput();
+    _services.timers.cancel(_showTimer);
+    _showTimer = 0;
     forgetTouches();
 
-    TimeWarp& tw = services_.timeWarp;
+    TimeWarp& tw = _services.timeWarp;
     tw.removeTweens(*shadow);
     tw.removeTweens(*background);
     tw.removeTweens(*group);
     tw.to(shadow, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200, .transition = Easing::InOutSine});
     tw.to(background, {{&DisplayObject::alpha, 0}},
           TweenSettings{.time = 200, .transition = Easing::InOutSine});
-    TweenSettings slide{.time = 250, .transition = Easing::InOutSine, .owner = alive_};
+    TweenSettings slide{.time = 250, .transition = Easing::InOutSine, .owner = _alive};
     slide.onUpdate = [this] { placeGroup(group->y); };
     slide.onComplete = [this] {
         placeGroup(group->y);
         for (const auto& key : _activeButtons) key->animateOut();
-        hiding_ = false;
-        claim_.release();
-        if (hooks_.resetGestures) hooks_.resetGestures();
+        _hiding = false;
+        _claim.release();
+        if (_hooks.resetGestures) _hooks.resetGestures();
     };
     tw.to(group, {{&DisplayObject::y, hiddenY()}}, std::move(slide));
 
-    cursor_.removeMarker();
-    select_.clear();
-    if (hooks_.endEdit) hooks_.endEdit();
+    _cursor.removeMarker();
+    _select.clear();
+    if (_hooks.endEdit) _hooks.endEdit();
 }
 
 void MonoKeyboard::reset() {
@@ -237,22 +237,22 @@ void MonoKeyboard::reset() {
 // Pages.
 
 MonoKeyPtr MonoKeyboard::makeKey(const KeyRect& r, std::string_view characters) {
-    if (spare_.empty())
-        return std::make_shared<MonoKey>(keyServices_, keyHolder_, r.x, r.y, r.width, r.height, characters);
-    MonoKeyPtr key = std::move(spare_.back());
-    spare_.pop_back();
-    key->assign(keyHolder_, r.x, r.y, r.width, r.height, characters);
+    if (_spare.empty())
+        return std::make_shared<MonoKey>(_keyServices, _keyHolder, r.x, r.y, r.width, r.height, characters);
+    MonoKeyPtr key = std::move(_spare.back());
+    _spare.pop_back();
+    key->assign(_keyHolder, r.x, r.y, r.width, r.height, characters);
     return key;
 }
 
 // A key that has given its graphics back waits for its next page.
 void MonoKeyboard::retire(MonoKey& key) {
     auto it =
-        std::find_if(leaving_.begin(), leaving_.end(), [&](const MonoKeyPtr& p) { return p.get() == &key; });
-    if (it == leaving_.end()) return;
+        std::find_if(_leaving.begin(), _leaving.end(), [&](const MonoKeyPtr& p) { return p.get() == &key; });
+    if (it == _leaving.end()) return;
     MonoKeyPtr kept = std::move(*it);
-    leaving_.erase(it);
-    if (spare_.size() < spare_.capacity()) spare_.push_back(std::move(kept));
+    _leaving.erase(it);
+    if (_spare.size() < _spare.capacity()) _spare.push_back(std::move(kept));
 }
 
 void MonoKeyboard::switchToKeyboard(const KeyboardPage& pageId, double speed, bool caps, bool animate) {
@@ -272,41 +272,41 @@ void MonoKeyboard::switchToKeyboard(const KeyboardPage& pageId, double speed, bo
             MonoKeyPtr leaving = std::move(key);
             if (animate) {
                 leaving->onRemoved = [this](MonoKey& k) { retire(k); };
-                leaving_.push_back(leaving);
+                _leaving.push_back(leaving);
                 leaving->animateOutAndDestroy(multiplier);
             } else {
                 leaving->removeSelf();
-                if (spare_.size() < spare_.capacity()) spare_.push_back(std::move(leaving));
+                if (_spare.size() < _spare.capacity()) _spare.push_back(std::move(leaving));
             }
         }
         _activeButtons.resize(kept);
     }
     lastSpeed = speed;
     for (const auto& key : _activeButtons) key->updateColors();
-    keyHolder_->x = keyHolder_->y = 0;
+    _keyHolder->x = _keyHolder->y = 0;
 
     const KeyboardLayout* page =
-        layoutNr ? services_.layouts.byIdAndNr(pageId.id(), *layoutNr) : services_.layouts.byId(pageId.id());
+        layoutNr ? _services.layouts.byIdAndNr(pageId.id(), *layoutNr) : _services.layouts.byId(pageId.id());
     if (rebuild && page) {
         for (int r = 1; r <= 3; ++r) {
             const KeyRow& row = page->buttons[static_cast<std::size_t>(r - 1)];
             const int n = static_cast<int>(row.size());
             for (int j = 1; j <= n; ++j) {
-                auto key = makeKey(geometry_.letterKey(r, j, n, page->capsEnabled),
+                auto key = makeKey(_geometry.letterKey(r, j, n, page->capsEnabled),
                                    row[static_cast<std::size_t>(j - 1)]);
                 MonoKey* raw = key.get();
                 if (!key->hasEventListener(MonoKeyEvent::onClick, this))
                     key->addEventListener(
                         MonoKeyEvent::onClick, this, [this, raw](const Event&) { eventCharacter(*raw); },
-                        alive_);
+                        _alive);
                 key->onLongPress = [this](MonoKey& k) { openChart(k); };
                 key->originalDelay = KeyboardGeometry::letterDelay(r, j, n);
                 _activeButtons.push_back(std::move(key));
             }
         }
     }
-    pageCapsEnabled_ = page ? page->capsEnabled : true;
-    pageBackwards_ = page && page->backwards;
+    _pageCapsEnabled = page ? page->capsEnabled : true;
+    _pageBackwards = page && page->backwards;
     activeId = pageId;
 
     if (!uppercaseKey) createStandardKeys();
@@ -327,24 +327,24 @@ void MonoKeyboard::switchToKeyboard(const KeyboardPage& pageId, double speed, bo
         else
             key->toLowerCase();
     }
-    if (!pageCapsEnabled_) uppercaseKey->animateOut();
+    if (!_pageCapsEnabled) uppercaseKey->animateOut();
     uppercaseKey->selected = caps;
     uppercaseKey->update();
     drawCursor();
 }
 
 void MonoKeyboard::createStandardKeys() {
-    standardKeyHeight_ = geometry_.h;
+    _standardKeyHeight = _geometry.h;
     const auto standard = [this](StandardKey which, void (MonoKeyboard::*action)()) {
-        auto key = makeKey(geometry_.standardKey(which, standardKeyHeight_), "");
+        auto key = makeKey(_geometry.standardKey(which, _standardKeyHeight), "");
         key->custom = true;
         key->addEventListener(
-            MonoKeyEvent::onClick, this, [this, action](const Event&) { (this->*action)(); }, alive_);
+            MonoKeyEvent::onClick, this, [this, action](const Event&) { (this->*action)(); }, _alive);
         _activeButtons.push_back(key);
         return key;
     };
     numericKey = standard(StandardKey::Page, &MonoKeyboard::onNumeric);
-    numericKey->setLabel("123", standardKeyHeight_ / 4);
+    numericKey->setLabel("123", _standardKeyHeight / 4);
     uppercaseKey = standard(StandardKey::Shift, &MonoKeyboard::onUppercase);
     uppercaseKey->selectable = true;
     uppercaseKey->loadImage("images/shift.png", 0.4);
@@ -375,8 +375,8 @@ void MonoKeyboard::toLowerCase() {
 // before that, with every record lent (a chart opened while a page is still leaving), takes
 // the record of the key that has been leaving longest, which goes at once.
 void MonoKeyboard::reclaimGraphics() {
-    for (std::size_t i = 0; i < leaving_.size(); ++i) {
-        const MonoKeyPtr key = leaving_[i];
+    for (std::size_t i = 0; i < _leaving.size(); ++i) {
+        const MonoKeyPtr key = _leaving[i];
         if (!key->hasGraphics()) continue;
         key->removeSelf();
         return;
@@ -386,23 +386,23 @@ void MonoKeyboard::reclaimGraphics() {
 std::size_t MonoKeyboard::keysHoldingGraphics() const {
     std::size_t n = 0;
     for (const auto& k : _activeButtons) n += k->hasGraphics() ? 1 : 0;
-    for (const auto& k : leaving_) n += k->hasGraphics() ? 1 : 0;
-    for (const auto& k : chart_->_keys) n += k->hasGraphics() ? 1 : 0;
+    for (const auto& k : _leaving) n += k->hasGraphics() ? 1 : 0;
+    for (const auto& k : _chart->_keys) n += k->hasGraphics() ? 1 : 0;
     return n;
 }
 
 void MonoKeyboard::openChart(MonoKey& key) {
-    if (chart_->isOpen() || !_animated || _fingers.empty()) return;
+    if (_chart->isOpen() || !_animated || _fingers.empty()) return;
     auto it = std::find_if(_activeButtons.begin(), _activeButtons.end(),
                            [&](const MonoKeyPtr& k) { return k.get() == &key; });
     if (it == _activeButtons.end()) return;
     const Finger& f = _fingers.front();
-    chart_->open(*it, f.id, f.x, f.y, shiftOn());
+    _chart->open(*it, f.id, f.x, f.y, shiftOn());
 }
 
 MonoKeyPtr MonoKeyboard::keyFor(std::string_view character) const {
     if (character == " ") return spaceKey;
-    Utf8& utf8 = services_.utf8;
+    Utf8& utf8 = _services.utf8;
     const std::string lower = utf8.lower(character);
     for (const auto& k : _activeButtons)
         if (!k->custom && k->hasGraphics() && utf8.lower(k->character) == lower) return k;
@@ -424,29 +424,29 @@ void MonoKeyboard::releaseAll() {
 }
 
 void MonoKeyboard::forgetTouches() {
-    chart_->close();
+    _chart->close();
     releaseAll();
     _fingers.clear();
     clickedInside = false;
-    if (clickInsideSelection && hooks_.isSearchFieldOpen && hooks_.isSearchFieldOpen() &&
-        hooks_.setListAcceptsInput)
-        hooks_.setListAcceptsInput(true);
+    if (clickInsideSelection && _hooks.isSearchFieldOpen && _hooks.isSearchFieldOpen() &&
+        _hooks.setListAcceptsInput)
+        _hooks.setListAcceptsInput(true);
     clickInsideSelection = false;
 }
 
 MonoKey* MonoKeyboard::chooseKey(double x, double y) {
-    candidates_.clear();
+    _candidates.clear();
     // Keys are chosen where they rest, whatever the keyboard's place on screen now.
     const double px = x, py = y - restY();
-    const bool shiftTakesTouches = pageCapsEnabled_ && !pageBackwards_;
+    const bool shiftTakesTouches = _pageCapsEnabled && !_pageBackwards;
     for (const auto& key : _activeButtons) {
         KeyCandidate c;
         c.rect = {key->x, key->y, key->width, key->height};
         c.standard = isStandard(*key);
         c.choosable = key->hasGraphics() && (key != uppercaseKey || shiftTakesTouches);
-        candidates_.push_back(c);
+        _candidates.push_back(c);
     }
-    const int i = nearestKey(candidates_, px, py);
+    const int i = nearestKey(_candidates, px, py);
     return i < 0 ? nullptr : _activeButtons[static_cast<std::size_t>(i)].get();
 }
 
@@ -458,11 +458,11 @@ void MonoKeyboard::fire(MonoKey& key) {
 
 void MonoKeyboard::onTouch(const TouchEvent& e) {
     // Under a window opened over it the keyboard takes no touch: the window answers them.
-    if (!_animated || !claim_.isInCharge()) return;
+    if (!_animated || !_claim.isInCharge()) return;
     const bool began = e.phase == TouchPhase::Began;
     const bool moved = e.phase == TouchPhase::Moved;
     const bool ended = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled;
-    const double W = metrics_.W, S = metrics_.S;
+    const double W = _metrics.W, S = _metrics.S;
     if (!lock) {
         if (began && _fingers.size() < 2) _fingers.push_back({e.id, e.x, e.y});
         for (Finger& f : _fingers)
@@ -476,15 +476,15 @@ void MonoKeyboard::onTouch(const TouchEvent& e) {
             const bool only = _fingers.size() == 1 && _fingers.front().id == e.id;
             // The edited text lies in the top row; the add button has the square at its right end.
             if (only && e.y < S && e.x < W - S) {
-                select_.clear();
+                _select.clear();
                 clickInsideSelection = true;
-                if (hooks_.isSearchFieldOpen && hooks_.isSearchFieldOpen() && hooks_.setListAcceptsInput)
-                    hooks_.setListAcceptsInput(false);
+                if (_hooks.isSearchFieldOpen && _hooks.isSearchFieldOpen() && _hooks.setListAcceptsInput)
+                    _hooks.setListAcceptsInput(false);
             }
             if (inside) {
                 clickedInside = true;
-                if (services_.settings.get(Setting::keyboardVolume) == 1)
-                    services_.sounds.playSound(SoundName::keyboard_press,
+                if (_services.settings.get(Setting::keyboardVolume) == 1)
+                    _services.sounds.playSound(SoundName::keyboard_press,
                                                {.pitch = 2, .ignoreSettings = true});
             }
         }
@@ -510,9 +510,9 @@ void MonoKeyboard::onTouch(const TouchEvent& e) {
     if (ended) {
         std::erase_if(_fingers, [&](const Finger& f) { return f.id == e.id; });
         if (_fingers.empty()) {
-            if (clickInsideSelection && hooks_.isSearchFieldOpen && hooks_.isSearchFieldOpen() &&
-                hooks_.setListAcceptsInput)
-                hooks_.setListAcceptsInput(true);
+            if (clickInsideSelection && _hooks.isSearchFieldOpen && _hooks.isSearchFieldOpen() &&
+                _hooks.setListAcceptsInput)
+                _hooks.setListAcceptsInput(true);
             clickInsideSelection = false;
         }
     }
@@ -522,27 +522,27 @@ void MonoKeyboard::cursorTouch(const TouchEvent& e) {
     const auto text = _textObject.lock();
     TextObject* drawn = text ? text->drawnText() : nullptr;
     if (!drawn || _fingers.empty()) return;
-    const double W = metrics_.W, S = metrics_.S;
+    const double W = _metrics.W, S = _metrics.S;
     const Finger& first = _fingers.front();
     const Bounds box = drawn->screenBounds();
     double f = box.width() > 0 ? (first.x - box.xMin) / box.width() : 0;
     // Lower down, the finger's place across the whole screen counts more: a fine control.
     if (first.y >= S) {
-        const double t = (first.y - S) / (metrics_.Hc - S);
+        const double t = (first.y - S) / (_metrics.Hc - S);
         f += (first.x / W - f) * t;
     }
     f = std::clamp(f, 0.0, 1.0);
     const bool rtl = isRightToLeft();
     if (rtl) f = 1 - f;
     if (e.phase == TouchPhase::Began && _fingers.size() == 2) {
-        cursor_.startProcent = f;
-        select_.start(text->text(), drawn);
+        _cursor.startProcent = f;
+        _select.start(text->text(), drawn);
     }
     // The last drawing's length, so an index never counts characters the bar has not seen.
-    if (!cursor_.exists()) cursor_.markerTextLength = services_.utf8.len(text->text());
-    cursor_.setFraction(f);
+    if (!_cursor.exists()) _cursor.markerTextLength = _services.utf8.len(text->text());
+    _cursor.setFraction(f);
     drawCursor();
-    select_.update(cursor_.startProcent, f, rtl);
+    _select.update(_cursor.startProcent, f, rtl);
 }
 
 // The cursor.
@@ -552,38 +552,38 @@ void MonoKeyboard::drawCursor() {
     if (!text) return;
     TextObject* drawn = text->drawnText();
     if (!drawn) return;
-    cursor_.draw(text->text(), *drawn, isRightToLeft());
+    _cursor.draw(text->text(), *drawn, isRightToLeft());
 }
 
 void MonoKeyboard::updateMarkerPosition(std::optional<double> fraction) {
-    if (fraction) cursor_.setFraction(*fraction);
+    if (fraction) _cursor.setFraction(*fraction);
     drawCursor();
 }
 
 int MonoKeyboard::textLength() const {
     const auto text = _textObject.lock();
-    return text ? services_.utf8.len(text->text()) : 0;
+    return text ? _services.utf8.len(text->text()) : 0;
 }
 
 int MonoKeyboard::cursorIndex() const {
-    return cursor_.index(textLength());
+    return _cursor.index(textLength());
 }
 
 void MonoKeyboard::setCursorIndex(int index) {
-    cursor_._markerPosition = std::clamp(index, 0, textLength());
+    _cursor._markerPosition = std::clamp(index, 0, textLength());
     drawCursor();
 }
 
 // Typing.
 
 void MonoKeyboard::clearTextSelection(std::string& text) {
-    if (!select_.isRunning()) return;
-    if (select_.isActive()) {
-        const auto e = TextEdits::removeRange(services_.utf8, text, select_.startValue, select_.endValue);
+    if (!_select.isRunning()) return;
+    if (_select.isActive()) {
+        const auto e = TextEdits::removeRange(_services.utf8, text, _select.startValue, _select.endValue);
         text = e.text;
-        cursor_._markerPosition = e.cursor;
+        _cursor._markerPosition = e.cursor;
     }
-    select_.clear();
+    _select.clear();
 }
 
 void MonoKeyboard::afterChange(EditableText& text) {
@@ -600,7 +600,7 @@ bool MonoKeyboard::type(std::string_view character, CaseRule rule) {
     if (!text) return false;
     std::string& s = text->text();
     clearTextSelection(s);
-    Utf8& utf8 = services_.utf8;
+    Utf8& utf8 = _services.utf8;
     const bool shifted = shiftOn();
     std::string typed;
     if (shifted)
@@ -609,7 +609,7 @@ bool MonoKeyboard::type(std::string_view character, CaseRule rule) {
         typed = rule == CaseRule::ShiftSelects ? utf8.lower(character) : std::string(character);
     auto e = TextEdits::insertAt(utf8, s, cursorIndex(), typed, maxCharacters);
     s = std::move(e.text);
-    cursor_._markerPosition = e.cursor;
+    _cursor._markerPosition = e.cursor;
     if (shifted && !capsLock()) toLowerCase();
     afterChange(*text);
     return true;
@@ -629,19 +629,19 @@ void MonoKeyboard::onBackspace() {
     if (!text) return;
     std::string& s = text->text();
     const std::string old = s;
-    Utf8& utf8 = services_.utf8;
-    if (cursor_._markerPosition != 0) {
-        const int at = std::min(cursor_._markerPosition, utf8.len(s));
+    Utf8& utf8 = _services.utf8;
+    if (_cursor._markerPosition != 0) {
+        const int at = std::min(_cursor._markerPosition, utf8.len(s));
         if (at > 0) s = TextEdits::removeRange(utf8, s, at - 1, at).text;
-        cursor_._markerPosition = std::max(at - 1, 0);
+        _cursor._markerPosition = std::max(at - 1, 0);
     }
-    if (select_.isActive()) {
+    if (_select.isActive()) {
         // With a selection, backspace deletes exactly the selection.
-        const auto e = TextEdits::removeRange(utf8, old, select_.startValue, select_.endValue);
+        const auto e = TextEdits::removeRange(utf8, old, _select.startValue, _select.endValue);
         s = e.text;
-        cursor_._markerPosition = e.cursor;
+        _cursor._markerPosition = e.cursor;
     }
-    select_.clear();
+    _select.clear();
     if (s.empty() && !shiftOn() && !isNumeric) toUpperCase();
     text->updateData();
     if (!dispatchEvent(KeyboardEvent::onUpdate)) return;
@@ -655,14 +655,14 @@ void MonoKeyboard::onBackspace() {
 void MonoKeyboard::onDelete() {
     const auto text = _textObject.lock();
     if (!text) return;
-    if (select_.isActive()) {
+    if (_select.isActive()) {
         onBackspace();
         return;
     }
-    select_.clear();
+    _select.clear();
     std::string& s = text->text();
     const int at = cursorIndex();
-    if (at < services_.utf8.len(s)) s = TextEdits::removeRange(services_.utf8, s, at, at + 1).text;
+    if (at < _services.utf8.len(s)) s = TextEdits::removeRange(_services.utf8, s, at, at + 1).text;
     if (s.empty() && !shiftOn() && !isNumeric) toUpperCase();
     text->updateData();
     drawCursor();
@@ -674,7 +674,7 @@ void MonoKeyboard::onDelete() {
 }
 
 void MonoKeyboard::onReturn() {
-    select_.clear();
+    _select.clear();
     animateOut();
     Event e;
     e.phase = SubmitPhase::submitted;
@@ -691,7 +691,7 @@ void MonoKeyboard::onUppercase() {
         uppercaseKey->update();
         return;
     }
-    Timers& timers = services_.timers;
+    Timers& timers = _services.timers;
     if (lockTimer && timers.pending(lockTimer)) {
         // A second tap inside the window locks capitals; the window is not renewed.
         toUpperCase();
@@ -703,7 +703,7 @@ void MonoKeyboard::onUppercase() {
     else
         toUpperCase();
     lockTimer = timers.after(
-        kDoubleTapMs, [this] { lockTimer = 0; }, alive_);
+        kDoubleTapMs, [this] { lockTimer = 0; }, _alive);
     uppercaseKey->lock = false;
 }
 
@@ -712,23 +712,23 @@ void MonoKeyboard::onNumeric() {
     if (!isNumeric) {
         isNumeric = true;
         switchToKeyboard(SymbolPage::NUMERIC, 0.3);
-        numericKey->setLabel("ABC", standardKeyHeight_ / 4);
+        numericKey->setLabel("ABC", _standardKeyHeight / 4);
     } else {
         isNumeric = false;
         switchToKeyboard(KeyboardPage::letters(activeLayout()), 0.3);
-        numericKey->setLabel("123", standardKeyHeight_ / 4);
+        numericKey->setLabel("123", _standardKeyHeight / 4);
     }
     toLowerCase();
     uppercaseKey->mouseOut();
     numericLock = true;
-    services_.timers.cancel(guardTimer_);
-    guardTimer_ = services_.timers.after(
+    _services.timers.cancel(_guardTimer);
+    _guardTimer = _services.timers.after(
         kPageGuardMs,
         [this] {
-            guardTimer_ = 0;
+            _guardTimer = 0;
             numericLock = false;
         },
-        alive_);
+        _alive);
 }
 
 // A computer's keyboard.
@@ -751,9 +751,9 @@ void MonoKeyboard::paste(std::string_view raw) {
     if (clean.empty()) return;
     std::string& s = text->text();
     clearTextSelection(s);
-    auto e = TextEdits::insertAt(services_.utf8, s, cursorIndex(), clean, maxCharacters);
+    auto e = TextEdits::insertAt(_services.utf8, s, cursorIndex(), clean, maxCharacters);
     s = std::move(e.text);
-    cursor_._markerPosition = e.cursor;
+    _cursor._markerPosition = e.cursor;
     if (shiftOn() && !capsLock() && !isNumeric) toLowerCase();
     afterChange(*text);
     dispatchEvent(KeyboardEvent::onKey);
@@ -763,29 +763,29 @@ void MonoKeyboard::selectRange(int anchor, int focus) {
     const auto text = _textObject.lock();
     if (!text) return;
     const std::string& s = text->text();
-    const int length = services_.utf8.len(s);
+    const int length = _services.utf8.len(s);
     anchor = std::clamp(anchor, 0, length);
     focus = std::clamp(focus, 0, length);
-    if (!select_.isRunning() || select_.string != s) select_.start(s, text->drawnText());
-    select_.setRange(anchor, focus, isRightToLeft());
-    cursor_._markerPosition = focus;
+    if (!_select.isRunning() || _select.string != s) _select.start(s, text->drawnText());
+    _select.setRange(anchor, focus, isRightToLeft());
+    _cursor._markerPosition = focus;
     drawCursor();
 }
 
 void MonoKeyboard::clearSelection() {
-    select_.clear();
+    _select.clear();
 }
 
 std::optional<std::pair<int, int>> MonoKeyboard::selection() const {
-    if (!select_.isActive()) return std::nullopt;
-    return std::make_pair(select_.startValue, select_.endValue);
+    if (!_select.isActive()) return std::nullopt;
+    return std::make_pair(_select.startValue, _select.endValue);
 }
 
 std::string MonoKeyboard::selectedText() const {
     const auto sel = selection();
     const auto text = _textObject.lock();
     if (!sel || !text) return {};
-    return services_.utf8.sub(text->text(), sel->first + 1, sel->second);
+    return _services.utf8.sub(text->text(), sel->first + 1, sel->second);
 }
 
 // State for dumps.
@@ -793,8 +793,8 @@ std::string MonoKeyboard::selectedText() const {
 Json MonoKeyboard::dumpState() const {
     Json out = Json::object();
     out["shown"] = _animated;
-    out["active"] = services_.capture.active();
-    out["inCharge"] = claim_.isInCharge();
+    out["active"] = _services.capture.active();
+    out["inCharge"] = _claim.isInCharge();
     if (const KeyboardLayout* l = activeLayout())
         out["layout"] = {{"nr", l->nr}, {"id", l->id}, {"name", l->name}};
     else
@@ -810,18 +810,18 @@ Json MonoKeyboard::dumpState() const {
         out["selection"] = nullptr;
     const auto text = _textObject.lock();
     out["text"] = text ? Json(text->text()) : Json(nullptr);
-    if (chart_->isOpen()) {
+    if (_chart->isOpen()) {
         Json chars = Json::array();
-        for (auto it = chart_->_keys.rbegin(); it != chart_->_keys.rend(); ++it)
+        for (auto it = _chart->_keys.rbegin(); it != _chart->_keys.rend(); ++it)
             chars.push_back((*it)->character);
         out["chart"] = std::move(chars);
     } else {
         out["chart"] = nullptr;
     }
-    out["pool"] = {{"free", services_.pool.freeCount()},
-                   {"lent", services_.pool.lentCount()},
+    out["pool"] = {{"free", _services.pool.freeCount()},
+                   {"lent", _services.pool.lentCount()},
                    {"keys", keysHoldingGraphics()},
-                   {"starved", keyServices_.starved}};
+                   {"starved", _keyServices.starved}};
     return out;
 }
 

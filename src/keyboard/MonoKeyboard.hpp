@@ -137,26 +137,26 @@ public:
 
     // The keyboard holds the screen from `setFocus` until it has slid away; only while it is the
     // owner in charge do its keys, its cursor and the computer's typing reach the text.
-    bool holdsScreen() const { return claim_.isHeld(); }
-    bool isInCharge() const { return claim_.isInCharge(); }
+    bool holdsScreen() const { return _claim.isHeld(); }
+    bool isInCharge() const { return _claim.isInCharge(); }
     // Sliding away: hidden already for typing, still holding the screen.
-    bool isHiding() const { return hiding_; }
+    bool isHiding() const { return _hiding; }
 
     // The keyboard's state for dumps and checks.
     Json dumpState() const;
     // Keys holding a record of the pool: those on the keyboard, those still leaving, and chart keys.
     std::size_t keysHoldingGraphics() const;
     // Keys made while the pool had no record to lend (they draw nothing and take no touch).
-    std::size_t starvedKeys() const { return keyServices_.starved; }
+    std::size_t starvedKeys() const { return _keyServices.starved; }
 
     // The components around the keyboard answer these once they exist.
-    KeyboardHooks& hooks() { return hooks_; }
-    KeyboardGeometry geometry() const { return geometry_; }
-    const GroupPtr& keyHolder() const { return keyHolder_; }
-    MonoKeyChart* chart() const { return chart_ && chart_->isOpen() ? chart_.get() : nullptr; }
+    KeyboardHooks& hooks() { return _hooks; }
+    KeyboardGeometry geometry() const { return _geometry; }
+    const GroupPtr& keyHolder() const { return _keyHolder; }
+    MonoKeyChart* chart() const { return _chart && _chart->isOpen() ? _chart.get() : nullptr; }
     std::shared_ptr<EditableText> textObject() const { return _textObject.lock(); }
-    TextCursor& cursor() { return cursor_; }
-    TextSelect& textSelect() { return select_; }
+    TextCursor& cursor() { return _cursor; }
+    TextSelect& textSelect() { return _select; }
     // The letter key typing this character on the page shown, if any.
     MonoKeyPtr keyFor(std::string_view character) const;
 
@@ -204,33 +204,33 @@ private:
     void clearTextSelection(std::string& text);
     void drawCursor();
     void placeGroup(double y);
-    double restY() const { return metrics_.H - geometry_.areaHeight(); }
+    double restY() const { return _metrics.H - _geometry.areaHeight(); }
     double hiddenY() const;
     bool shiftOn() const { return uppercaseKey && uppercaseKey->selected; }
     bool capsLock() const { return uppercaseKey && uppercaseKey->lock; }
     bool isStandard(const MonoKey& key) const;
 
-    KeyboardServices services_;
-    KeyboardMetrics metrics_;
-    KeyboardHooks hooks_;
-    KeyboardGeometry geometry_;
-    KeyServices keyServices_;
-    double standardKeyHeight_ = 0;  // the key height of the run's first page build
+    KeyboardServices _services;
+    KeyboardMetrics _metrics;
+    KeyboardHooks _hooks;
+    KeyboardGeometry _geometry;
+    KeyServices _keyServices;
+    double _standardKeyHeight = 0;  // the key height of the run's first page build
     std::weak_ptr<EditableText> _textObject;
-    std::vector<MonoKeyPtr> leaving_;  // keys shrinking away before they give their graphics back
-    std::vector<MonoKeyPtr> spare_;    // keys that gave their graphics back, kept for reuse
-    std::vector<KeyCandidate> candidates_;
-    GroupPtr keyHolder_, chartHolder_;
-    RectShapePtr chartBacking_;
-    std::shared_ptr<MonoKeyChart> chart_;
-    TextCursor cursor_;
-    TextSelect select_;
-    Timers::Id showTimer_ = 0, guardTimer_ = 0;
-    bool pageCapsEnabled_ = true, pageBackwards_ = false;  // of the page shown
-    std::uint64_t touchListener_ = 0;
-    bool hiding_ = false;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
-    InputCapture::Claim claim_;  // released first when the keyboard goes
+    std::vector<MonoKeyPtr> _leaving;  // keys shrinking away before they give their graphics back
+    std::vector<MonoKeyPtr> _spare;    // keys that gave their graphics back, kept for reuse
+    std::vector<KeyCandidate> _candidates;
+    GroupPtr _keyHolder, _chartHolder;
+    RectShapePtr _chartBacking;
+    std::shared_ptr<MonoKeyChart> _chart;
+    TextCursor _cursor;
+    TextSelect _select;
+    Timers::Id _showTimer = 0, _guardTimer = 0;
+    bool _pageCapsEnabled = true, _pageBackwards = false;  // of the page shown
+    std::uint64_t _touchListener = 0;
+    bool _hiding = false;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
+    InputCapture::Claim _claim;  // released first when the keyboard goes
 };
 
 }  // namespace quillet

@@ -10,7 +10,7 @@
 namespace quillet {
 
 TextCursor::TextCursor(Display& display, TimeWarp& timeWarp, Utf8& utf8, GroupPtr parent, double rowHeight)
-    : display_(display), timeWarp_(timeWarp), utf8_(utf8), parent_(std::move(parent)), S_(rowHeight) {}
+    : _display(display), _timeWarp(timeWarp), _utf8(utf8), _parent(std::move(parent)), S_(rowHeight) {}
 
 TextCursor::~TextCursor() {
     removeMarker();
@@ -18,7 +18,7 @@ TextCursor::~TextCursor() {
 
 void TextCursor::createMarker(const std::string& text, TextObject& drawn, bool backwards) {
     if (!_marker) {
-        _marker = display_.makeRect(parent_, kWidth, drawn.height() * drawn.yScale);
+        _marker = _display.makeRect(_parent, kWidth, drawn.height() * drawn.yScale);
         _marker->name = "cursor";
         _marker->pivotX = 0;
         _marker->pivotY = 0.5;
@@ -26,7 +26,7 @@ void TextCursor::createMarker(const std::string& text, TextObject& drawn, bool b
         _marker->alpha = 0;
         blink();
     }
-    _markerPosition = utf8_.len(text);
+    _markerPosition = _utf8.len(text);
     markerPos = -1;
     draw(text, drawn, backwards);
 }
@@ -37,9 +37,9 @@ void TextCursor::createMarker(const std::string& text, TextObject& drawn, bool b
 void TextCursor::blink() {
     if (!_marker) return;
     constexpr double kFade = 200, kLong = 1e9;
-    TweenSettings s{.time = kLong, .delay = 500, .owner = alive_, .ambient = true};
+    TweenSettings s{.time = kLong, .delay = 500, .owner = _alive, .ambient = true};
     s.onComplete = [this] { blink(); };
-    timeWarp_.during(_marker, std::move(s), [this](double progress) {
+    _timeWarp.during(_marker, std::move(s), [this](double progress) {
         const double t = progress * kLong;
         const double phase = std::fmod(t, kFade) / kFade;
         const double eased = std::sin(phase * M_PI / 2);  // "easeOutSine"
@@ -50,7 +50,7 @@ void TextCursor::blink() {
 
 void TextCursor::removeMarker() {
     if (!_marker) return;
-    timeWarp_.removeTweens(*_marker);
+    _timeWarp.removeTweens(*_marker);
     _marker->removeSelf();
     _marker.reset();
     markerPos = -1;
@@ -70,21 +70,21 @@ void TextCursor::draw(const std::string& text, TextObject& drawn, bool backwards
     const Bounds box = drawn.screenBounds();
     const double xScale = drawn.width() > 0 ? box.width() / drawn.width() : drawn.xScale;
     // Drawn again when the index or the text changed, or the drawn text moved or was resized.
-    if (markerPos == _markerPosition && markerText == text && drawnLeft_ == box.xMin &&
-        drawnScale_ == xScale && drawnSize_ == drawn.size())
+    if (markerPos == _markerPosition && markerText == text && _drawnLeft == box.xMin &&
+        _drawnScale == xScale && _drawnSize == drawn.size())
         return;
     markerPos = _markerPosition;
     markerText = text;
-    drawnLeft_ = box.xMin;
-    drawnScale_ = xScale;
-    drawnSize_ = drawn.size();
-    markerTextLength = utf8_.len(text);
+    _drawnLeft = box.xMin;
+    _drawnScale = xScale;
+    _drawnSize = drawn.size();
+    markerTextLength = _utf8.len(text);
     const int at = index(markerTextLength);
-    markerTextBefore = utf8_.sub(text, 1, at);
-    markerTextAfter = utf8_.sub(text, at + 1);
+    markerTextBefore = _utf8.sub(text, 1, at);
+    markerTextAfter = _utf8.sub(text, at + 1);
 
     // Measured with the engine that draws the text, at the drawn size, unscaled.
-    TextEngine& engine = *display_.textEngine();
+    TextEngine& engine = *_display.textEngine();
     const double measured =
         engine.measure(backwards ? markerTextAfter : markerTextBefore, drawn.size()).width;
     _marker->setSize(kWidth, drawn.height() * drawn.yScale);

@@ -52,13 +52,13 @@ public:
 private:
     void blink();
 
-    Display& display_;
-    TimeWarp& timeWarp_;
-    Utf8& utf8_;
-    GroupPtr parent_;
+    Display& _display;
+    TimeWarp& _timeWarp;
+    Utf8& _utf8;
+    GroupPtr _parent;
     double S_;
-    double drawnLeft_ = 0, drawnScale_ = 0, drawnSize_ = 0;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    double _drawnLeft = 0, _drawnScale = 0, _drawnSize = 0;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 }  // namespace quillet

@@ -9,7 +9,7 @@
 namespace quillet {
 
 TextSelect::TextSelect(Display& display, Utf8& utf8, GroupPtr parent, double rowHeight)
-    : display_(display), utf8_(utf8), S_(rowHeight) {
+    : _display(display), _utf8(utf8), S_(rowHeight) {
     bg = display.makeRect(parent, 1, 1);
     bg->name = "selection";
     bg->pivotX = 0;
@@ -25,9 +25,9 @@ TextSelect::~TextSelect() {
 
 void TextSelect::start(const std::string& text, TextObject* drawn) {
     bg->toFront();
-    running_ = true;
+    _running = true;
     string = text;
-    length = utf8_.len(text);
+    length = _utf8.len(text);
     startValue = endValue = 0;
     if (drawn)
         _textObject = std::static_pointer_cast<TextObject>(drawn->shared_from_this());
@@ -36,28 +36,28 @@ void TextSelect::start(const std::string& text, TextObject* drawn) {
 }
 
 void TextSelect::update(double anchor, double current, bool backwards) {
-    if (!running_) return;
+    if (!_running) return;
     const int s = static_cast<int>(std::floor(anchor * length));
     const int e = static_cast<int>(std::floor(current * length));
     setRange(s, e, backwards);
 }
 
 void TextSelect::setRange(int from, int to, bool backwards) {
-    if (!running_) return;
+    if (!_running) return;
     startValue = std::clamp(std::min(from, to), 0, length);
     endValue = std::clamp(std::max(from, to), 0, length);
     draw(backwards);
 }
 
 void TextSelect::clear() {
-    running_ = false;
+    _running = false;
     _textObject.reset();
     startValue = endValue = 0;
     bg->isVisible = false;
 }
 
 double TextSelect::measure(const std::string& text, double size) const {
-    return display_.textEngine()->measure(text, size).width;
+    return _display.textEngine()->measure(text, size).width;
 }
 
 void TextSelect::draw(bool backwards) {
@@ -72,18 +72,18 @@ void TextSelect::draw(bool backwards) {
     double w1, w2;
     if (backwards) {
         // Right to left, the characters after the selection stand at its left.
-        w1 = measure(utf8_.sub(string, endValue + 1), size);
-        w2 = measure(utf8_.sub(string, startValue + 1), size);
+        w1 = measure(_utf8.sub(string, endValue + 1), size);
+        w2 = measure(_utf8.sub(string, startValue + 1), size);
     } else {
-        w1 = measure(utf8_.sub(string, 1, startValue), size);
-        w2 = measure(utf8_.sub(string, 1, endValue), size);
+        w1 = measure(_utf8.sub(string, 1, startValue), size);
+        w2 = measure(_utf8.sub(string, 1, endValue), size);
     }
     const double span = (w2 - w1) * xScale;
     if (span <= 0.1) {
         bg->isVisible = false;
         return;
     }
-    const double height = display_.textEngine()->measure(string, size).height;
+    const double height = _display.textEngine()->measure(string, size).height;
     bg->setSize(span, 1.8 * height * drawn->yScale);
     bg->x = box.xMin + w1 * xScale;
     bg->y = S_ / 2;

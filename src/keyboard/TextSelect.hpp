@@ -27,8 +27,8 @@ public:
     void update(double anchor, double current, bool backwards);
     // The selection between two character indexes, in either order.
     void setRange(int from, int to, bool backwards);
-    bool isActive() const { return running_ && startValue != endValue; }
-    bool isRunning() const { return running_; }
+    bool isActive() const { return _running && startValue != endValue; }
+    bool isRunning() const { return _running; }
     void clear();
 
     std::string string;
@@ -40,10 +40,10 @@ private:
     void draw(bool backwards);
     double measure(const std::string& text, double size) const;
 
-    Display& display_;
-    Utf8& utf8_;
+    Display& _display;
+    Utf8& _utf8;
     double S_;
-    bool running_ = false;
+    bool _running = false;
     std::weak_ptr<TextObject> _textObject;
 };
 

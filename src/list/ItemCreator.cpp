@@ -18,7 +18,7 @@ constexpr double kGapOpen = 0.4;
 }  // namespace
 
 ItemCreator::ItemCreator(ListBrowser& browser, const ListServices& services, RowEditing& editing)
-    : browser_(browser), services_(services), editing_(editing) {}
+    : _browser(browser), _services(services), _editing(editing) {}
 
 ItemCreator::~ItemCreator() = default;
 
@@ -27,17 +27,17 @@ ListNodePtr ItemCreator::blankRecord(const ListView& view) const {
     record->text = "";
     record->name = "listItem";
     record->type = view.showsAllLists() ? NodeKind::group : NodeKind::checkbox;
-    const LocalDateTime t = services_.clock.localTime();
+    const LocalDateTime t = _services.clock.localTime();
     record->date = std::to_string(t.year) + std::to_string(t.month) + std::to_string(t.day) +
                    std::to_string(t.hour) + std::to_string(t.minute) + std::to_string(t.second);
     return record;
 }
 
 std::shared_ptr<ListViewButton> ItemCreator::createNew(ListView& view, int position, ListNodePtr record) {
-    ListViewButtonGraphics& f = *browser_.functionGraphics;
+    ListViewButtonGraphics& f = *_browser.functionGraphics;
     if (!(f.y == 0 || record || f.popped) || view.node()->locked) return nullptr;
     const bool edit = !record;
-    services_.timeWarp.to(browser_.functionGraphics2, {{&DisplayObject::alpha, 0}},
+    _services.timeWarp.to(_browser.functionGraphics2, {{&DisplayObject::alpha, 0}},
                           TweenSettings{.time = 200});
     view.setAnimating(false);
     if (position == 1) view.setScroll(0);
@@ -54,20 +54,20 @@ std::shared_ptr<ListViewButton> ItemCreator::createNew(ListView& view, int posit
 
     if (edit) {
         if (position == 1)
-            editing_.setFocus(*row, view, Easing::OutExpo, 0);
+            _editing.setFocus(*row, view, Easing::OutExpo, 0);
         else
-            editing_.setFocus(*row, view, Easing::InOutExpo, 100);
+            _editing.setFocus(*row, view, Easing::InOutExpo, 100);
     }
     return row;
 }
 
 void ItemCreator::animateThenCreate(ListView& view) {
-    if (browser_.functionGraphics->y != 0 || browser_.getInstance().get() == &view || view.node()->locked)
+    if (_browser.functionGraphics->y != 0 || _browser.getInstance().get() == &view || view.node()->locked)
         return;
     view.setActive(false);
     view.setAnimating(true);
-    const double S = browser_.size;
-    TimeWarp& tw = services_.timeWarp;
+    const double S = _browser.size;
+    TimeWarp& tw = _services.timeWarp;
     const auto& rows = view.windowRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::weak_ptr<ListViewButton> weak = rows[i];
@@ -78,25 +78,25 @@ void ItemCreator::animateThenCreate(ListView& view) {
         tw.to(rows[i], {{&ListViewButton::y, static_cast<double>(i + 1) * S}}, std::move(s));
     }
     std::weak_ptr<ListView> weak = view.weak_from_this();
-    services_.timers.after(
+    _services.timers.after(
         100,
         [this, weak] {
             auto v = weak.lock();
             if (!v) return;
-            services_.sounds.playSound(SoundName::item_clank, {.pitch = 6});
+            _services.sounds.playSound(SoundName::item_clank, {.pitch = 6});
             createNew(*v, 1);
         },
-        alive_);
+        _alive);
 }
 
 void ItemCreator::startFirstItem(ListView& view) {
-    ListViewButtonGraphics& placeholder = *browser_.functionGraphics2;
-    const double S = browser_.size;
+    ListViewButtonGraphics& placeholder = *_browser.functionGraphics2;
+    const double S = _browser.size;
     auto record = std::make_shared<ListNode>();
     record->text = "";
     if (view.showsAllLists()) {
         record->type = NodeKind::group;
-        record->color = services_.palette.lastColor();
+        record->color = _services.palette.lastColor();
     } else {
         record->type = NodeKind::checkbox;
         record->color = view.node()->color;
@@ -112,24 +112,24 @@ void ItemCreator::startFirstItem(ListView& view) {
     view.setActive(false);
     std::weak_ptr<ListView> weak = view.weak_from_this();
     TweenSettings slide{.time = 300, .transition = Easing::InOutExpo};
-    slide.owner = alive_;
+    slide.owner = _alive;
     slide.onComplete = [this, weak] {
         auto v = weak.lock();
         if (!v) return;
-        browser_.functionGraphics->y = 0;
+        _browser.functionGraphics->y = 0;
         createNew(*v, 1);
     };
-    services_.timeWarp.to(browser_.functionGraphics2, {{&DisplayObject::y, 0}}, std::move(slide));
+    _services.timeWarp.to(_browser.functionGraphics2, {{&DisplayObject::y, 0}}, std::move(slide));
 }
 
 // --- the pinch insert --------------------------------------------------------------------------
 
 bool ItemCreator::isInsertingByPinch(const ListView& view) const {
-    return gap_ && gap_->view.lock().get() == &view;
+    return _gap && _gap->view.lock().get() == &view;
 }
 
 bool ItemCreator::pinchAllowed(const ListView& view) const {
-    if (!browser_.isActiveView(view) || view.windowRows().size() <= 1 || view.node()->locked) return false;
+    if (!_browser.isActiveView(view) || view.windowRows().size() <= 1 || view.node()->locked) return false;
     if (view.showsAllLists()) return true;
     auto parent = view.parentView();
     return parent && parent->showsAllLists();
@@ -145,22 +145,22 @@ std::function<void()> follow(const std::shared_ptr<ListViewButton>& row) {
 }  // namespace
 
 void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
-    if (gap_ || !pinchAllowed(view)) return;
-    const double S = browser_.size;
-    const double T = browser_.toolsOffset();
-    const double Hs = browser_.Hs;
-    TimeWarp& tw = services_.timeWarp;
-    gap_ = std::make_unique<Gap>();
-    gap_->view = view.weak_from_this();
-    gap_->isPinching = true;
+    if (_gap || !pinchAllowed(view)) return;
+    const double S = _browser.size;
+    const double T = _browser.toolsOffset();
+    const double Hs = _browser.Hs;
+    TimeWarp& tw = _services.timeWarp;
+    _gap = std::make_unique<Gap>();
+    _gap->view = view.weak_from_this();
+    _gap->isPinching = true;
     view.setAnimating(true);
-    services_.sounds.playSound(SoundName::remove);
+    _services.sounds.playSound(SoundName::remove);
 
     const auto& rows = view.windowRows();
     const ListViewButton* gapRow = rows.front().get();
     for (const auto& r : rows) {
         if (r->y + S / 2 + T < e.centerY) {
-            gap_->position = r->position;
+            _gap->position = r->position;
             gapRow = r.get();
         }
     }
@@ -169,20 +169,20 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
     for (const auto& r : rows) {
         // Only the rows' motion stops: a fade under way (the undimming after an edit) runs on.
         tw.removeTweens(*r, {&ListViewButton::y, &ListViewButton::scale});
-        gap_->originalY[r.get()] = r->y;
+        _gap->originalY[r.get()] = r->y;
         TweenSettings s{.time = ListBrowser::_animationTime, .transition = Easing::InOutSine};
         s.onUpdate = follow(r);
         if (r == rows.front()) {
             // Let go with the gap closed, the rows run back by themselves; the top one lands last.
-            s.owner = alive_;
-            s.onComplete = [this] { services_.sounds.playSound(SoundName::item_clank, {.pitch = 6}); };
+            s.owner = _alive;
+            s.onComplete = [this] { _services.sounds.playSound(SoundName::item_clank, {.pitch = 6}); };
         }
         auto t = tw.to(r, {{&ListViewButton::y, r->y}}, std::move(s));
-        t->properties.front().startValue = r->position <= gap_->position ? r->y - Hs / 4 : r->y + Hs / 4;
+        t->properties.front().startValue = r->position <= _gap->position ? r->y - Hs / 4 : r->y + Hs / 4;
         t->setValue(1);
-        gap_->tweens.push_back(std::move(t));
+        _gap->tweens.push_back(std::move(t));
     }
-    ListViewButtonGraphics& f = *browser_.functionGraphics;
+    ListViewButtonGraphics& f = *_browser.functionGraphics;
     f.alpha = 1;
     f.isVisible = true;
     f.scale = 0;
@@ -190,23 +190,23 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
     f.toBack();
     const double gapY = gapRow->y;
     f.y = gapY + S / 2 + Hs / 8 - S;
-    auto ft = tw.to(browser_.functionGraphics, {{&DisplayObject::y, f.y}},
+    auto ft = tw.to(_browser.functionGraphics, {{&DisplayObject::y, f.y}},
                     TweenSettings{.time = ListBrowser::_animationTime});
     ft->properties.front().startValue = gapY + S / 2;
     ft->setValue(1);
-    gap_->tweens.push_back(std::move(ft));
+    _gap->tweens.push_back(std::move(ft));
     tw.removeTweens(view);
 }
 
 void ItemCreator::pinchChanged(ListView& view, const GestureEvent& e) {
-    if (!isInsertingByPinch(view) || !gap_->isPinching || view.windowRows().size() <= 1) return;
+    if (!isInsertingByPinch(view) || !_gap->isPinching || view.windowRows().size() <= 1) return;
     view.setAnimating(true);
     const double timePoint = (1 - e.value) * ListBrowser::_animationTime;
-    for (const auto& t : gap_->tweens) {
+    for (const auto& t : _gap->tweens) {
         const double span = t->time + t->startDelay;
         t->setValue(span > 0 ? timePoint / span : 1);
     }
-    ListViewButtonGraphics& f = *browser_.functionGraphics;
+    ListViewButtonGraphics& f = *_browser.functionGraphics;
     if (e.value > kGapOpen)
         f.popped = true;
     else if (e.value < kGapOpen)
@@ -215,39 +215,39 @@ void ItemCreator::pinchChanged(ListView& view, const GestureEvent& e) {
 }
 
 void ItemCreator::pinchEnded(ListView& view, const GestureEvent&) {
-    if (!isInsertingByPinch(view) || !gap_->isPinching) return;
-    gap_->isPinching = false;
+    if (!isInsertingByPinch(view) || !_gap->isPinching) return;
+    _gap->isPinching = false;
     const auto& rows = view.windowRows();
     if (rows.size() <= 1) return;
     auto self = view.shared_from_this();
     std::weak_ptr<ListView> weak = self;
-    const double S = browser_.size;
-    TimeWarp& tw = services_.timeWarp;
+    const double S = _browser.size;
+    TimeWarp& tw = _services.timeWarp;
     view.setActive(false);
 
-    if (!browser_.functionGraphics->popped) {
-        for (const auto& t : gap_->tweens) t->custom = false;
+    if (!_browser.functionGraphics->popped) {
+        for (const auto& t : _gap->tweens) t->custom = false;
         tw.after(
             self, ListBrowser::_animationTime,
             [this, weak] {
                 if (auto v = weak.lock()) finishCreate(v);
             },
-            alive_);
+            _alive);
         return;
     }
 
     // Open: the rows nearest the gap settle first, those below making room for one row, and the
     // function row drops into the gap.
-    for (const auto& t : gap_->tweens) tw.cancel(t);
-    gap_->tweens.clear();
-    const int b = gap_->position - rows.front()->position;
-    double landing = gap_->originalY[rows.front().get()] + S;
+    for (const auto& t : _gap->tweens) tw.cancel(t);
+    _gap->tweens.clear();
+    const int b = _gap->position - rows.front()->position;
+    double landing = _gap->originalY[rows.front().get()] + S;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const auto& r = rows[k];
         const int i = static_cast<int>(k) + 1;
-        const double original = gap_->originalY[r.get()];
-        const bool above = r->position <= gap_->position;
-        if (r->position == gap_->position) landing = original + S;
+        const double original = _gap->originalY[r.get()];
+        const bool above = r->position <= _gap->position;
+        if (r->position == _gap->position) landing = original + S;
         TweenSettings s{.time = 0.7 * ListBrowser::_animationTime,
                         .delay = (above ? b - i + 1 : i - b - 2) * 50.0,
                         .transition = Easing::InOutExpo};
@@ -255,23 +255,23 @@ void ItemCreator::pinchEnded(ListView& view, const GestureEvent&) {
         tw.to(r, {{&ListViewButton::y, above ? original : original + S}}, std::move(s));
     }
     TweenSettings land{.time = 0.7 * ListBrowser::_animationTime, .transition = Easing::InOutExpo};
-    land.owner = alive_;
-    land.onComplete = [this] { services_.sounds.playSound(SoundName::item_clank, {.pitch = 6}); };
-    tw.to(browser_.functionGraphics, {{&DisplayObject::y, landing}}, std::move(land));
+    land.owner = _alive;
+    land.onComplete = [this] { _services.sounds.playSound(SoundName::item_clank, {.pitch = 6}); };
+    tw.to(_browser.functionGraphics, {{&DisplayObject::y, landing}}, std::move(land));
     tw.after(
         self, 0.7 * ListBrowser::_animationTime + 50.0 * b,
         [this, weak] {
             if (auto v = weak.lock()) finishCreate(v);
         },
-        alive_);
+        _alive);
 }
 
 void ItemCreator::finishCreate(const std::shared_ptr<ListView>& view) {
-    if (!gap_) return;
-    const int position = gap_->position;
-    gap_.reset();
+    if (!_gap) return;
+    const int position = _gap->position;
+    _gap.reset();
     view->setAnimating(false);
-    if (browser_.functionGraphics->popped)
+    if (_browser.functionGraphics->popped)
         createNew(*view, position + 1);
     else
         view->setActive(true);

@@ -72,11 +72,11 @@ private:
     bool pinchAllowed(const ListView& view) const;
     void finishCreate(const std::shared_ptr<ListView>& view);
 
-    ListBrowser& browser_;
-    const ListServices& services_;
-    RowEditing& editing_;
-    std::unique_ptr<Gap> gap_;  // while a pinch insert runs
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    ListBrowser& _browser;
+    const ListServices& _services;
+    RowEditing& _editing;
+    std::unique_ptr<Gap> _gap;  // while a pinch insert runs
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 }  // namespace quillet

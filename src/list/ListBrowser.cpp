@@ -27,10 +27,10 @@ ListBrowser::ListBrowser(const ListServices& services, const ListGeometry& geome
       Hs(geometry.usableHeight),
       Hc(services.display.screenHeight()),
       _color(std::make_shared<Color>(Palette::color(Palette::kNeutral))),
-      services_(services),
-      surroundings_(surroundings),
-      handOvers_(&handOvers) {
-    Display& d = services_.display;
+      _services(services),
+      _surroundings(surroundings),
+      _handOvers(&handOvers) {
+    Display& d = _services.display;
     bg = d.makeRect(nullptr, W, Hs);
     bg->pivotX = bg->pivotY = 0;
     bg->alpha = 0;
@@ -54,23 +54,23 @@ ListBrowser::ListBrowser(const ListServices& services, const ListGeometry& geome
     shadow->alpha = 0;
     functionGraphics->insert(0, shadow);
 
-    const GroupPtr& layer = services_.layers._pool;
+    const GroupPtr& layer = _services.layers._pool;
     layer->insert(functionGraphics);
     layer->insert(functionGraphics2);
 
-    gesture = std::make_unique<TouchGesture>(services_.input, services_.capture, W, Hc);
-    scrollBar = std::make_unique<ScrollBar>(d, services_.timeWarp, d.stage(), W, Hc,
+    gesture = std::make_unique<TouchGesture>(_services.input, _services.capture, W, Hc);
+    scrollBar = std::make_unique<ScrollBar>(d, _services.timeWarp, d.stage(), W, Hc,
                                             [this] { return toolsOffset(); });
 
-    services_.frames.add([this] { update(); }, alive_, [this] { return isFlinging(); });
+    _services.frames.add([this] { update(); }, _alive, [this] { return isFlinging(); });
     updateColor();
 }
 
 ListBrowser::~ListBrowser() = default;
 
 void ListBrowser::makePooledGraphics() {
-    Display& d = services_.display;
-    const GroupPtr& layer = services_.layers._pool;
+    Display& d = _services.display;
+    const GroupPtr& layer = _services.layers._pool;
     const auto pooled = [&](const auto& object) {
         layer->insert(object);
         return object;
@@ -89,16 +89,16 @@ std::shared_ptr<ListViewButtonGraphics> ListBrowser::makeRowGraphics(const ListN
         record = std::make_shared<ListNode>();
         record->text = "";
     }
-    return std::make_shared<ListViewButtonGraphics>(*this, services_, record);
+    return std::make_shared<ListViewButtonGraphics>(*this, _services, record);
 }
 
 std::shared_ptr<ListView> ListBrowser::createView(const ListNodePtr& node,
                                                   const std::shared_ptr<ListViewButton>& openingRow) {
     std::weak_ptr<ListView> parent;
     if (openingRow) parent = openingRow->owner();
-    auto view = std::make_shared<ListView>(*this, services_, node, parent);
+    auto view = std::make_shared<ListView>(*this, _services, node, parent);
     view->build();
-    if (!instance_) instance_ = view;
+    if (!_instance) _instance = view;
     _views.insert(_views.begin(), view);
     view->maximize();
     return view;
@@ -110,32 +110,32 @@ void ListBrowser::forget(const ListView& view) {
 
 TweenPtr ListBrowser::setColor(std::optional<int> index) {
     const int c = index.value_or(Palette::kNeutral);
-    surroundings_.toolsSetColor(c);
+    _surroundings.toolsSetColor(c);
     const Color target = Palette::color(c);
     TweenSettings s{.time = _animationTime};
     s.onUpdate = [this] { updateColor(); };
-    s.owner = alive_;
-    return services_.timeWarp.to(
+    s.owner = _alive;
+    return _services.timeWarp.to(
         _color, {{&Color::r, target.r}, {&Color::g, target.g}, {&Color::b, target.b}}, std::move(s));
 }
 
 void ListBrowser::updateColor() {
     const Color c = *_color;
     bg->setFillColor(c.scaled(0.6 * brightness).withAlpha(255));
-    surroundings_.toolsBackground(c.scaled(0.4 * brightness).withAlpha(255));
-    surroundings_.totalBarColor(c);
+    _surroundings.toolsBackground(c.scaled(0.4 * brightness).withAlpha(255));
+    _surroundings.totalBarColor(c);
 }
 
 double ListBrowser::toolsOffset() const {
-    return services_.layers._poolHolder->y;
+    return _services.layers._poolHolder->y;
 }
 
 double ListBrowser::editOffset() const {
-    return services_.layers._pool->y;
+    return _services.layers._pool->y;
 }
 
 double ListBrowser::totalShare() const {
-    return surroundings_.totalBarShare();
+    return _surroundings.totalBarShare();
 }
 
 void ListBrowser::update() {

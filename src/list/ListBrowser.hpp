@@ -57,10 +57,10 @@ public:
     // The opening row's view becomes the new view's parent.
     std::shared_ptr<ListView> createView(const ListNodePtr& node,
                                          const std::shared_ptr<ListViewButton>& openingRow);
-    std::shared_ptr<ListView> getInstance() const { return instance_; }
-    std::shared_ptr<ListView> active() const { return activeView_.lock(); }
-    bool isActiveView(const ListView& view) const { return activeView_.lock().get() == &view; }
-    void setActiveView(const std::shared_ptr<ListView>& view) { activeView_ = view; }
+    std::shared_ptr<ListView> getInstance() const { return _instance; }
+    std::shared_ptr<ListView> active() const { return _activeView.lock(); }
+    bool isActiveView(const ListView& view) const { return _activeView.lock().get() == &view; }
+    void setActiveView(const std::shared_ptr<ListView>& view) { _activeView = view; }
     // Every view that exists, newest first.
     const std::vector<std::shared_ptr<ListView>>& views() const { return _views; }
     // Drops a dismantled view from the registry.
@@ -84,11 +84,11 @@ public:
 
     std::shared_ptr<ListViewButtonGraphics> makeRowGraphics(const ListNodePtr& node);
 
-    const ListServices& services() const { return services_; }
-    ListSurroundings& surroundings() const { return surroundings_; }
-    ListHandOvers& handOvers() const { return *handOvers_; }
+    const ListServices& services() const { return _services; }
+    ListSurroundings& surroundings() const { return _surroundings; }
+    ListHandOvers& handOvers() const { return *_handOvers; }
     // Tests watch the hand-overs through a recorder of their own.
-    void setHandOvers(ListHandOvers& handOvers) { handOvers_ = &handOvers; }
+    void setHandOvers(ListHandOvers& handOvers) { _handOvers = &handOvers; }
 
     // Geometry, fixed at start-up.
     const int rows;               // R: rows per screen
@@ -114,16 +114,16 @@ public:
     ImageObjectPtr removeIcon;  // one icon, shown and hidden by the swipe that uses it
 
     // Weak handle for callbacks held by timers and tweens.
-    std::weak_ptr<const void> lifetime() const { return alive_; }
+    std::weak_ptr<const void> lifetime() const { return _alive; }
 
 private:
-    ListServices services_;
-    ListSurroundings& surroundings_;
-    ListHandOvers* handOvers_;
+    ListServices _services;
+    ListSurroundings& _surroundings;
+    ListHandOvers* _handOvers;
     std::vector<std::shared_ptr<ListView>> _views;  // newest first
-    std::shared_ptr<ListView> instance_;
-    std::weak_ptr<ListView> activeView_;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    std::shared_ptr<ListView> _instance;
+    std::weak_ptr<ListView> _activeView;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 }  // namespace quillet

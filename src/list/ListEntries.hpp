@@ -34,10 +34,10 @@ public:
     // Entries for the node's children, in order; a child without `completed` gets 0.
     void build();
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    const ListEntry& operator[](std::size_t index) const { return entries_[index]; }
-    const std::vector<ListEntry>& all() const { return entries_; }
+    std::size_t size() const { return _entries.size(); }
+    bool empty() const { return _entries.empty(); }
+    const ListEntry& operator[](std::size_t index) const { return _entries[index]; }
+    const std::vector<ListEntry>& all() const { return _entries; }
     // The row of an entry (0-based), made the first time it is asked for.
     const std::shared_ptr<ListViewButton>& row(std::size_t index);
     std::size_t indexOf(const ListNode& node) const;
@@ -59,10 +59,10 @@ public:
     // it when it matches).
     void filter(std::function<bool(const ListNode&)> matches);
     void clearFilter();
-    bool isFiltered() const { return matches_ != nullptr; }
+    bool isFiltered() const { return _matches != nullptr; }
     // The entries the row window is cut from: the filter's while it is active.
-    std::size_t shownSize() const { return matches_ ? filtered_.size() : entries_.size(); }
-    std::size_t shownIndex(std::size_t k) const { return matches_ ? filtered_[k] : k; }
+    std::size_t shownSize() const { return _matches ? _filtered.size() : _entries.size(); }
+    std::size_t shownIndex(std::size_t k) const { return _matches ? _filtered[k] : k; }
     const std::shared_ptr<ListViewButton>& shownRow(std::size_t k) { return row(shownIndex(k)); }
 
     // What breaks the promises above, if anything: for tests. The settings lists keep no count of
@@ -70,16 +70,16 @@ public:
     std::optional<std::string> fault(bool countTicks) const;
 
 private:
-    std::vector<ListNodePtr>& children() { return list_->children(); }
+    std::vector<ListNodePtr>& children() { return _list->children(); }
     void renumberFrom(std::size_t index);
     void countIn(const ListNode& node, int sign);
     void refilter();
 
-    ListNodePtr list_;
-    RowFactory makeRow_;
-    std::vector<ListEntry> entries_;
-    std::function<bool(const ListNode&)> matches_;
-    std::vector<std::size_t> filtered_;  // indices of the shown entries, ascending
+    ListNodePtr _list;
+    RowFactory _makeRow;
+    std::vector<ListEntry> _entries;
+    std::function<bool(const ListNode&)> _matches;
+    std::vector<std::size_t> _filtered;  // indices of the shown entries, ascending
 };
 
 }  // namespace quillet

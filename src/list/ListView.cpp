@@ -29,35 +29,35 @@ constexpr GestureEventName kGestureEvents[] = {GestureEventName::onPinchStarted,
 
 ListView::ListView(ListBrowser& browser, const ListServices& services, const ListNodePtr& node,
                    std::weak_ptr<ListView> parent)
-    : browser_(browser),
-      services_(services),
+    : _browser(browser),
+      _services(services),
       _data(node ? node : std::make_shared<ListNode>()),
-      parent_(std::move(parent)),
+      _parent(std::move(parent)),
       _buttons(_data, [this](const ListNodePtr& child, int position) {
-          auto row = std::make_shared<ListViewButton>(browser_, services_, child, shared_from_this());
+          auto row = std::make_shared<ListViewButton>(_browser, _services, child, shared_from_this());
           row->position = position;
           return row;
       }) {}
 
 ListView::~ListView() {
-    services_.timers.cancel(scrollTimer_);
-    services_.timers.cancel(touch_.dragTimer);
-    if (browser_.gesture)
-        for (auto name : kGestureEvents) browser_.gesture->removeEventListener(name, this);
+    _services.timers.cancel(_scrollTimer);
+    _services.timers.cancel(_touch.dragTimer);
+    if (_browser.gesture)
+        for (auto name : kGestureEvents) _browser.gesture->removeEventListener(name, this);
 }
 
 void ListView::build() {
     _buttons.build();
-    scroll_ = _data->scroll ? clampedStoredScroll(*_data->scroll) : 0;
+    _scroll = _data->scroll ? clampedStoredScroll(*_data->scroll) : 0;
 }
 
 double ListView::clampedStoredScroll(double stored) const {
     // A stored scroll beyond the list's end (an absurd drag, an edited store) would open the list
     // blank every time; it is held to the farthest place the list can rest at.
     if (!std::isfinite(stored) || stored <= 0) return 0;
-    const double S = browser_.size;
+    const double S = _browser.size;
     const double n = static_cast<double>(_buttons.size());
-    const double M = (n - browser_.rows + browser_.totalShare()) * S + browser_.toolsOffset();
+    const double M = (n - _browser.rows + _browser.totalShare()) * S + _browser.toolsOffset();
     return std::min(stored, std::max(0.0, M));
 }
 
@@ -66,43 +66,43 @@ bool ListView::showsAllLists() const {
 }
 
 bool ListView::isReordering() const {
-    return browser_.handOvers().isReordering(*this);
+    return _browser.handOvers().isReordering(*this);
 }
 
 bool ListView::isInsertingByPinch() const {
-    return browser_.handOvers().isInsertingByPinch(*this);
+    return _browser.handOvers().isInsertingByPinch(*this);
 }
 
 bool ListView::isHoldArmed() const {
-    return services_.timers.pending(touch_.dragTimer);
+    return _services.timers.pending(_touch.dragTimer);
 }
 
 // --- layout ------------------------------------------------------------------------------------
 
 void ListView::update() {
-    const double S = browser_.size;
-    const int R = browser_.rows;
+    const double S = _browser.size;
+    const int R = _browser.rows;
     const bool reordering = isReordering();
-    if (!isAnimating_) {
+    if (!_isAnimating) {
         const long n = static_cast<long>(_buttons.shownSize());
         const long first =
-            std::max(1L, 1 + static_cast<long>(std::floor(scroll_ * (n - R) / ((n - R) * S + 1))));
+            std::max(1L, 1 + static_cast<long>(std::floor(_scroll * (n - R) / ((n - R) * S + 1))));
         const long last = std::min(n, first + R);
 
         if (!reordering) placeFunctionRow();
 
-        ++passStamp_;
-        nextWindow_.clear();
+        ++_passStamp;
+        _nextWindow.clear();
         for (long i = first; i <= last; ++i)
-            _buttons.shownRow(static_cast<std::size_t>(i - 1))->windowStamp = passStamp_;
+            _buttons.shownRow(static_cast<std::size_t>(i - 1))->windowStamp = _passStamp;
         for (const auto& row : _activeButtons) {
-            if (row->windowStamp == passStamp_) continue;
+            if (row->windowStamp == _passStamp) continue;
             row->showGraphics(false);
             row->alpha = 1;
         }
         for (long i = first; i <= last; ++i) {
             const RowPtr& row = _buttons.shownRow(static_cast<std::size_t>(i - 1));
-            const double target = static_cast<double>(i - 1) * S - scroll_;
+            const double target = static_cast<double>(i - 1) * S - _scroll;
             const bool hadGraphics = row->_showGraphics;
             if (reordering && hadGraphics)
                 row->y += (target - row->y) / 7;  // a seventh of the way each frame: neighbours glide
@@ -110,43 +110,43 @@ void ListView::update() {
                 row->y = target;
             row->startY = row->y;
             if (!hadGraphics) {
-                if (isEditing_)
-                    row->alpha = browser_.surroundings().isKeyboardUp() ? 0.06 : 1;
+                if (_isEditing)
+                    row->alpha = _browser.surroundings().isKeyboardUp() ? 0.06 : 1;
                 else if (row != _activeButton)
                     row->alpha = 1;
             }
             row->showGraphics(true);
             row->update();  // redraws only what changed
-            nextWindow_.push_back(row);
+            _nextWindow.push_back(row);
         }
-        std::swap(_activeButtons, nextWindow_);
-        nextWindow_.clear();
+        std::swap(_activeButtons, _nextWindow);
+        _nextWindow.clear();
 
-        const double U = (browser_.Hs - browser_.toolsOffset()) / S;
-        const double p = browser_.totalShare();
+        const double U = (_browser.Hs - _browser.toolsOffset()) / S;
+        const double p = _browser.totalShare();
         const double travel = (static_cast<double>(n) - U + p) * S + 1;
-        if (browser_.isActiveView(*this)) browser_.scrollBar->setValue(travel != 0 ? scroll_ / travel : 0);
+        if (_browser.isActiveView(*this)) _browser.scrollBar->setValue(travel != 0 ? _scroll / travel : 0);
     }
-    _data->scroll = std::max(0.0, scroll_);
-    if (touch_.isMoving) {
-        speed_ += (eventY_ - lastScrollY_ - speed_) / 3;
-        lastScrollY_ = eventY_;
+    _data->scroll = std::max(0.0, _scroll);
+    if (_touch.isMoving) {
+        _speed += (_eventY - _lastScrollY - _speed) / 3;
+        _lastScrollY = _eventY;
     }
 }
 
 void ListView::placeFunctionRow() {
-    ListViewButtonGraphics& f = *browser_.functionGraphics;
-    const double S = browser_.size;
-    if (!_data->locked && touch_.clickedInsideTop)
+    ListViewButtonGraphics& f = *_browser.functionGraphics;
+    const double S = _browser.size;
+    if (!_data->locked && _touch.clickedInsideTop)
         f.scale = 1;
-    else if (!isEditing_)
+    else if (!_isEditing)
         f.scale = 0;
-    if (!isEditing_) f.y = std::min(-scroll_ - S, 0.0);
+    if (!_isEditing) f.y = std::min(-_scroll - S, 0.0);
     f.update();
 }
 
 void ListView::setActive(bool active) {
-    TouchGesture* g = browser_.gesture.get();
+    TouchGesture* g = _browser.gesture.get();
     if (!g) return;
     if (active && !_active) {
         std::weak_ptr<ListView> weak = weak_from_this();
@@ -156,11 +156,11 @@ void ListView::setActive(bool active) {
             };
         };
         g->addEventListener(GestureEventName::onPinchStarted, this, handler(&ListView::onPinchStarted),
-                            alive_);
+                            _alive);
         g->addEventListener(GestureEventName::onPinchChanged, this, handler(&ListView::onPinchChanged),
-                            alive_);
-        g->addEventListener(GestureEventName::onPinchEnded, this, handler(&ListView::onPinchEnded), alive_);
-        g->addEventListener(GestureEventName::touch, this, handler(&ListView::eventTouch), alive_);
+                            _alive);
+        g->addEventListener(GestureEventName::onPinchEnded, this, handler(&ListView::onPinchEnded), _alive);
+        g->addEventListener(GestureEventName::touch, this, handler(&ListView::eventTouch), _alive);
         _active = true;
         g->reset();
     } else if (!active && _active) {
@@ -171,75 +171,75 @@ void ListView::setActive(bool active) {
 }
 
 void ListView::beginScroll() {
-    if (isScrolling_) return;
-    Timers& timers = services_.timers;
-    timers.cancel(scrollTimer_);
-    isScrolling_ = true;
+    if (_isScrolling) return;
+    Timers& timers = _services.timers;
+    timers.cancel(_scrollTimer);
+    _isScrolling = true;
     std::weak_ptr<ListView> weak = weak_from_this();
-    scrollTimer_ = timers.after(
+    _scrollTimer = timers.after(
         kFlingStopMs,
         [weak] {
             if (auto v = weak.lock()) v->endScroll();
         },
-        alive_);
+        _alive);
 }
 
 void ListView::endScroll() {
-    if (!isScrolling_) return;
-    isScrolling_ = false;
-    services_.timers.cancel(scrollTimer_);
-    scrollTimer_ = 0;
+    if (!_isScrolling) return;
+    _isScrolling = false;
+    _services.timers.cancel(_scrollTimer);
+    _scrollTimer = 0;
     // The bar is shared: a covered view's fling running out must not hide it under the open list.
-    if (!isReordering() && browser_.isActiveView(*this)) browser_.scrollBar->hide();
+    if (!isReordering() && _browser.isActiveView(*this)) _browser.scrollBar->hide();
 }
 
 void ListView::flingTick() {
-    if (isAnimating_ || isEditing_) return;
-    const double S = browser_.size;
-    const double T = browser_.toolsOffset();
-    const double p = browser_.totalShare();
-    const double R = browser_.rows;
-    scroll_ -= speed_;
-    speed_ *= 0.9;
-    if (scroll_ < 0) scroll_ += (0 - scroll_) * 0.35;
+    if (_isAnimating || _isEditing) return;
+    const double S = _browser.size;
+    const double T = _browser.toolsOffset();
+    const double p = _browser.totalShare();
+    const double R = _browser.rows;
+    _scroll -= _speed;
+    _speed *= 0.9;
+    if (_scroll < 0) _scroll += (0 - _scroll) * 0.35;
     const double N = static_cast<double>(_buttons.size());
     const double V = R - T / S - p;
     if (N > V) {
         const double M = (N - R + p) * S + T;
-        if (scroll_ > M) scroll_ += (M - scroll_) * 0.35;
-    } else if (scroll_ > 0) {
-        scroll_ += (0 - scroll_) * 0.35;
+        if (_scroll > M) _scroll += (M - _scroll) * 0.35;
+    } else if (_scroll > 0) {
+        _scroll += (0 - _scroll) * 0.35;
     }
 }
 
 void ListView::applyDragScroll(double fingerY) {
-    const double S = browser_.size;
-    const double R = browser_.rows;
-    const double T = browser_.toolsOffset();
-    const double E = browser_.editOffset();
-    const double p = browser_.totalShare();
-    const double target = touch_.startScroll - (fingerY - touch_.startY);
-    eventY_ = fingerY;
+    const double S = _browser.size;
+    const double R = _browser.rows;
+    const double T = _browser.toolsOffset();
+    const double E = _browser.editOffset();
+    const double p = _browser.totalShare();
+    const double target = _touch.startScroll - (fingerY - _touch.startY);
+    _eventY = fingerY;
     const double N = static_cast<double>(_buttons.size());
     const double M = (N - R + p) * S + T;
     if (target < 0)
-        scroll_ = -std::pow(-target, 0.9);
+        _scroll = -std::pow(-target, 0.9);
     else if (N > R - p && target > M)
-        scroll_ = M + E + std::pow(target - M, 0.9);
+        _scroll = M + E + std::pow(target - M, 0.9);
     else if (N <= R - p && target > 0)
-        scroll_ = std::pow(target, 0.9);
+        _scroll = std::pow(target, 0.9);
     else
-        scroll_ = target;
+        _scroll = target;
 }
 
 void ListView::toFront() {
     for (const auto& row : _activeButtons)
         if (row->_showGraphics) row->_graphics->toFront();
-    browser_.surroundings().toolsFront();
+    _browser.surroundings().toolsFront();
 }
 
 double ListView::getContentHeight() const {
-    return static_cast<double>(_activeButtons.size()) * scale_ * browser_.size;
+    return static_cast<double>(_activeButtons.size()) * _scale * _browser.size;
 }
 
 void ListView::releaseWindow() {
@@ -254,17 +254,17 @@ void ListView::removeSelf() {
         _button->removeSelf();
         _button.reset();
     }
-    listView_.reset();
-    browser_.forget(*this);
+    _listView.reset();
+    _browser.forget(*this);
 }
 
 // --- touches -----------------------------------------------------------------------------------
 
 bool ListView::isInside(const ListViewButton& row, double x, double yy) const {
     (void)x;
-    const double T = browser_.toolsOffset();
-    const double top = row.y + T + browser_.editOffset();
-    return top < yy && yy < top + browser_.size && yy > T;
+    const double T = _browser.toolsOffset();
+    const double top = row.y + T + _browser.editOffset();
+    return top < yy && yy < top + _browser.size && yy > T;
 }
 
 void ListView::eventTouch(const GestureEvent& e) {
@@ -283,19 +283,19 @@ void ListView::eventTouch(const GestureEvent& e) {
 }
 
 void ListView::disarmHold() {
-    services_.timers.cancel(touch_.dragTimer);
-    touch_.dragTimer = 0;
+    _services.timers.cancel(_touch.dragTimer);
+    _touch.dragTimer = 0;
 }
 
 void ListView::touchBegan(const GestureEvent& e) {
-    const double S = browser_.size;
-    const double T = browser_.toolsOffset();
-    ListHandOvers& handOvers = browser_.handOvers();
-    touch_.clickedInsideTop = e.y < S + T;
-    touch_.lastY = e.y;
+    const double S = _browser.size;
+    const double T = _browser.toolsOffset();
+    ListHandOvers& handOvers = _browser.handOvers();
+    _touch.clickedInsideTop = e.y < S + T;
+    _touch.lastY = e.y;
     if (isReordering()) handOvers.dropReorder(*this);
 
-    ListViewButtonGraphics& f = *browser_.functionGraphics;
+    ListViewButtonGraphics& f = *_browser.functionGraphics;
     f.updateData(_data);
     if (_data->locked) {
         f.isVisible = false;
@@ -307,40 +307,40 @@ void ListView::touchBegan(const GestureEvent& e) {
     }
 
     _activeButton.reset();
-    touch_.startX = e.x;
-    touch_.startY = e.y;
-    touch_.startScroll = scroll_;
-    touch_.isMoving = false;
-    touch_.isRemoving = false;
+    _touch.startX = e.x;
+    _touch.startY = e.y;
+    _touch.startScroll = _scroll;
+    _touch.isMoving = false;
+    _touch.isRemoving = false;
     endScroll();
 
     for (const auto& row : _activeButtons) {
         if (isInside(*row, e.x, e.y)) {
             _activeButton = row;
-            browser_.surroundings().toolsFlipBackSortMenu();
+            _browser.surroundings().toolsFlipBackSortMenu();
         }
     }
 
     disarmHold();
-    if (!_data->locked && !_buttons.isFiltered() && !browser_.surroundings().isSearchFieldOpen() &&
-        !isAnimating_) {
+    if (!_data->locked && !_buttons.isFiltered() && !_browser.surroundings().isSearchFieldOpen() &&
+        !_isAnimating) {
         std::weak_ptr<ListView> weak = weak_from_this();
-        touch_.dragTimer = services_.timers.after(
+        _touch.dragTimer = _services.timers.after(
             kHoldMs,
             [weak] {
                 auto v = weak.lock();
                 if (!v) return;
-                v->touch_.dragTimer = 0;
-                v->browser_.handOvers().startReorder(*v);
+                v->_touch.dragTimer = 0;
+                v->_browser.handOvers().startReorder(*v);
             },
-            alive_);
+            _alive);
     }
 
     auto fake = std::make_shared<ListNode>();
     if (showsAllLists()) {
         fake->text = "Create new list";
         fake->type = NodeKind::group;
-        fake->color = services_.palette.lastColor();
+        fake->color = _services.palette.lastColor();
     } else {
         fake->text = "Create new item";
         fake->type = NodeKind::checkbox;
@@ -349,12 +349,12 @@ void ListView::touchBegan(const GestureEvent& e) {
     fake->data.emplace();
     f.updateData(fake);
 
-    if (touch_.clickedInsideTop && !_data->locked) {
+    if (_touch.clickedInsideTop && !_data->locked) {
         f.isVisible = true;
         f.alpha = 1;
         f.toBack();
-        browser_.functionGraphics2->toBack();
-    } else if (!isEditing_) {
+        _browser.functionGraphics2->toBack();
+    } else if (!_isEditing) {
         f.isVisible = false;
         f.alpha = 0;
     }
@@ -363,49 +363,49 @@ void ListView::touchBegan(const GestureEvent& e) {
 
 void ListView::touchMoved(const GestureEvent& e) {
     const bool reordering = isReordering();
-    ListHandOvers& handOvers = browser_.handOvers();
-    if (!reordering && std::fabs(e.x - touch_.startX) > kSwipeThreshold && !touch_.isRemoving &&
-        !touch_.isMoving && !_data->locked && _activeButton) {
-        touch_.isRemoving = true;
-        touch_.startX = e.x;
+    ListHandOvers& handOvers = _browser.handOvers();
+    if (!reordering && std::fabs(e.x - _touch.startX) > kSwipeThreshold && !_touch.isRemoving &&
+        !_touch.isMoving && !_data->locked && _activeButton) {
+        _touch.isRemoving = true;
+        _touch.startX = e.x;
         disarmHold();
     }
     if (reordering) {
-        touch_.lastY = e.y;
+        _touch.lastY = e.y;
         handOvers.moveReorder(*this, e.y);
     }
-    if (touch_.isRemoving) handOvers.beginRemove(*this, e.x - touch_.startX);
-    if (!reordering && std::fabs(e.y - touch_.startY) > kScrollThreshold && !touch_.isRemoving &&
-        !touch_.isMoving) {
-        ListViewButtonGraphics& f = *browser_.functionGraphics;
+    if (_touch.isRemoving) handOvers.beginRemove(*this, e.x - _touch.startX);
+    if (!reordering && std::fabs(e.y - _touch.startY) > kScrollThreshold && !_touch.isRemoving &&
+        !_touch.isMoving) {
+        ListViewButtonGraphics& f = *_browser.functionGraphics;
         if (_activeButton) f.alpha = 1;
         f.y = 0;
-        touch_.isMoving = true;
-        touch_.startY = e.y;
-        lastScrollY_ = eventY_ = e.y;
-        const double U = (browser_.Hs - browser_.toolsOffset()) / browser_.size;
-        if (U < static_cast<double>(_buttons.shownSize())) browser_.scrollBar->show();
+        _touch.isMoving = true;
+        _touch.startY = e.y;
+        _lastScrollY = _eventY = e.y;
+        const double U = (_browser.Hs - _browser.toolsOffset()) / _browser.size;
+        if (U < static_cast<double>(_buttons.shownSize())) _browser.scrollBar->show();
         disarmHold();
     }
-    if (touch_.isMoving) applyDragScroll(e.y);
+    if (_touch.isMoving) applyDragScroll(e.y);
 }
 
 void ListView::touchEnded(const GestureEvent& e) {
-    ListHandOvers& handOvers = browser_.handOvers();
+    ListHandOvers& handOvers = _browser.handOvers();
     const bool reordering = isReordering();
-    if (!reordering && !_buttons.isFiltered() && !browser_.surroundings().isSearchFieldOpen() &&
-        touch_.clickedInsideTop && e.y >= 0 && touch_.isMoving && browser_.functionGraphics->isVisible)
+    if (!reordering && !_buttons.isFiltered() && !_browser.surroundings().isSearchFieldOpen() &&
+        _touch.clickedInsideTop && e.y >= 0 && _touch.isMoving && _browser.functionGraphics->isVisible)
         handOvers.animateThenCreate(*this);
     beginScroll();
     disarmHold();
-    if (!touch_.isMoving && !touch_.isRemoving && !reordering && !isMinimizing_) tap(e.x, e.y);
-    if (touch_.isRemoving) {
+    if (!_touch.isMoving && !_touch.isRemoving && !reordering && !_isMinimizing) tap(e.x, e.y);
+    if (_touch.isRemoving) {
         // The swipe ends with its touch, whatever ends it (a lift, a second finger, a reset).
-        touch_.isRemoving = false;
+        _touch.isRemoving = false;
         handOvers.endRemove(*this);
     }
     if (reordering) handOvers.dropReorder(*this);
-    touch_.isMoving = false;
+    _touch.isMoving = false;
 }
 
 void ListView::tap(double x, double yy) {
@@ -417,14 +417,14 @@ void ListView::tap(double x, double yy) {
         }
     }
     if (!row) return;
-    if (auto b = browser_.surroundings().cornerButtonBounds(); b && x > b->xMin && yy < b->yMax) return;
+    if (auto b = _browser.surroundings().cornerButtonBounds(); b && x > b->xMin && yy < b->yMax) return;
     auto self = shared_from_this();  // the tap may open or close lists
     ListNode& node = *row->_data;
     if (!node.isCheckbox()) {
         if (row == _activeButton) expand(row);
         return;
     }
-    ListHandOvers& handOvers = browser_.handOvers();
+    ListHandOvers& handOvers = _browser.handOvers();
     bool handled = false;
     if (row->hasPatch() && !node.isCompleted() && !handOvers.isCalculatorOpen(*this))
         handled = handOvers.openCalculator(*this, *row, x, yy);
@@ -451,8 +451,8 @@ void ListView::animateComplete() {
         _activeButtons[i]->mouseOver((ListBrowser::_animationTime / 1.5) * static_cast<double>(i) / n);
     // The three "finished" sounds take turns, one list after another.
     constexpr SoundName kFinished[] = {SoundName::finished_1, SoundName::finished_2, SoundName::finished_3};
-    services_.sounds.playSound(kFinished[static_cast<std::size_t>(browser_._finishCounter % 3)]);
-    ++browser_._finishCounter;
+    _services.sounds.playSound(kFinished[static_cast<std::size_t>(_browser._finishCounter % 3)]);
+    ++_browser._finishCounter;
 }
 
 // --- opening and closing -----------------------------------------------------------------------
@@ -460,24 +460,25 @@ void ListView::animateComplete() {
 void ListView::onAnimate() {
     const auto& rows = _activeButtons;
     const std::size_t n = rows.size();
-    if (!touch_.isRemoving && !browser_.handOvers().isRemoving(*this) && !isReordering() &&
+    if (!_touch.isRemoving && !_browser.handOvers().isRemoving(*this) && !isReordering() &&
         !isInsertingByPinch()) {
         for (std::size_t k = 0; k < n; ++k) {
             const double i = static_cast<double>(k + 1);
             const double nn = static_cast<double>(n);
             rows[k]->scale =
-                n > 1 ? std::clamp((scale_ - (1 - 1 / nn) * (nn - i) / (nn - 1)) * nn, 0.0, 1.0) : scale_;
+                n > 1 ? std::clamp((_scale - (1 - 1 / nn) * (nn - i) / (nn - 1)) * nn, 0.0, 1.0) : _scale;
         }
     }
     if (!isInsertingByPinch()) {
         for (std::size_t k = 0; k < n; ++k)
-            rows[k]->y = k == 0 ? y_ + rows[0]->startY : rows[k - 1]->y + rows[k - 1]->getContentHeight();
+            rows[k]->y =
+                k == 0 ? _offsetY + rows[0]->startY : rows[k - 1]->y + rows[k - 1]->getContentHeight();
     }
     for (const auto& row : rows) {
         row->updatePosition();
         row->update();
     }
-    if (auto child = listView_.lock()) child->onAnimate();
+    if (auto child = _listView.lock()) child->onAnimate();
 }
 
 std::function<void()> ListView::foldLayoutStep() {
@@ -487,13 +488,13 @@ std::function<void()> ListView::foldLayoutStep() {
 }
 
 void ListView::maximize() {
-    TimeWarp& tw = services_.timeWarp;
-    browser_.setActiveView(shared_from_this());
-    browser_.surroundings().toolsUpdate();
-    speed_ = 0;
-    isAnimating_ = false;
+    TimeWarp& tw = _services.timeWarp;
+    _browser.setActiveView(shared_from_this());
+    _browser.surroundings().toolsUpdate();
+    _speed = 0;
+    _isAnimating = false;
     update();
-    isAnimating_ = true;
+    _isAnimating = true;
     if (!_activeButtons.empty()) {
         const auto& first = _activeButtons.front();
         const double s = first->startY;
@@ -509,35 +510,35 @@ void ListView::maximize() {
     unfold.onComplete = [weak] {
         if (auto v = weak.lock()) v->finishUnfold();
     };
-    scale_ = 0;
+    _scale = 0;
     tw.to(shared_from_this(), {{foldValue(), 1}}, std::move(unfold));
     onAnimate();
 }
 
 void ListView::finishUnfold() {
-    isAnimating_ = false;
+    _isAnimating = false;
     setActive(true);
-    if (_data->childCount() == 0) browser_.handOvers().startFirstItem(*this);
+    if (_data->childCount() == 0) _browser.handOvers().startFirstItem(*this);
 }
 
 void ListView::expand(const RowPtr& row) {
-    if (!listView_.expired() || !row) return;
-    TimeWarp& tw = services_.timeWarp;
-    browser_.surroundings().toolsGotoStart(false);
-    speed_ = 0;
+    if (!_listView.expired() || !row) return;
+    TimeWarp& tw = _services.timeWarp;
+    _browser.surroundings().toolsGotoStart(false);
+    _speed = 0;
     setActive(false);
-    isAnimating_ = false;
+    _isAnimating = false;
     update();
     _button = row;
-    isAnimating_ = true;
+    _isAnimating = true;
     for (const auto& r : _activeButtons) {
         tw.removeTweens(*r);
         tw.to(r, {{&ListViewButton::alpha, 0}},
               TweenSettings{.time = 0.9 * ListBrowser::_animationTime, .transition = Easing::InOutSine});
     }
-    _y = y_;
+    _y = _offsetY;
     const double rowY = row->y;
-    listView_ = row->open();
+    _listView = row->open();
     tw.removeTweens(*this);
     std::weak_ptr<ListView> weak = weak_from_this();
     TweenSettings slide{.time = ListBrowser::_animationTime, .transition = ListBrowser::listEasing};
@@ -545,7 +546,7 @@ void ListView::expand(const RowPtr& row) {
     slide.onComplete = [weak] {
         if (auto v = weak.lock()) v->finishOpen();
     };
-    tw.to(shared_from_this(), {{offsetValue(), y_ - rowY - browser_.size}}, std::move(slide));
+    tw.to(shared_from_this(), {{offsetValue(), _offsetY - rowY - _browser.size}}, std::move(slide));
 }
 
 void ListView::finishOpen() {
@@ -556,16 +557,16 @@ void ListView::finishOpen() {
 
 std::vector<TweenPtr> ListView::contract() {
     std::vector<TweenPtr> tweens;
-    auto child = listView_.lock();
+    auto child = _listView.lock();
     if (!child || !_button) return tweens;
-    TimeWarp& tw = services_.timeWarp;
-    browser_.functionGraphics->isVisible = false;
-    browser_.surroundings().toolsGotoStart(false);
-    speed_ = 0;
+    TimeWarp& tw = _services.timeWarp;
+    _browser.functionGraphics->isVisible = false;
+    _browser.surroundings().toolsGotoStart(false);
+    _speed = 0;
     setActive(false);
-    isAnimating_ = false;
+    _isAnimating = false;
     update();
-    isAnimating_ = true;
+    _isAnimating = true;
     for (const auto& r : _activeButtons) {
         tw.removeTweens(*r);
         r->alpha = 0;
@@ -587,15 +588,15 @@ std::vector<TweenPtr> ListView::contract() {
 
 std::vector<TweenPtr> ListView::minimize() {
     std::vector<TweenPtr> tweens;
-    TimeWarp& tw = services_.timeWarp;
-    isMinimizing_ = true;
-    isAnimating_ = true;
-    speed_ = 0;
+    TimeWarp& tw = _services.timeWarp;
+    _isMinimizing = true;
+    _isAnimating = true;
+    _speed = 0;
     for (const auto& row : _activeButtons) {
         row->scale = 1;
         row->update();
     }
-    scale_ = 1;
+    _scale = 1;
     tw.removeTweens(*this);
     if (!_activeButtons.empty())
         tweens.push_back(tw.to(
@@ -609,31 +610,31 @@ std::vector<TweenPtr> ListView::minimize() {
         if (!v) return;
         v->releaseWindow();
         v->setActive(false);
-        v->isMinimizing_ = false;
+        v->_isMinimizing = false;
         v->dispatchEvent(ListViewEvent::onMinimizeComplete);
     };
     tweens.push_back(tw.to(shared_from_this(), {{foldValue(), 0}}, std::move(fold)));
     tweens.push_back(
-        tw.to(browser_.functionGraphics2, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200}));
+        tw.to(_browser.functionGraphics2, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200}));
     return tweens;
 }
 
 void ListView::finishClose() {
     auto self = shared_from_this();
     setActive(true);
-    isAnimating_ = false;
-    if (auto child = listView_.lock()) {
+    _isAnimating = false;
+    if (auto child = _listView.lock()) {
         child->setActive(false);
         child->removeSelf();
     }
-    listView_.reset();
+    _listView.reset();
     if (_button) {
         _button->removeSelf();
         _button.reset();
     }
-    browser_.setActiveView(self);
-    browser_.surroundings().toolsUpdate();
-    if (_buttons.isFiltered()) browser_.surroundings().toolsOpenSearchView();
+    _browser.setActiveView(self);
+    _browser.surroundings().toolsUpdate();
+    if (_buttons.isFiltered()) _browser.surroundings().toolsOpenSearchView();
 }
 
 // --- two fingers -------------------------------------------------------------------------------
@@ -647,36 +648,36 @@ void scrubTo(Tween& t, double timePoint) {
 }  // namespace
 
 void ListView::onPinchStarted(const GestureEvent& e) {
-    if (browser_.gesture->pinchMode() != PinchMode::pinch) {
-        browser_.handOvers().pinchInsertStarted(*this, e);
+    if (_browser.gesture->pinchMode() != PinchMode::pinch) {
+        _browser.handOvers().pinchInsertStarted(*this, e);
         return;
     }
     auto p = parentView();
-    if (!browser_.isActiveView(*this) || !p) return;
-    isPinching_ = true;
+    if (!_browser.isActiveView(*this) || !p) return;
+    _isPinching = true;
     _tweens = p->contract();
     for (const auto& t : _tweens) t->custom = true;
 }
 
 void ListView::onPinchChanged(const GestureEvent& e) {
     if (isInsertingByPinch()) {
-        browser_.handOvers().pinchInsertChanged(*this, e);
+        _browser.handOvers().pinchInsertChanged(*this, e);
         return;
     }
-    if (!isPinching_) return;
+    if (!_isPinching) return;
     const double timePoint = 2 * (1 - e.value) * ListBrowser::_animationTime;
     for (const auto& t : _tweens) scrubTo(*t, timePoint);
 }
 
 void ListView::onPinchEnded(const GestureEvent& e) {
     if (isInsertingByPinch()) {
-        browser_.handOvers().pinchInsertEnded(*this, e);
+        _browser.handOvers().pinchInsertEnded(*this, e);
         return;
     }
-    if (!isPinching_) return;
+    if (!_isPinching) return;
     auto self = shared_from_this();
     setActive(false);
-    isPinching_ = false;
+    _isPinching = false;
     if (e.value < 0.8) {
         for (const auto& t : _tweens) t->custom = false;
         _tweens.clear();
@@ -689,7 +690,7 @@ void ListView::onPinchEnded(const GestureEvent& e) {
     back.onComplete = [weak] {
         if (auto v = weak.lock()) v->finishAbandonedClose();
     };
-    services_.timeWarp.during(shared_from_this(), std::move(back), [weak, from](double progress) {
+    _services.timeWarp.during(shared_from_this(), std::move(back), [weak, from](double progress) {
         auto v = weak.lock();
         if (!v) return;
         const double value = from + (1 - from) * progress;
@@ -699,13 +700,13 @@ void ListView::onPinchEnded(const GestureEvent& e) {
 }
 
 void ListView::finishAbandonedClose() {
-    for (const auto& t : _tweens) services_.timeWarp.cancel(t);
+    for (const auto& t : _tweens) _services.timeWarp.cancel(t);
     _tweens.clear();
-    scale_ = 1;
+    _scale = 1;
     onAnimate();
     setActive(true);
-    isAnimating_ = false;
-    isMinimizing_ = false;
+    _isAnimating = false;
+    _isMinimizing = false;
     // The list above stays covered: it gives its rows' graphics back as after an open.
     if (auto p = parentView()) p->releaseWindow();
 }

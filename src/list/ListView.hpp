@@ -42,9 +42,9 @@ public:
     ListView& operator=(const ListView&) = delete;
 
     // Animation handles of the view's animated values, for `TimeWarp::to`.
-    static double ListView::*scrollValue() { return &ListView::scroll_; }
-    static double ListView::*foldValue() { return &ListView::scale_; }
-    static double ListView::*offsetValue() { return &ListView::y_; }
+    static double ListView::*scrollValue() { return &ListView::_scroll; }
+    static double ListView::*foldValue() { return &ListView::_scale; }
+    static double ListView::*offsetValue() { return &ListView::_offsetY; }
 
     // Builds the entries (a child without `completed` gets 0) and takes the node's stored scroll,
     // held inside the list's range; the browser then unfolds the view.
@@ -60,8 +60,8 @@ public:
     // The row under the finger when the current touch began, if any.
     const RowPtr& touchedRow() const { return _activeButton; }
     void setTouchedRow(RowPtr row) { _activeButton = std::move(row); }
-    std::shared_ptr<ListView> parentView() const { return parent_.lock(); }
-    std::shared_ptr<ListView> openChild() const { return listView_.lock(); }
+    std::shared_ptr<ListView> parentView() const { return _parent.lock(); }
+    std::shared_ptr<ListView> openChild() const { return _listView.lock(); }
     // The row of this view whose list is open below it, while one is.
     const RowPtr& openRow() const { return _button; }
 
@@ -70,33 +70,33 @@ public:
     // The fling tick, run by the browser after the layout passes while the view is scrolling.
     void flingTick();
 
-    double scroll() const { return scroll_; }
-    void setScroll(double value) { scroll_ = value; }
-    double speed() const { return speed_; }
-    void setSpeed(double pixelsPerFrame) { speed_ = pixelsPerFrame; }
+    double scroll() const { return _scroll; }
+    void setScroll(double value) { _scroll = value; }
+    double speed() const { return _speed; }
+    void setSpeed(double pixelsPerFrame) { _speed = pixelsPerFrame; }
     void beginScroll();
     void endScroll();
-    bool isScrolling() const { return isScrolling_; }
+    bool isScrolling() const { return _isScrolling; }
 
     bool isActive() const { return _active; }
     void setActive(bool active);
-    bool isAnimating() const { return isAnimating_; }
-    void setAnimating(bool animating) { isAnimating_ = animating; }
-    bool isEditing() const { return isEditing_; }
-    void setEditing(bool editing) { isEditing_ = editing; }
-    bool isMinimizing() const { return isMinimizing_; }
-    bool isPinching() const { return isPinching_; }
+    bool isAnimating() const { return _isAnimating; }
+    void setAnimating(bool animating) { _isAnimating = animating; }
+    bool isEditing() const { return _isEditing; }
+    void setEditing(bool editing) { _isEditing = editing; }
+    bool isMinimizing() const { return _isMinimizing; }
+    bool isPinching() const { return _isPinching; }
     // Touch state: a vertical drag scrolls; a sideways swipe of the touched row runs; the touch
     // began in the top band (where pulling down creates); the press-and-hold timer is armed.
-    bool isMoving() const { return touch_.isMoving; }
-    bool isSwiping() const { return touch_.isRemoving; }
-    bool touchBeganInTop() const { return touch_.clickedInsideTop; }
+    bool isMoving() const { return _touch.isMoving; }
+    bool isSwiping() const { return _touch.isRemoving; }
+    bool touchBeganInTop() const { return _touch.clickedInsideTop; }
     bool isHoldArmed() const;
 
-    double foldScale() const { return scale_; }
-    double offsetY() const { return y_; }
+    double foldScale() const { return _scale; }
+    double offsetY() const { return _offsetY; }
     // The row a list opened from places the list below itself.
-    void setOffsetY(double y) { y_ = y; }
+    void setOffsetY(double y) { _offsetY = y; }
 
     void toFront();
     double getContentHeight() const;
@@ -147,36 +147,36 @@ private:
     bool isReordering() const;
     bool isInsertingByPinch() const;
 
-    ListBrowser& browser_;
-    const ListServices& services_;
+    ListBrowser& _browser;
+    const ListServices& _services;
     ListNodePtr _data;
-    std::weak_ptr<ListView> parent_;
+    std::weak_ptr<ListView> _parent;
     ListEntries _buttons;
     std::vector<RowPtr> _activeButtons;
     RowPtr _activeButton;
 
-    double scroll_ = 0;
-    double speed_ = 0;  // pixels per frame, positive while the finger moves down
-    double lastScrollY_ = 0, eventY_ = 0;
-    double scale_ = 0;  // how far the view is unfolded
-    double y_ = 0, _y = 0;
+    double _scroll = 0;
+    double _speed = 0;  // pixels per frame, positive while the finger moves down
+    double _lastScrollY = 0, _eventY = 0;
+    double _scale = 0;  // how far the view is unfolded
+    double _offsetY = 0, _y = 0;
 
-    std::weak_ptr<ListView> listView_;  // the list opened from this view
+    std::weak_ptr<ListView> _listView;  // the list opened from this view
     RowPtr _button;                     // the row of this view whose list is open below it
     std::vector<TweenPtr> _tweens;      // the close a pinch is scrubbing
 
-    TouchState touch_;
+    TouchState _touch;
     bool _active = false;
-    bool isAnimating_ = false;
-    bool isEditing_ = false;
-    bool isMinimizing_ = false;
-    bool isScrolling_ = false;
-    bool isPinching_ = false;
-    Timers::Id scrollTimer_ = 0;
+    bool _isAnimating = false;
+    bool _isEditing = false;
+    bool _isMinimizing = false;
+    bool _isScrolling = false;
+    bool _isPinching = false;
+    Timers::Id _scrollTimer = 0;
 
-    std::vector<RowPtr> nextWindow_;  // reused by every layout pass
-    std::uint64_t passStamp_ = 0;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    std::vector<RowPtr> _nextWindow;  // reused by every layout pass
+    std::uint64_t _passStamp = 0;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 using ListViewPtr = std::shared_ptr<ListView>;

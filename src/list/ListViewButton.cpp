@@ -17,23 +17,23 @@ ListViewButton::ListViewButton(ListBrowser& browser, const ListServices& service
                                const std::shared_ptr<ListView>& owner)
     : parent(owner),
       _data(node ? node : std::make_shared<ListNode>()),
-      browser_(browser),
-      services_(services) {
+      _browser(browser),
+      _services(services) {
     ListNode& n = *_data;
-    if (!n.color) n.color = services_.palette.lastColor();
+    if (!n.color) n.color = _services.palette.lastColor();
     if (owner && !owner->showsAllLists()) n.color = owner->node()->color;
     if (!n.completed) n.completed = 0;
-    if (!n.id) n.id.emplace(std::in_place_type<std::int64_t>, services_.takeId());
+    if (!n.id) n.id.emplace(std::in_place_type<std::int64_t>, _services.takeId());
 }
 
 ListViewButton::~ListViewButton() {
-    if (_graphics) browser_.rowGraphics.giveBack(*_graphics);
+    if (_graphics) _browser.rowGraphics.giveBack(*_graphics);
 }
 
 void ListViewButton::showGraphics(bool show) {
     if (show) {
         if (!_showGraphics) {
-            _graphics = browser_.rowGraphics.lend();
+            _graphics = _browser.rowGraphics.lend();
             if (_graphics) {
                 _graphics->isVisible = false;
                 _graphics->updateData(_fakeData ? _fakeData->node : _data);
@@ -43,7 +43,7 @@ void ListViewButton::showGraphics(bool show) {
         }
         updatePosition();
     } else if (_showGraphics) {
-        browser_.rowGraphics.giveBack(*_graphics);
+        _browser.rowGraphics.giveBack(*_graphics);
         _graphics.reset();
         _showGraphics = false;
     }
@@ -51,7 +51,7 @@ void ListViewButton::showGraphics(bool show) {
 
 void ListViewButton::updatePosition() {
     if (!_showGraphics) return;
-    _graphics->y = y - browser_.size * (1 - scale);
+    _graphics->y = y - _browser.size * (1 - scale);
     _graphics->x = x;
 }
 
@@ -70,32 +70,32 @@ void ListViewButton::update() {
         g.isVisible = true;
         g.update();
     }
-    if (_list) _list->setOffsetY(y + browser_.size * scale);
+    if (_list) _list->setOffsetY(y + _browser.size * scale);
 }
 
 double ListViewButton::getContentHeight() const {
-    return scale * browser_.size + (_list ? _list->getContentHeight() : 0);
+    return scale * _browser.size + (_list ? _list->getContentHeight() : 0);
 }
 
 void ListViewButton::complete() {
     ListNode& n = *_data;
     if (n.locked) return;
-    const double elapsed = std::max(1.0, services_.clock.now());
+    const double elapsed = std::max(1.0, _services.clock.now());
     n.completedDate = 1.0 / elapsed;
     auto view = owner();
     ListNode* list = view ? view->node().get() : nullptr;
     if (!n.isCompleted()) {
         n.completed = 1;
-        if (n.timer && n.id) services_.itemTimers.removeTimer(*n.id);
-        services_.sounds.playSound(SoundName::remove, {.pitch = 3 + 0.6 * services_.random.next()});
+        if (n.timer && n.id) _services.itemTimers.removeTimer(*n.id);
+        _services.sounds.playSound(SoundName::remove, {.pitch = 3 + 0.6 * _services.random.next()});
         if (list) {
             list->completed = list->completed.value_or(0) + 1;
             if (*list->completed == static_cast<std::int64_t>(list->childCount()) && !list->locked)
                 view->animateComplete();
         }
     } else {
-        if (n.timer && n.id) services_.itemTimers.addTimer(*n.id, *n.timer, n);
-        services_.sounds.playSound(SoundName::remove, {.pitch = 2});
+        if (n.timer && n.id) _services.itemTimers.addTimer(*n.id, *n.timer, n);
+        _services.sounds.playSound(SoundName::remove, {.pitch = 2});
         n.completed = 0;
         if (list) list->completed = list->completed.value_or(0) - 1;
     }
@@ -104,10 +104,10 @@ void ListViewButton::complete() {
 }
 
 std::shared_ptr<ListView> ListViewButton::open() {
-    services_.sounds.playSound(SoundName::click, {.pitch = 8});
-    services_.sounds.playSound(SoundName::remove, {.pitch = 1.2});
-    if (_data->color) browser_.setColor(*_data->color);
-    _list = browser_.createView(_data, shared_from_this());
+    _services.sounds.playSound(SoundName::click, {.pitch = 8});
+    _services.sounds.playSound(SoundName::remove, {.pitch = 1.2});
+    if (_data->color) _browser.setColor(*_data->color);
+    _list = _browser.createView(_data, shared_from_this());
     mouseOver();
     if (auto view = owner()) view->toFront();
     return _list;
@@ -116,12 +116,12 @@ std::shared_ptr<ListView> ListViewButton::open() {
 std::vector<TweenPtr> ListViewButton::close() {
     auto view = owner();
     if (view) view->toFront();
-    services_.sounds.playSound(SoundName::remove, {.pitch = 1.1});
+    _services.sounds.playSound(SoundName::remove, {.pitch = 1.1});
     const std::optional<int> target =
         view && view->node()->color ? view->node()->color : std::optional<int>(Palette::kNeutral);
     std::vector<TweenPtr> tweens;
     if (_list) tweens = _list->minimize();
-    tweens.insert(tweens.begin(), browser_.setColor(target));
+    tweens.insert(tweens.begin(), _browser.setColor(target));
     return tweens;
 }
 
@@ -134,8 +134,8 @@ void ListViewButton::removeSelf() {
 
 void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::function<void()> onComplete,
                           std::function<void(ListViewButton&)> onHalfWay) {
-    TimeWarp& tw = services_.timeWarp;
-    flipComplete_ = std::move(onComplete);
+    TimeWarp& tw = _services.timeWarp;
+    _flipComplete = std::move(onComplete);
     _fakeData = std::move(fake);
     if (_showGraphics) _graphics->updateData(_fakeData ? _fakeData->node : _data);
     const double y0 = y;
@@ -146,7 +146,7 @@ void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::fun
     tw.removeTweens(*this);
     auto self = shared_from_this();
     std::weak_ptr<ListViewButton> weak = self;
-    const double S = browser_.size;
+    const double S = _browser.size;
 
     TweenSettings shrink{.time = 80, .delay = delay, .transition = Easing::InSine};
     shrink.onComplete = [weak] {
@@ -172,8 +172,8 @@ void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::fun
     };
     drive.onComplete = [weak] {
         auto r = weak.lock();
-        if (r && r->flipComplete_) {
-            auto done = std::move(r->flipComplete_);
+        if (r && r->_flipComplete) {
+            auto done = std::move(r->_flipComplete);
             done();
         }
     };
@@ -188,7 +188,7 @@ void ListViewButton::switchToRealData() {
         _graphics->text->isVisible = true;
         _graphics->isVisible = true;
     }
-    services_.sounds.playSound(SoundName::flip, {.pitch = 1 + flipDelay / 500});
+    _services.sounds.playSound(SoundName::flip, {.pitch = 1 + flipDelay / 500});
     _fakeData.reset();
     if (_showGraphics) _graphics->updateData(_data);
 }
@@ -211,7 +211,7 @@ void ListViewButton::updateText() {
 
 void ListViewButton::updateData() {
     auto view = owner();
-    if (view && !view->showsAllLists()) updateNumberData(browser_, services_, *_data);
+    if (view && !view->showsAllLists()) updateNumberData(_browser, _services, *_data);
     updateParentNumber();
     if (_showGraphics) _graphics->updateData(_data);
 }

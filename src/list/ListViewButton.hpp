@@ -71,9 +71,9 @@ public:
 private:
     void switchToRealData();
 
-    ListBrowser& browser_;
-    const ListServices& services_;
-    std::function<void()> flipComplete_;
+    ListBrowser& _browser;
+    const ListServices& _services;
+    std::function<void()> _flipComplete;
 };
 
 using ListViewButtonPtr = std::shared_ptr<ListViewButton>;

@@ -21,12 +21,12 @@ constexpr double kBandFall = 0.12;
 
 ListViewButtonGraphics::ListViewButtonGraphics(ListBrowser& browser, const ListServices& services,
                                                const ListNodePtr& node)
-    : browser_(browser),
-      services_(services),
-      drawnScale_(kStale),
-      drawnFlash_(kStale),
-      drawnCompleted_(kStale) {
-    Display& d = services_.display;
+    : _browser(browser),
+      _services(services),
+      _drawnScale(kStale),
+      _drawnFlash(kStale),
+      _drawnCompleted(kStale) {
+    Display& d = _services.display;
     const double W = browser.W, S = browser.size;
     const auto band = [&](Color c) {
         auto r = std::make_shared<RectShape>(W, S);
@@ -50,10 +50,10 @@ ListViewButtonGraphics::ListViewButtonGraphics(ListBrowser& browser, const ListS
     emptyCheck = d.makeImage(nullptr, "images/checkempty.png");
     filledCheck = d.makeImage(nullptr, "images/checkfilled.png");
     const double ih = emptyCheck->height() > 0 ? emptyCheck->height() : S;
-    checkScale_ = S / ih * 0.57;
+    _checkScale = S / ih * 0.57;
     for (const auto& img : {emptyCheck, filledCheck}) {
-        img->xScale = img->yScale = checkScale_;
-        img->x = W - S / 8 - emptyCheck->width() * checkScale_ / 2;
+        img->xScale = img->yScale = _checkScale;
+        img->x = W - S / 8 - emptyCheck->width() * _checkScale / 2;
         img->y = S / 2;
         insert(img);
     }
@@ -79,7 +79,7 @@ void ListViewButtonGraphics::fillGradients(int c) {
 void ListViewButtonGraphics::chooseLooks() {
     using namespace TextContrast;
     // The shades of a band's gradient where the text lies, from the top of its box to the bottom.
-    const double S = browser_.size;
+    const double S = _browser.size;
     const double top = std::clamp(text->y / S, 0.0, 1.0);
     const double bottom = std::clamp((text->y + text->height() * text->yScale) / S, 0.0, 1.0);
     const auto shades = [&](const RectShape& band) {
@@ -89,32 +89,32 @@ void ListViewButtonGraphics::chooseLooks() {
     // An item shows the bright overlay until ticked, then the darker base band with its text
     // faded; a list shows its base band at full colour, its text faded once every item is done.
     const auto [openTop, openBottom] = shades(type == NodeKind::checkbox ? *overlay : *background);
-    openLook_ = readableOn({openTop, openBottom});
+    _openLook = readableOn({openTop, openBottom});
     const auto [doneTop, doneBottom] = shades(*background);
-    doneLook_ = readableOn({doneTop, doneBottom});
-    doneAlpha_ = fadeOpacity(doneLook_, 0.5, {doneTop, doneBottom});
-    information->color = openLook_.color;
-    information->shadowColor = openLook_.shadow;
+    _doneLook = readableOn({doneTop, doneBottom});
+    _doneAlpha = fadeOpacity(_doneLook, 0.5, {doneTop, doneBottom});
+    information->color = _openLook.color;
+    information->shadowColor = _openLook.shadow;
     information->shadowOffset = text->shadowOffset;
-    drawnCompleted_ = kStale;
+    _drawnCompleted = kStale;
 }
 
 void ListViewButtonGraphics::showTextLook(bool done, double fade) {
-    const TextLook& look = done ? doneLook_ : openLook_;
+    const TextLook& look = done ? _doneLook : _openLook;
     text->color = look.color;
     text->shadowColor = look.shadow;
     // The fade of a done row goes only as far as keeps its text legible.
-    text->alpha = done ? 1 - (1 - doneAlpha_) * fade : 1;
+    text->alpha = done ? 1 - (1 - _doneAlpha) * fade : 1;
 }
 
 void ListViewButtonGraphics::updateData(const ListNodePtr& node) {
     data = node ? node : std::make_shared<ListNode>();
     ListNode& n = *data;
     const bool checkbox = n.isCheckbox();
-    checksForNode_ = checkbox && !(n.timer && n.id);
-    emptyCheck->isVisible = filledCheck->isVisible = checksForNode_ && !checksCovered_;
+    _checksForNode = checkbox && !(n.timer && n.id);
+    emptyCheck->isVisible = filledCheck->isVisible = _checksForNode && !_checksCovered;
 
-    drawnCompleted_ = kStale;
+    _drawnCompleted = kStale;
     type = n.type ? n.type->kind() : std::nullopt;
     _mouseOverAlpha = 0;
     _completed = static_cast<double>(n.completed.value_or(0));
@@ -140,18 +140,18 @@ void ListViewButtonGraphics::updateData(const ListNodePtr& node) {
 }
 
 void ListViewButtonGraphics::placeInformation() {
-    const auto device = services_.textEnvironment;
-    const double S = browser_.size;
+    const auto device = _services.textEnvironment;
+    const double S = _browser.size;
     information->pivotX = 1;
     information->pivotY = 0;
     const double h = TextHelper::getBoundsFromText(*information, device).height;
-    TextHelper::positionText(*information, browser_.W - S / 4, S / 2 - h / 2, device);
+    TextHelper::positionText(*information, _browser.W - S / 4, S / 2 - h / 2, device);
 }
 
 void ListViewButtonGraphics::setText(const std::string& value) {
-    const auto device = services_.textEnvironment;
-    const double S = browser_.size, W = browser_.W;
-    text->setText(services_.utf8.sub(value, 1, ListBrowser::maxCharacters));
+    const auto device = _services.textEnvironment;
+    const double S = _browser.size, W = _browser.W;
+    text->setText(_services.utf8.sub(value, 1, ListBrowser::maxCharacters));
     text->xScale = text->yScale = 1;
     if (text->width() > 0.75 * W) text->xScale = text->yScale = 0.75 * W / text->width();
     text->pivotX = text->pivotY = 0;
@@ -161,23 +161,23 @@ void ListViewButtonGraphics::setText(const std::string& value) {
 }
 
 void ListViewButtonGraphics::setChecksCovered(bool covered) {
-    if (covered == checksCovered_) return;
-    checksCovered_ = covered;
-    emptyCheck->isVisible = filledCheck->isVisible = checksForNode_ && !checksCovered_;
+    if (covered == _checksCovered) return;
+    _checksCovered = covered;
+    emptyCheck->isVisible = filledCheck->isVisible = _checksForNode && !_checksCovered;
 }
 
 void ListViewButtonGraphics::update() {
     if (scale > 0.01) {
         isVisible = true;
-        if (scale != drawnScale_) {
+        if (scale != _drawnScale) {
             shade->alpha = 1 - scale;
-            drawnScale_ = scale;
+            _drawnScale = scale;
         }
-        if (_mouseOverAlpha != drawnFlash_) {
+        if (_mouseOverAlpha != _drawnFlash) {
             flash->alpha = _mouseOverAlpha;
-            drawnFlash_ = _mouseOverAlpha;
+            _drawnFlash = _mouseOverAlpha;
         }
-        if (_completed != drawnCompleted_) {
+        if (_completed != _drawnCompleted) {
             const double c = std::min(_completed, 1.0);
             overlay->alpha = 1 - c;
             filledCheck->alpha = c;
@@ -186,7 +186,7 @@ void ListViewButtonGraphics::update() {
             else
                 showTextLook(type == NodeKind::group && _completed == static_cast<double>(data->childCount()),
                              1);
-            drawnCompleted_ = _completed;
+            _drawnCompleted = _completed;
         }
         if (_isAnimating) {
             filledCheck->alpha = 1;
@@ -197,8 +197,8 @@ void ListViewButtonGraphics::update() {
 
 void ListViewButtonGraphics::animateToValue(double value, std::function<void()> handler) {
     _isAnimating = true;
-    handler_ = std::move(handler);
-    TimeWarp& tw = services_.timeWarp;
+    _handler = std::move(handler);
+    TimeWarp& tw = _services.timeWarp;
     tw.removeTweens(*filledCheck);
     auto weak = weakSelf();
     TweenSettings s;
@@ -206,9 +206,9 @@ void ListViewButtonGraphics::animateToValue(double value, std::function<void()> 
     s.onComplete = [weak] {
         auto self = weak.lock();
         if (!self) return;
-        if (auto h = std::move(self->handler_)) h();
+        if (auto h = std::move(self->_handler)) h();
         self->_isAnimating = false;
-        self->drawnCompleted_ = kStale;
+        self->_drawnCompleted = kStale;
     };
     if (value >= 1) {
         filledCheck->xScale = filledCheck->yScale = 0.01;
@@ -228,7 +228,7 @@ void ListViewButtonGraphics::animateToValue(double value, std::function<void()> 
 }
 
 void ListViewButtonGraphics::mouseOver(double delay) {
-    TimeWarp& tw = services_.timeWarp;
+    TimeWarp& tw = _services.timeWarp;
     tw.removeTweens(*this);
     auto weak = weakSelf();
     const auto redraw = [weak] {
@@ -245,7 +245,7 @@ void ListViewButtonGraphics::mouseOver(double delay) {
 }
 
 void ListViewButtonGraphics::endMouseOver() {
-    services_.timeWarp.removeTweens(*this);
+    _services.timeWarp.removeTweens(*this);
     _mouseOverAlpha = 0;
     update();
 }

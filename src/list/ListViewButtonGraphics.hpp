@@ -51,16 +51,16 @@ private:
     void placeInformation();
     std::weak_ptr<ListViewButtonGraphics> weakSelf();
 
-    ListBrowser& browser_;
-    const ListServices& services_;
-    std::function<void()> handler_;
-    double checkScale_ = 1;
-    bool checksForNode_ = false;
-    bool checksCovered_ = false;
-    TextLook openLook_, doneLook_;
-    double doneAlpha_ = 0.5;  // the text's opacity once done
+    ListBrowser& _browser;
+    const ListServices& _services;
+    std::function<void()> _handler;
+    double _checkScale = 1;
+    bool _checksForNode = false;
+    bool _checksCovered = false;
+    TextLook _openLook, _doneLook;
+    double _doneAlpha = 0.5;  // the text's opacity once done
     // What the layers show now; NaN marks a value stale.
-    double drawnScale_, drawnFlash_, drawnCompleted_;
+    double _drawnScale, _drawnFlash, _drawnCompleted;
 };
 
 using ListViewButtonGraphicsPtr = std::shared_ptr<ListViewButtonGraphics>;

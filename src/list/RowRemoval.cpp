@@ -13,27 +13,27 @@
 namespace quillet {
 
 RowRemoval::RowRemoval(ListBrowser& browser, const ListServices& services, AskUser ask, RowEditing& editing)
-    : browser_(browser), services_(services), ask_(std::move(ask)), editing_(editing) {}
+    : _browser(browser), _services(services), _ask(std::move(ask)), _editing(editing) {}
 
 RowRemoval::~RowRemoval() = default;
 
 bool RowRemoval::isRemoving(const ListView& view) const {
-    return removal_ && removal_->view.lock().get() == &view;
+    return _removal && _removal->view.lock().get() == &view;
 }
 
 void RowRemoval::removeTouchedRow(ListView& view) {
-    browser_.functionGraphics2->isVisible = false;
+    _browser.functionGraphics2->isVisible = false;
     const auto& row = view.touchedRow();
-    if (!row || removal_) return;
-    removal_ = Removal{view.weak_from_this(), row};
+    if (!row || _removal) return;
+    _removal = Removal{view.weak_from_this(), row};
     view.setAnimating(true);
     const ListNode& node = *row->_data;
     if (node.isCheckbox() || node.childCount() == 0) {
         finishRemoval();
         return;
     }
-    std::weak_ptr<char> alive = alive_;
-    ask_(
+    std::weak_ptr<char> alive = _alive;
+    _ask(
         "The list contains " + std::to_string(node.childCount()) + " items. Do you want to delete this list?",
         {"Yes", "No"}, [this, alive](int choice) {
             if (!alive.expired()) answered(choice);
@@ -41,13 +41,13 @@ void RowRemoval::removeTouchedRow(ListView& view) {
 }
 
 void RowRemoval::answered(int choice) {
-    if (!removal_) return;
+    if (!_removal) return;
     if (choice == 1) {
         finishRemoval();
         return;
     }
-    const auto& row = removal_->row;
-    std::optional<std::string>& lastText = editing_.lastText();
+    const auto& row = _removal->row;
+    std::optional<std::string>& lastText = _editing.lastText();
     if (row->_data->text.value_or("").empty() && lastText) {
         row->_data->text = *lastText;
         lastText.reset();
@@ -57,8 +57,8 @@ void RowRemoval::answered(int choice) {
 }
 
 void RowRemoval::slideBack() {
-    auto view = removal_->view.lock();
-    const auto row = removal_->row;
+    auto view = _removal->view.lock();
+    const auto row = _removal->row;
     if (view) view->setActive(false);
     TweenSettings back{.time = 200, .transition = Easing::OutExpo};
     std::weak_ptr<ListViewButton> weakRow = row;
@@ -66,37 +66,37 @@ void RowRemoval::slideBack() {
         if (auto r = weakRow.lock()) r->updatePosition();
     };
     std::weak_ptr<ListView> weakView = view;
-    back.owner = alive_;
+    back.owner = _alive;
     back.onComplete = [weakView] {
         if (auto v = weakView.lock()) v->setActive(true);
     };
-    services_.timeWarp.to(row, {{&ListViewButton::x, 0}}, std::move(back));
+    _services.timeWarp.to(row, {{&ListViewButton::x, 0}}, std::move(back));
     if (view) view->setAnimating(false);
-    removal_.reset();
+    _removal.reset();
 }
 
 void RowRemoval::finishRemoval() {
-    auto view = removal_->view.lock();
+    auto view = _removal->view.lock();
     if (!view) {
-        removal_.reset();
+        _removal.reset();
         return;
     }
-    const auto& row = removal_->row;
-    const double S = browser_.size, W = browser_.W;
-    TimeWarp& tw = services_.timeWarp;
+    const auto& row = _removal->row;
+    const double S = _browser.size, W = _browser.W;
+    TimeWarp& tw = _services.timeWarp;
     view->setActive(false);
-    ListViewButtonGraphics& next = *browser_.functionGraphics;
+    ListViewButtonGraphics& next = *_browser.functionGraphics;
     next.isVisible = false;
-    services_.sounds.playSound(SoundName::remove);
+    _services.sounds.playSound(SoundName::remove);
 
-    if (browser_.removeIcon && browser_.removeIcon->isVisible)
-        tw.to(browser_.removeIcon, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200});
+    if (_browser.removeIcon && _browser.removeIcon->isVisible)
+        tw.to(_browser.removeIcon, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200});
 
     // The next row waits below the window to slide in as the removed row folds.
     const auto& rows = view->windowRows();
     const std::size_t q = rows.empty() ? 0 : static_cast<std::size_t>(rows.back()->position);  // 0-based of q
     ListEntries& entries = view->entries();
-    if (q < entries.size() && entries.size() > static_cast<std::size_t>(browser_.rows)) {
+    if (q < entries.size() && entries.size() > static_cast<std::size_t>(_browser.rows)) {
         ListNode& upcoming = *entries[q].node;
         if (!upcoming.color) upcoming.color = view->node()->color;
         next.updateData(entries[q].node);
@@ -105,60 +105,60 @@ void RowRemoval::finishRemoval() {
         next.x = 0;
         next.update();
         next.isVisible = false;  // shown by the fold step once it is on screen
-        removal_->previewsNext = true;
+        _removal->previewsNext = true;
     }
     TweenSettings out{.time = 160, .transition = Easing::InExpo};
-    out.owner = alive_;
+    out.owner = _alive;
     out.onUpdate = [this] { stepRemoval(); };
     out.onComplete = [this] {
-        if (!removal_) return;
-        auto& r = removal_->row;
-        services_.timeWarp.removeTweens(*r);
+        if (!_removal) return;
+        auto& r = _removal->row;
+        _services.timeWarp.removeTweens(*r);
         TweenSettings fold{.time = 180, .transition = Easing::InExpo};
-        fold.owner = alive_;
+        fold.owner = _alive;
         fold.onUpdate = [this] { stepRemoval(); };
         fold.onComplete = [this] {
-            services_.timers.after(
-                5, [this] { completeRemoval(); }, alive_);
+            _services.timers.after(
+                5, [this] { completeRemoval(); }, _alive);
         };
-        services_.timeWarp.to(r, {{&ListViewButton::scale, 0}}, std::move(fold));
+        _services.timeWarp.to(r, {{&ListViewButton::scale, 0}}, std::move(fold));
     };
     tw.to(row, {{&ListViewButton::x, -W - S}}, std::move(out));
 }
 
 void RowRemoval::stepRemoval() {
-    if (!removal_) return;
-    auto view = removal_->view.lock();
+    if (!_removal) return;
+    auto view = _removal->view.lock();
     if (!view) return;
     view->onAnimate();
     const auto& rows = view->windowRows();
-    if (!removal_->previewsNext || rows.empty()) return;
+    if (!_removal->previewsNext || rows.empty()) return;
     // The preview stands directly below the last row and shows once its top is on screen.
-    ListViewButtonGraphics& next = *browser_.functionGraphics;
+    ListViewButtonGraphics& next = *_browser.functionGraphics;
     const auto& last = rows.back();
     next.y = last->y + last->getContentHeight();
-    const double top = next.y + browser_.toolsOffset() + browser_.editOffset();
-    next.isVisible = top > browser_.Hs - browser_.size;
+    const double top = next.y + _browser.toolsOffset() + _browser.editOffset();
+    next.isVisible = top > _browser.Hs - _browser.size;
 }
 
 void RowRemoval::completeRemoval() {
-    if (!removal_) return;
-    Removal removal = std::move(*removal_);
-    removal_.reset();
+    if (!_removal) return;
+    Removal removal = std::move(*_removal);
+    _removal.reset();
     auto view = removal.view.lock();
-    browser_.functionGraphics->isVisible = false;
+    _browser.functionGraphics->isVisible = false;
     if (!view) return;
     ListEntries& entries = view->entries();
     const std::size_t index = entries.indexOf(*removal.row->_data);
     if (index == ListEntries::npos) return;
     const bool wasLast = index + 1 == entries.size();
     const ListNode& node = *removal.row->_data;
-    if (node.timer && node.id) services_.itemTimers.removeTimer(*node.id);
+    if (node.timer && node.id) _services.itemTimers.removeTimer(*node.id);
     removal.row->showGraphics(false);
     entries.remove(index);
     removal.row->updateParentNumber();
     view->setAnimating(false);
-    if (!wasLast) services_.sounds.playSound(SoundName::item_clank, {.pitch = 6});
+    if (!wasLast) _services.sounds.playSound(SoundName::item_clank, {.pitch = 6});
     view->setTouchedRow(nullptr);
     view->setActive(true);
     view->releaseWindow();

@@ -47,12 +47,12 @@ private:
     void answered(int choice);
     void slideBack();
 
-    ListBrowser& browser_;
-    const ListServices& services_;
-    AskUser ask_;
-    RowEditing& editing_;
-    std::optional<Removal> removal_;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    ListBrowser& _browser;
+    const ListServices& _services;
+    AskUser _ask;
+    RowEditing& _editing;
+    std::optional<Removal> _removal;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 }  // namespace quillet

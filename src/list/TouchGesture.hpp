@@ -40,11 +40,11 @@ public:
     // registering the pair again makes it the most recent. Once the owner is gone it is inert.
     void addEventListener(GestureEventName name, const void* key, Handler fn,
                           std::weak_ptr<const void> owner = {}) {
-        registry_.add(name, std::move(fn), std::move(owner), key);
+        _registry.add(name, std::move(fn), std::move(owner), key);
     }
-    void removeEventListener(GestureEventName name, const void* key) { registry_.remove(name, key); }
+    void removeEventListener(GestureEventName name, const void* key) { _registry.remove(name, key); }
     bool hasEventListener(GestureEventName name, const void* key) const {
-        return registry_.contains(name, key);
+        return _registry.contains(name, key);
     }
 
     // Abandons every finger; the listeners get an "ended" far outside the screen.
@@ -52,11 +52,11 @@ public:
 
     const std::vector<Finger>& fingers() const { return _fingers; }
     std::size_t fingerCount() const { return _fingers.size(); }
-    bool hasCancelRecord() const { return listener_.has_value(); }
-    bool pinchStarted() const { return pinchStarted_; }
-    PinchMode pinchMode() const { return pinchMode_; }
-    double value() const { return value_; }
-    double limit() const { return limit_; }
+    bool hasCancelRecord() const { return _listener.has_value(); }
+    bool pinchStarted() const { return _pinchStarted; }
+    PinchMode pinchMode() const { return _pinchMode; }
+    double value() const { return _value; }
+    double limit() const { return _limit; }
 
 private:
     void onTouch(const TouchEvent& e);
@@ -67,18 +67,18 @@ private:
     GestureEvent cancelRecord(double x, double y) const;
     GestureEvent pinchEvent(double centerX, double centerY) const;
 
-    const InputCapture& capture_;
-    double limit_;
+    const InputCapture& _capture;
+    double _limit;
     double Hc_;
     std::vector<Finger> _fingers;
-    std::optional<GestureEvent> listener_;  // the cancel record, while a second finger is down
-    bool pinchStarted_ = false;
-    PinchMode pinchMode_ = PinchMode::zoom;
-    double value_ = 0;
-    double lastTime_ = 0;
+    std::optional<GestureEvent> _listener;  // the cancel record, while a second finger is down
+    bool _pinchStarted = false;
+    PinchMode _pinchMode = PinchMode::zoom;
+    double _value = 0;
+    double _lastTime = 0;
 
-    ListenerRegistry<CallOrder::OldestFirst, GestureEventName, const GestureEvent&> registry_;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    ListenerRegistry<CallOrder::OldestFirst, GestureEventName, const GestureEvent&> _registry;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 }  // namespace quillet

@@ -9,9 +9,9 @@ class OwnerGuard {
 public:
     OwnerGuard() = default;
     explicit OwnerGuard(std::weak_ptr<const void> owner)
-        : owner_(std::move(owner)), hasOwner_(!isUnset(owner_)) {}
+        : _owner(std::move(owner)), _hasOwner(!isUnset(_owner)) {}
 
-    bool alive() const { return !hasOwner_ || !owner_.expired(); }
+    bool alive() const { return !_hasOwner || !_owner.expired(); }
 
     // True for a weak_ptr that never pointed at anything (as opposed to one that expired).
     static bool isUnset(const std::weak_ptr<const void>& w) {
@@ -20,8 +20,8 @@ public:
     }
 
 private:
-    std::weak_ptr<const void> owner_;
-    bool hasOwner_ = false;
+    std::weak_ptr<const void> _owner;
+    bool _hasOwner = false;
 };
 
 }  // namespace quillet

@@ -18,17 +18,17 @@ public:
     using Fn = typename Registry::Fn;
 
     Id add(Fn fn, std::weak_ptr<const void> owner = {}) {
-        return registry_.add(Only::channel, std::move(fn), std::move(owner));
+        return _registry.add(Only::channel, std::move(fn), std::move(owner));
     }
-    void remove(Id id) { registry_.remove(id); }
-    void clear() { registry_.clear(); }
-    bool contains(Id id) const { return registry_.contains(id); }
-    std::size_t size() const { return registry_.size(); }
+    void remove(Id id) { _registry.remove(id); }
+    void clear() { _registry.clear(); }
+    bool contains(Id id) const { return _registry.contains(id); }
+    std::size_t size() const { return _registry.size(); }
     // False when a listener destroyed the list.
-    bool call(Args... args) { return registry_.call(Only::channel, args...); }
+    bool call(Args... args) { return _registry.call(Only::channel, args...); }
 
 private:
-    Registry registry_;
+    Registry _registry;
 };
 
 }  // namespace quillet

@@ -36,50 +36,50 @@ public:
 
     Id add(Channel channel, Fn fn, std::weak_ptr<const void> owner = {}, const void* key = nullptr) {
         if (key) remove(channel, key);
-        const Id id = nextId_++;
-        entries_.push_back(std::make_shared<Entry>(
+        const Id id = _nextId++;
+        _entries.push_back(std::make_shared<Entry>(
             Entry{id, channel, key, std::move(fn), OwnerGuard(std::move(owner)), true}));
         return id;
     }
 
     void remove(Id id) {
-        for (auto& e : entries_)
+        for (auto& e : _entries)
             if (e->id == id) e->live = false;
         compact();
     }
     void remove(Channel channel, const void* key) {
-        for (auto& e : entries_)
+        for (auto& e : _entries)
             if (e->channel == channel && e->key == key) e->live = false;
         compact();
     }
     void clear() {
-        for (auto& e : entries_) e->live = false;
+        for (auto& e : _entries) e->live = false;
         compact();
     }
 
     bool contains(Id id) const {
-        return std::any_of(entries_.begin(), entries_.end(),
+        return std::any_of(_entries.begin(), _entries.end(),
                            [id](const auto& e) { return e->id == id && e->live && e->owner.alive(); });
     }
     bool contains(Channel channel, const void* key) const {
-        return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) {
+        return std::any_of(_entries.begin(), _entries.end(), [&](const auto& e) {
             return e->channel == channel && e->key == key && e->live && e->owner.alive();
         });
     }
     std::size_t size() const {
         return static_cast<std::size_t>(
-            std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->live; }));
+            std::count_if(_entries.begin(), _entries.end(), [](const auto& e) { return e->live; }));
     }
 
     bool call(Channel channel, Args... args) {
-        const std::weak_ptr<char> self = alive_;
-        ++depth_;
-        const std::size_t n = entries_.size();
+        const std::weak_ptr<char> self = _alive;
+        ++_depth;
+        const std::size_t n = _entries.size();
         for (std::size_t k = 0; k < n; ++k) {
             const std::size_t i = Order == CallOrder::OldestFirst ? k : n - 1 - k;
             // Held for the length of the call, so a listener that removes itself, or destroys
             // the registry, does not destroy the function that is running.
-            const std::shared_ptr<Entry> e = entries_[i];
+            const std::shared_ptr<Entry> e = _entries[i];
             if (!e->live || e->channel != channel) continue;
             if (!e->owner.alive()) {
                 e->live = false;
@@ -88,7 +88,7 @@ public:
             e->fn(args...);
             if (self.expired()) return false;
         }
-        --depth_;
+        --_depth;
         compact();
         return true;
     }
@@ -104,13 +104,13 @@ private:
     };
 
     void compact() {
-        if (depth_ == 0) std::erase_if(entries_, [](const auto& e) { return !e->live; });
+        if (_depth == 0) std::erase_if(_entries, [](const auto& e) { return !e->live; });
     }
 
-    std::deque<std::shared_ptr<Entry>> entries_;  // oldest first
-    Id nextId_ = 1;
-    int depth_ = 0;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    std::deque<std::shared_ptr<Entry>> _entries;  // oldest first
+    Id _nextId = 1;
+    int _depth = 0;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 }  // namespace quillet

@@ -10,7 +10,7 @@ Platform::Platform(const PlatformConfig& config)
       text(std::make_shared<TextEngine>(config.assetDir + "/fonts")),
       display(config.device.screenWidth, config.device.screenHeight, text, config.assetDir),
       audio(config.audio, clock),
-      config_(config) {
+      _config(config) {
     clock.setStartEpoch(config.startEpoch ? config.startEpoch
                                           : static_cast<std::int64_t>(std::time(nullptr)));
 }

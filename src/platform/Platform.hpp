@@ -33,8 +33,8 @@ public:
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
-    const PlatformConfig& config() const { return config_; }
-    const std::string& assetDir() const { return config_.assetDir; }
+    const PlatformConfig& config() const { return _config; }
+    const std::string& assetDir() const { return _config.assetDir; }
 
     Clock clock;
     Timers timers{clock};
@@ -51,7 +51,7 @@ public:
     void step();
 
 private:
-    PlatformConfig config_;
+    PlatformConfig _config;
 };
 
 }  // namespace quillet

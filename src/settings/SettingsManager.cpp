@@ -52,38 +52,38 @@ SettingsManager::Defaults SettingsManager::standardDefaults() {
 }
 
 bool SettingsManager::init(const Defaults& defaults, ReadLosses* losses) {
-    const Json stored = db_.getData("settings");
+    const Json stored = _db.getData("settings");
     auto value = stored.is_object() ? stored.find("value") : stored.end();
     if (!stored.is_object() || value == stored.end() || !value->is_object()) {
-        settings_ = Json::object();
-        for (const auto& [setting, v] : defaults) settings_[std::string(settingKey(setting))] = v;
+        _settings = Json::object();
+        for (const auto& [setting, v] : defaults) _settings[std::string(settingKey(setting))] = v;
         // Only a first start writes at once: a stored value stays until the user changes it.
-        if (!db_.exist("settings")) db_.setData("settings", storedValue());
+        if (!_db.exist("settings")) _db.setData("settings", storedValue());
         return false;
     }
-    settings_ = *value;
+    _settings = *value;
     bool filled = false;
     for (const auto& [setting, v] : defaults) {
         const std::string field(settingKey(setting));
-        auto it = settings_.find(field);
-        if (it != settings_.end() && optionValue(*it)) continue;
-        if (it == settings_.end())
+        auto it = _settings.find(field);
+        if (it != _settings.end() && optionValue(*it)) continue;
+        if (it == _settings.end())
             filled = true;
         else if (losses)
             losses->badFields = true;
-        settings_[field] = v;
+        _settings[field] = v;
     }
     return filled;
 }
 
 int SettingsManager::get(Setting setting) const {
-    auto it = settings_.find(settingKey(setting));
-    if (it == settings_.end()) return 0;
+    auto it = _settings.find(settingKey(setting));
+    if (it == _settings.end()) return 0;
     return optionValue(*it).value_or(0);
 }
 
 void SettingsManager::set(Setting setting, int value) {
-    settings_[std::string(settingKey(setting))] = value ? 1 : 0;
+    _settings[std::string(settingKey(setting))] = value ? 1 : 0;
 }
 
 void SettingsManager::onChange(const ListNode& row) {
@@ -94,11 +94,11 @@ void SettingsManager::onChange(const ListNode& row) {
 }
 
 Json SettingsManager::storedValue() const {
-    return Json{{"value", settings_}};
+    return Json{{"value", _settings}};
 }
 
 void SettingsManager::save() {
-    db_.setData("settings", storedValue());
+    _db.setData("settings", storedValue());
 }
 
 }  // namespace quillet

@@ -27,7 +27,7 @@ public:
     using Defaults = std::vector<std::pair<Setting, int>>;
     static Defaults standardDefaults();  // keyboardVolume, mainVolume, statusBar, calculator, confirmExit
 
-    explicit SettingsManager(Database& db) : db_(db) {}
+    explicit SettingsManager(Database& db) : _db(db) {}
 
     // Reads "settings"; writes the defaults at once when the store has none (a stored value
     // that cannot be read stays as it is); fills in missing fields (they reach the store at the
@@ -42,13 +42,13 @@ public:
     void onChange(const ListNode& row);
     void save();
 
-    const Json& settings() const { return settings_; }
+    const Json& settings() const { return _settings; }
     // The stored form {"value": settings}.
     Json storedValue() const;
 
 private:
-    Database& db_;
-    Json settings_ = Json::object();
+    Database& _db;
+    Json _settings = Json::object();
 };
 
 }  // namespace quillet

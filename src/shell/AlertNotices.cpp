@@ -6,30 +6,30 @@
 namespace quillet {
 
 void AlertNotices::say(const std::string& message) {
-    stderr_.say(message);
-    waiting_.push_back(message);
+    _stderr.say(message);
+    _waiting.push_back(message);
     showNext();
 }
 
 void AlertNotices::showThrough(Alerts& alerts) {
-    alerts_ = &alerts;
-    alertsAlive_ = alerts.lifetime();
+    _alerts = &alerts;
+    _alertsAlive = alerts.lifetime();
     showNext();
 }
 
 void AlertNotices::showNext() {
-    if (!alerts_ || alertsAlive_.expired() || showing_ || waiting_.empty() || alerts_->active()) return;
-    auto window = alerts_->show(waiting_.front(), {"OK"});
+    if (!_alerts || _alertsAlive.expired() || _showing || _waiting.empty() || _alerts->active()) return;
+    auto window = _alerts->show(_waiting.front(), {"OK"});
     if (!window) return;  // the buttons are all in use: the next notice waits for the answer
-    waiting_.pop_front();
-    showing_ = true;
+    _waiting.pop_front();
+    _showing = true;
     window->addEventListener(
         AlertEvent::onClick, this,
         [this](const Event&) {
-            showing_ = false;
+            _showing = false;
             showNext();
         },
-        alive_);
+        _alive);
 }
 
 }  // namespace quillet

@@ -21,12 +21,13 @@ public:
 private:
     void showNext();
 
-    Alerts* alerts_ = nullptr;
-    std::weak_ptr<const void> alertsAlive_;  // a notice said while the application ends goes only to the stream
-    std::deque<std::string> waiting_;
-    bool showing_ = false;
-    StderrNotices stderr_;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    Alerts* _alerts = nullptr;
+    std::weak_ptr<const void>
+        _alertsAlive;  // a notice said while the application ends goes only to the stream
+    std::deque<std::string> _waiting;
+    bool _showing = false;
+    StderrNotices _stderr;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 }  // namespace quillet

@@ -63,7 +63,7 @@ Application::Application(Platform& p, std::shared_ptr<UserNotices> userNotices,
       sounds(p.audio, settings, p.random, p.assetDir()) {}
 
 Application::~Application() {
-    platform.timers.cancel(openRetry_);
+    platform.timers.cancel(_openRetry);
 }
 
 std::vector<ListNodePtr>& Application::listData() {
@@ -71,24 +71,24 @@ std::vector<ListNodePtr>& Application::listData() {
 }
 
 void Application::start() {
-    if (stage_ != Stage::Idle) return;
+    if (_stage != Stage::Idle) return;
     if (!folder.claim()) {
-        stage_ = Stage::Ended;
+        _stage = Stage::Ended;
         platform.system.refuseToRun(folder.refusal());
         return;
     }
-    stage_ = Stage::Loading;
+    _stage = Stage::Loading;
     timeWarp.init(platform.frames);
-    platform.frames.add([this] { autoSave.tick(); }, alive_);
-    platform.input.addTouchListener([this](const TouchEvent&) { autoSave.noteActivity(); }, alive_);
+    platform.frames.add([this] { autoSave.tick(); }, _alive);
+    platform.input.addTouchListener([this](const TouchEvent&) { autoSave.noteActivity(); }, _alive);
     platform.input.addKeyListener(
         [this](const KeyEvent&) {
             autoSave.noteActivity();
             return false;
         },
-        alive_);
+        _alive);
     platform.display.setStatusBarHidden(true);
-    introClock = std::make_shared<IntroClock>(platform, timeWarp, alive_);
+    introClock = std::make_shared<IntroClock>(platform, timeWarp, _alive);
     introClock->animateIn([this] { introClock->animateTo(0.2, [this] { loadMainContent(); }); });
 }
 
@@ -98,7 +98,7 @@ void Application::loadMainContent() {
     usableHeight = device.screenHeight - (Utils::isKindle(device) ? 20 : 0);
 
     // Before the store is opened, since opening may write it and make it look newer.
-    recovery_ = recoveryFile().find();
+    _recovery = recoveryFile().find();
     // A store another program holds is not waited for long here: the user is asked instead,
     // while it is tried again and again.
     openStore(kFirstOpenWaitMs);
@@ -136,7 +136,7 @@ void Application::loadMainContent() {
     languageItems = buildLanguageItems(keyboards);
     platform.input.setMultitouchEnabled(true);
 
-    platform.system.addSystemEventListener([this](SystemEvent type) { onSystemEvent(type); }, alive_);
+    platform.system.addSystemEventListener([this](SystemEvent type) { onSystemEvent(type); }, _alive);
     lists->setColor(Palette::kNeutral);  // the root view's own colour
 
     if (database.busyAtOpen()) {
@@ -154,14 +154,14 @@ void Application::loadMainContent() {
 // Everything read from the store, and the tree of lists built on it.
 void Application::readLists() {
     const DeviceInfo& device = platform.system.info();
-    if (recovery_.found) {
-        store.takeBack(recovery_.found->path, recovery_.found->texts);
+    if (_recovery.found) {
+        store.takeBack(_recovery.found->path, _recovery.found->texts);
         notices->say("Your lists could not be saved when Quillet last ended; they were kept in " +
-                     recovery_.found->path + " and are taken back now.");
+                     _recovery.found->path + " and are taken back now.");
     }
-    for (const std::string& path : recovery_.unreadable)
+    for (const std::string& path : _recovery.unreadable)
         notices->say("The recovery file " + path + " could not be read; it is left as it is.");
-    recovery_ = {};
+    _recovery = {};
     readStore();
     ReadLosses settingsLosses;
     if (settings.init(SettingsManager::standardDefaults(), &settingsLosses)) store.filledIn("settings");
@@ -189,18 +189,18 @@ void Application::readLists() {
 // While another program holds the store it is tried again twice a second, each try without a
 // wait; once it opens, the lists are read, and a question asked meanwhile goes away by itself.
 void Application::retryOpening() {
-    platform.timers.cancel(openRetry_);
-    openRetry_ = platform.timers.after(
+    platform.timers.cancel(_openRetry);
+    _openRetry = platform.timers.after(
         kOpenRetryMs,
         [this] {
-            openRetry_ = 0;
+            _openRetry = 0;
             if (!tryOpening()) {
                 retryOpening();
                 return;
             }
             // Until the first screen, the start-up shows the lists by itself.
-            if (stage_ != Stage::Running) return;
-            auto question = busyQuestion_.lock();
+            if (_stage != Stage::Running) return;
+            auto question = _busyQuestion.lock();
             const bool asking = question && (question->state() == AlertWindow::State::entering ||
                                              question->state() == AlertWindow::State::open);
             if (asking)
@@ -208,7 +208,7 @@ void Application::retryOpening() {
             else if (!question || question->isRefused())
                 showListAndToolsMenu();
         },
-        alive_);
+        _alive);
 }
 
 // Saves keep their own, longer wait for another program's lock.
@@ -223,8 +223,8 @@ bool Application::tryOpening() {
     if (root) return true;
     openStore(0);
     if (database.busyAtOpen()) return false;
-    platform.timers.cancel(openRetry_);
-    openRetry_ = 0;
+    platform.timers.cancel(_openRetry);
+    _openRetry = 0;
     readLists();
     return true;
 }
@@ -234,13 +234,13 @@ void Application::askAboutBusyStore() {
                                      " are in use by another program. Quillet keeps trying to open them; "
                                      "close that program, or quit.",
                                  {"Try again", "Quit"});
-    busyQuestion_ = question;
+    _busyQuestion = question;
     if (!question || question->isRefused()) return;
     question->addEventListener(
         AlertEvent::onClick, this,
         [this](const Event& e) {
             if (e.value.value_or(2) == 2) {
-                platform.timers.cancel(openRetry_);
+                platform.timers.cancel(_openRetry);
                 platform.system.requestExit();
                 return;
             }
@@ -249,7 +249,7 @@ void Application::askAboutBusyStore() {
             else
                 askAboutBusyStore();
         },
-        alive_);
+        _alive);
 }
 
 // Values that do not decode are copied aside before their owners read them; what an owner
@@ -305,7 +305,7 @@ void Application::hideClock() {
 
 void Application::startApplication() {
     introClock.reset();
-    stage_ = Stage::Running;
+    _stage = Stage::Running;
     // The language choice rebuilds the keys here once it exists; until then the keyboard
     // builds the active layout hidden.
     auto [board, typing] = makeKeyboard(*this);
@@ -332,7 +332,7 @@ void Application::makeTextEntry() {
             [answer = std::move(answer), count = static_cast<int>(labels.size())](const Event& e) {
                 answer(e.value.value_or(count));
             },
-            alive_);
+            _alive);
     };
     rowRemoval = std::make_unique<RowRemoval>(*lists, *listServices, ask, listWiring);
     textEntry = std::make_unique<KeyBoard>(KeyBoard::Parts{
@@ -351,7 +351,7 @@ void Application::makeTextEntry() {
     // While something holds the screen the phone's keys only send away the owner in charge: an
     // open question is answered with its last button, the keyboard goes down.
     platform.input.addKeyListener([this](const KeyEvent& e) { return e.down && inputCapture.sendAway(); },
-                                  alive_);
+                                  _alive);
 }
 
 void Application::showListAndToolsMenu() {
@@ -373,12 +373,12 @@ bool Application::isRightToLeftLayout() const {
 }
 
 bool Application::isIdle() const {
-    return stage_ == Stage::Running && platform.input.fingersDown() == 0 && !timeWarp.moving() &&
+    return _stage == Stage::Running && platform.input.fingersDown() == 0 && !timeWarp.moving() &&
            !lists->isFlinging();
 }
 
 void Application::onSystemEvent(SystemEvent type) {
-    if (stage_ == Stage::Ended) return;  // saved and closed already
+    if (_stage == Stage::Ended) return;  // saved and closed already
     if (type == SystemEvent::applicationResume) {
         if (lists) lists->gesture->reset();
     } else if (type == SystemEvent::applicationSuspend) {
@@ -386,7 +386,7 @@ void Application::onSystemEvent(SystemEvent type) {
     } else if (type == SystemEvent::applicationExit) {
         saveAtExit();
         database.close();
-        stage_ = Stage::Ended;
+        _stage = Stage::Ended;
     }
 }
 
@@ -413,16 +413,16 @@ void Application::saveAtExit() {
     const RecoveryFile::Written kept =
         recoveryFile().write(store.wholeState(std::move(texts)), platform.clock.localTime());
     if (kept.path) {
-        exitStatus_ = kExitKeptForRecovery;
-        exitMessage_ = "Your lists could not be saved in " + storePath + " (" + why + "). They are kept in " +
+        _exitStatus = kExitKeptForRecovery;
+        _exitMessage = "Your lists could not be saved in " + storePath + " (" + why + "). They are kept in " +
                        *kept.path + ", and Quillet takes them back when it next starts.";
     } else {
-        exitStatus_ = kExitNotSaved;
-        exitMessage_ = "Your lists could not be saved in " + storePath + " (" + why +
+        _exitStatus = kExitNotSaved;
+        _exitMessage = "Your lists could not be saved in " + storePath + " (" + why +
                        "), nor kept in a recovery file (" + kept.error +
                        "). The changes since the last save are lost.";
     }
-    notices->say(exitMessage_);
+    notices->say(_exitMessage);
 }
 
 StoreKeeper::Texts Application::stateTexts() const {
@@ -452,9 +452,9 @@ bool Application::save() {
 }
 
 void Application::writeDump(Json& out) {
-    out["stage"] = stage_ == Stage::Idle      ? "idle"
-                   : stage_ == Stage::Loading ? "loading"
-                   : stage_ == Stage::Running ? "running"
+    out["stage"] = _stage == Stage::Idle      ? "idle"
+                   : _stage == Stage::Loading ? "loading"
+                   : _stage == Stage::Running ? "running"
                                               : "ended";
     out["alert"] = alerts ? alerts->describe() : Json(nullptr);
     if (!root) return;
@@ -464,7 +464,7 @@ void Application::writeDump(Json& out) {
     out["last_color"] = pieChart.lastColor();
     if (keyboard) out["keyboard"] = keyboard->dumpState();
     out["store"] = store.describe();
-    if (stage_ == Stage::Ended) {
+    if (_stage == Stage::Ended) {
         // What a next start would read: the store itself, opened afresh.
         Database stored;
         stored.init(platform.system.info().documentsDir);

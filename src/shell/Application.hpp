@@ -59,8 +59,8 @@ public:
     // (the message says where), or not kept at all.
     static constexpr int kExitKeptForRecovery = 4;
     static constexpr int kExitNotSaved = 5;
-    int exitStatus() const override { return exitStatus_; }
-    std::string exitMessage() const override { return exitMessage_; }
+    int exitStatus() const override { return _exitStatus; }
+    std::string exitMessage() const override { return _exitMessage; }
 
     // The platform's application events. The quit action calls it with `applicationSuspend` and
     // then ends.
@@ -72,7 +72,7 @@ public:
     std::int64_t takeId() { return databaseId++; }
 
     enum class Stage { Idle, Loading, Running, Ended };
-    Stage stage() const { return stage_; }
+    Stage stage() const { return _stage; }
 
     Platform& platform;
     std::shared_ptr<UserNotices> notices;
@@ -128,7 +128,7 @@ public:
     StoreKeeper::Texts stateTexts() const;
 
     // A weak handle to this context, for callbacks held by services that outlive it.
-    std::weak_ptr<const void> lifetime() const { return alive_; }
+    std::weak_ptr<const void> lifetime() const { return _alive; }
 
 private:
     void loadMainContent();
@@ -152,13 +152,13 @@ private:
     static constexpr int kFirstOpenWaitMs = 1000;
     static constexpr double kOpenRetryMs = 500;
 
-    Stage stage_ = Stage::Idle;
-    RecoveryFile::Search recovery_;  // found before the store was opened, taken back once it is read
-    Timers::Id openRetry_ = 0;
-    std::weak_ptr<AlertWindow> busyQuestion_;
-    int exitStatus_ = 0;
-    std::string exitMessage_;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    Stage _stage = Stage::Idle;
+    RecoveryFile::Search _recovery;  // found before the store was opened, taken back once it is read
+    Timers::Id _openRetry = 0;
+    std::weak_ptr<AlertWindow> _busyQuestion;
+    int _exitStatus = 0;
+    std::string _exitMessage;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 std::unique_ptr<HostedApp> makeApplication(Platform& platform);

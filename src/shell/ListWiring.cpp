@@ -8,20 +8,20 @@
 namespace quillet {
 
 ItemCreator& ListWiring::creator() const {
-    if (!receivers_.creator)
+    if (!_receivers.creator)
         throw std::logic_error("a create hand-over came before the item creator was connected");
-    return *receivers_.creator;
+    return *_receivers.creator;
 }
 
 RowRemoval& ListWiring::removal() const {
-    if (!receivers_.removal)
+    if (!_receivers.removal)
         throw std::logic_error("a removal question came before the removal was connected");
-    return *receivers_.removal;
+    return *_receivers.removal;
 }
 
 KeyBoard& ListWiring::textEntry() const {
-    if (!receivers_.textEntry) throw std::logic_error("the text entry was asked before it was connected");
-    return *receivers_.textEntry;
+    if (!_receivers.textEntry) throw std::logic_error("the text entry was asked before it was connected");
+    return *_receivers.textEntry;
 }
 
 bool ListWiring::isKeyboardUp() const {

@@ -73,7 +73,7 @@ public:
         RowRemoval* removal = nullptr;
         KeyBoard* textEntry = nullptr;
     };
-    void connect(Receivers receivers) { receivers_ = std::move(receivers); }
+    void connect(Receivers receivers) { _receivers = std::move(receivers); }
 
     bool isKeyboardUp() const override;
 
@@ -95,7 +95,7 @@ private:
     RowRemoval& removal() const;
     KeyBoard& textEntry() const;
 
-    Receivers receivers_;
+    Receivers _receivers;
 };
 
 }  // namespace quillet

@@ -52,7 +52,7 @@ std::string_view soundName(SoundName sound) {
 
 void SoundManager::registerSounds(SoundName id, const std::vector<std::string>& files) {
     Sound s;
-    for (const auto& f : files) s.sounds.push_back(audio_.load(assetDir_ + "/" + f));
+    for (const auto& f : files) s.sounds.push_back(_audio.load(_assetDir + "/" + f));
     _sound[id] = std::move(s);
 }
 
@@ -63,13 +63,13 @@ void SoundManager::registerStandardSounds() {
 void SoundManager::playSound(SoundName name, Options options) {
     auto it = _sound.find(name);
     if (it == _sound.end()) return;
-    if (settings_.get(Setting::mainVolume) != 1 && !options.ignoreSettings) return;
+    if (_settings.get(Setting::mainVolume) != 1 && !options.ignoreSettings) return;
     Sound& s = it->second;
     if (s.sounds.empty()) return;
-    const double r = random_.next();
+    const double r = _random.next();
     const std::size_t n = s.sounds.size();
     const std::size_t index = static_cast<std::size_t>(std::floor(r * static_cast<double>(n - 1) + 0.5));
-    s.src = audio_.play(s.sounds[std::min(index, n - 1)], std::string(soundName(name)),
+    s.src = _audio.play(s.sounds[std::min(index, n - 1)], std::string(soundName(name)),
                         std::min(options.pitch, Audio::kMaxPitch));
 }
 

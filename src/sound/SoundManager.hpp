@@ -51,7 +51,7 @@ public:
     };
 
     SoundManager(Audio& audio, const SettingsManager& settings, Random& random, std::string assetDir)
-        : audio_(audio), settings_(settings), random_(random), assetDir_(std::move(assetDir)) {}
+        : _audio(audio), _settings(settings), _random(random), _assetDir(std::move(assetDir)) {}
 
     // Loads every file (paths relative to the asset folder) and registers them under `id`.
     void registerSounds(SoundName id, const std::vector<std::string>& files);
@@ -62,10 +62,10 @@ public:
     bool isRegistered(SoundName name) const { return _sound.count(name) > 0; }
 
 private:
-    Audio& audio_;
-    const SettingsManager& settings_;
-    Random& random_;
-    std::string assetDir_;
+    Audio& _audio;
+    const SettingsManager& _settings;
+    Random& _random;
+    std::string _assetDir;
     std::map<SoundName, Sound> _sound;
 };
 

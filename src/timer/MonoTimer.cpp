@@ -74,7 +74,7 @@ void MonoTimer::init(const Json& stored, ReadLosses* losses) {
 }
 
 void MonoTimer::addTimer(const NodeId& id, double duration, ListNode& item) {
-    const std::int64_t now = clock_.epochSeconds();
+    const std::int64_t now = _clock.epochSeconds();
     _timers[id] = Record{id, now, now + static_cast<std::int64_t>(duration), item.text.value_or("")};
     item.timer = duration;
 }

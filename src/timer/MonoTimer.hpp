@@ -22,7 +22,7 @@ public:
         std::string text;
     };
 
-    explicit MonoTimer(const Clock& clock) : clock_(clock) {}
+    explicit MonoTimer(const Clock& clock) : _clock(clock) {}
 
     // Rebuilds the records from the stored array, indexed by each record's id; `losses` learns
     // what could not be kept as stored (records without an id, fields of the wrong type …).
@@ -34,7 +34,7 @@ public:
     Json storedValue() const;
 
 private:
-    const Clock& clock_;
+    const Clock& _clock;
     std::map<NodeId, Record> _timers;
 };
 

@@ -8,7 +8,7 @@ namespace quillet {
 std::shared_ptr<MultilineText> MultilineText::create(Display& display, std::string text, std::string font,
                                                      double size, double width) {
     auto block = std::make_shared<MultilineText>();
-    block->text_ = std::move(text);
+    block->_text = std::move(text);
     block->layout(display, font, size, width);
     return block;
 }
@@ -16,13 +16,13 @@ std::shared_ptr<MultilineText> MultilineText::create(Display& display, std::stri
 void MultilineText::layout(Display& display, const std::string& font, double size, double width) {
     const GroupPtr self = std::static_pointer_cast<Group>(shared_from_this());
     auto makeLine = [&] {
-        const double y = static_cast<double>(lines_.size()) * 1.2 * size + lineSpacing_;
+        const double y = static_cast<double>(_lines.size()) * 1.2 * size + _lineSpacing;
         TextObjectPtr line = display.makeText(self, "", font, size);
         line->pivotX = 0;  // measured from its top-left corner
         line->pivotY = 0;
         line->x = 0;
         line->y = y;
-        lines_.push_back(line);
+        _lines.push_back(line);
         return line;
     };
 
@@ -30,7 +30,7 @@ void MultilineText::layout(Display& display, const std::string& font, double siz
     Utf8 utf8;
     TextObjectPtr line = makeLine();
     bool lineHasWords = false;
-    for (const std::string& word : *utf8.split(text_, " ")) {
+    for (const std::string& word : *utf8.split(_text, " ")) {
         const std::string previous = line->text();
         line->setText(previous + " " + word);
         // A word that overflows an empty line keeps it rather than leaving a blank line above.

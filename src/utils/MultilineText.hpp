@@ -18,23 +18,23 @@ public:
                                                  double size, double width);
 
     // Kept for a later layout; the lines shown stay as they are.
-    void setText(std::string text) { text_ = std::move(text); }
-    void setLineSpacing(double spacing) { lineSpacing_ = spacing; }
+    void setText(std::string text) { _text = std::move(text); }
+    void setLineSpacing(double spacing) { _lineSpacing = spacing; }
     // The block keeps the width, size and alignment it was made with.
     void setWidth(double) {}
     void setSize(double) {}
     void setAlign(int) {}
 
-    const std::string& text() const { return text_; }
-    double lineSpacing() const { return lineSpacing_; }
-    const std::vector<TextObjectPtr>& lines() const { return lines_; }
+    const std::string& text() const { return _text; }
+    double lineSpacing() const { return _lineSpacing; }
+    const std::vector<TextObjectPtr>& lines() const { return _lines; }
 
 private:
     void layout(Display& display, const std::string& font, double size, double width);
 
-    std::string text_;
-    double lineSpacing_ = 10;
-    std::vector<TextObjectPtr> lines_;
+    std::string _text;
+    double _lineSpacing = 10;
+    std::vector<TextObjectPtr> _lines;
 };
 
 using MultilineTextPtr = std::shared_ptr<MultilineText>;

@@ -79,18 +79,18 @@ int Utf8::byte(std::string_view text, int pos) {
 }
 
 int Utf8::len(std::string_view text) {
-    if (const auto it = len_.find(text); it != len_.end()) return it->second;
+    if (const auto it = _len.find(text); it != _len.end()) return it->second;
     const int n = countChars(text);
-    remember(len_, std::string(text), n);
+    remember(_len, std::string(text), n);
     return n;
 }
 
 std::string Utf8::sub(std::string_view text, int start, int end) {
     // Key: the text, then the two positions in a fixed-size tail, so no two calls share one.
-    key_.assign(text);
-    appendInt(key_, start);
-    appendInt(key_, end);
-    if (const auto it = sub_.find(std::string_view(key_)); it != sub_.end()) return it->second;
+    _key.assign(text);
+    appendInt(_key, start);
+    appendInt(_key, end);
+    if (const auto it = _sub.find(std::string_view(_key)); it != _sub.end()) return it->second;
 
     if (start < 0 || end < 0) {
         const int n = len(text);
@@ -98,7 +98,7 @@ std::string Utf8::sub(std::string_view text, int start, int end) {
         if (end < 0) end = n + end + 1;
     }
     std::string result = end < start ? std::string() : charRange(text, start, end);
-    remember(sub_, key_, result);
+    remember(_sub, _key, result);
     return result;
 }
 
@@ -121,24 +121,24 @@ std::string Utf8::mapCase(std::string_view text, bool toUpper) {
 }
 
 std::string Utf8::upper(std::string_view text) {
-    if (const auto it = upper_.find(text); it != upper_.end()) return it->second;
+    if (const auto it = _upper.find(text); it != _upper.end()) return it->second;
     std::string result = mapCase(text, true);
-    remember(upper_, std::string(text), result);
+    remember(_upper, std::string(text), result);
     return result;
 }
 
 std::string Utf8::lower(std::string_view text) {
-    if (const auto it = lower_.find(text); it != lower_.end()) return it->second;
+    if (const auto it = _lower.find(text); it != _lower.end()) return it->second;
     std::string result = mapCase(text, false);
-    remember(lower_, std::string(text), result);
+    remember(_lower, std::string(text), result);
     return result;
 }
 
 Utf8::Pieces Utf8::split(std::string_view text, std::string_view separator) {
-    key_.assign(text);
-    key_.append(separator);
-    appendInt(key_, static_cast<int>(separator.size()));
-    if (const auto it = split_.find(std::string_view(key_)); it != split_.end()) return it->second;
+    _key.assign(text);
+    _key.append(separator);
+    appendInt(_key, static_cast<int>(separator.size()));
+    if (const auto it = _split.find(std::string_view(_key)); it != _split.end()) return it->second;
 
     // Byte offset of every character, with the text's end after the last.
     std::vector<std::size_t> at;
@@ -164,7 +164,7 @@ Utf8::Pieces Utf8::split(std::string_view text, std::string_view separator) {
         pieces->push_back(piece(from, n));
     }
     Pieces result = std::move(pieces);
-    remember(split_, key_, result);
+    remember(_split, _key, result);
     return result;
 }
 
@@ -235,7 +235,7 @@ long Utf8::CodeFromUTF8(std::string_view text) {
 }
 
 std::size_t Utf8::memoSize() const {
-    return len_.size() + sub_.size() + upper_.size() + lower_.size() + split_.size();
+    return _len.size() + _sub.size() + _upper.size() + _lower.size() + _split.size();
 }
 
 std::string utf8_replaceSelection(std::string_view text, int first, int last, std::string_view insertion) {

@@ -53,10 +53,10 @@ private:
     static void remember(Memo<V>& memo, std::string key, V value);
     std::string mapCase(std::string_view text, bool toUpper);
 
-    Memo<int> len_;
-    Memo<std::string> sub_, upper_, lower_;
-    Memo<Pieces> split_;
-    std::string key_;  // reused to build memo keys without allocating on a hit
+    Memo<int> _len;
+    Memo<std::string> _sub, _upper, _lower;
+    Memo<Pieces> _split;
+    std::string _key;  // reused to build memo keys without allocating on a hit
 };
 
 // Characters 1 … first − 1, then the insertion, then characters last + 1 … end.

@@ -21,6 +21,8 @@ TEST(AlertGeometry, TabletsNarrowTheBaseWidth) {
 struct DeviceCase {
     const char* device;
     double screenShare;  // of the screen width the panel takes: 0.9 W
+    // Test lists show the case by its name.
+    friend void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.device; }
 };
 
 class AlertPanel : public ::testing::TestWithParam<DeviceCase> {};

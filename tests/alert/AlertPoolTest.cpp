@@ -74,6 +74,8 @@ struct RefusalCase {
     const char* name;
     int alreadyOpen;  // buttons of a window left open first
     int asked;
+    // Test lists show the case by its name.
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AlertRefusal : public ::testing::TestWithParam<RefusalCase> {};

@@ -25,23 +25,23 @@ class Picture {
 public:
     explicit Picture(const std::string& path) {
         if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            _surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(loaded);
         }
     }
-    ~Picture() { SDL_FreeSurface(surface_); }
+    ~Picture() { SDL_FreeSurface(_surface); }
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
-    bool loaded() const { return surface_ != nullptr; }
+    bool loaded() const { return _surface != nullptr; }
     Color at(double x, double y) const {
-        const auto* row = static_cast<const Uint8*>(surface_->pixels) + static_cast<int>(y) * surface_->pitch;
+        const auto* row = static_cast<const Uint8*>(_surface->pixels) + static_cast<int>(y) * _surface->pitch;
         const Uint8* p = row + static_cast<int>(x) * 4;
         return {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2])};
     }
 
 private:
-    SDL_Surface* surface_ = nullptr;
+    SDL_Surface* _surface = nullptr;
 };
 
 void expectNear(Color drawn, Color fill, const std::string& what) {

@@ -108,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, AlertPopIn, ::testing::Values(1, 2, 3, 5));
 struct BandCase {
     const char* name;
     double x;  // as a share of the screen width
+    // Test lists show the case by its name.
+    friend void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AlertBands : public AlertWindowTest, public ::testing::WithParamInterface<BandCase> {};

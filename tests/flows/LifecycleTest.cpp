@@ -113,6 +113,8 @@ const char* kBusyFlow = "datadir data\nstart\nwait 1500\ndown 1 320 900\ndump re
 struct Ending {
     const char* name;
     int signal;
+    // Test lists show the case by its name.
+    friend void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
 };
 
 class SignalledProgram : public testing::TestWithParam<Ending> {};

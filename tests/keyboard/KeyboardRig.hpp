@@ -35,7 +35,7 @@ inline DeviceInfo phoneDevice(int w = 640, int h = 1136) {
 class TestRow : public EditableText {
 public:
     TestRow(Display& display, Utf8& utf8, double W, double S, TextHelper::Environment env, std::string text)
-        : value(std::move(text)), utf8_(utf8), W_(W), S_(S), env_(env) {
+        : value(std::move(text)), _utf8(utf8), W_(W), S_(S), _env(env) {
         group = display.makeGroup(display.stage());
         group->name = "testRow";
         band = display.makeRect(group, W, S);
@@ -54,12 +54,12 @@ public:
     TextObject* drawnText() override { return withDrawnText ? label.get() : nullptr; }
 
     void layout() {
-        label->setText(utf8_.sub(value, 1, 30));
+        label->setText(_utf8.sub(value, 1, 30));
         label->xScale = label->yScale = 1;
         if (label->width() > 0.75 * W_) label->xScale = label->yScale = 0.75 * W_ / label->width();
         label->pivotX = label->pivotY = 0;
-        const double h = TextHelper::getBoundsFromText(*label, env_).height;
-        TextHelper::positionText(*label, S_ / 4, S_ / 2 - h / 2, env_);
+        const double h = TextHelper::getBoundsFromText(*label, _env).height;
+        TextHelper::positionText(*label, S_ / 4, S_ / 2 - h / 2, _env);
     }
 
     std::string value;
@@ -70,9 +70,9 @@ public:
     TextObjectPtr label;
 
 private:
-    Utf8& utf8_;
+    Utf8& _utf8;
     double W_, S_;
-    TextHelper::Environment env_;
+    TextHelper::Environment _env;
 };
 
 // The keyboard on a platform of its own with its clock in the test's hand: time moves to any

@@ -56,12 +56,12 @@ const char* const kTypings[] = {"a",
 
 class Monkey {
 public:
-    Monkey(AppHarness& h, std::uint64_t seed) : h_(h), rng_(seed) {}
+    Monkey(AppHarness& h, std::uint64_t seed) : _h(h), _rng(seed) {}
 
     // Everything the list browser promises between events.
     void check(const std::string& after) {
         SCOPED_TRACE(after);
-        ListBrowser& lists = *h_.app->lists;
+        ListBrowser& lists = *_h.app->lists;
         std::set<const ListViewButtonGraphics*> shown;
         for (const auto& view : lists.views()) {
             const bool userList = view->parentView() && view->parentView()->showsAllLists();
@@ -80,7 +80,7 @@ public:
         ASSERT_EQ(lists.rowGraphics.size(), static_cast<std::size_t>(ListBrowser::kRowGraphics));
 
         // At most one row is edited, in the one view that is editing.
-        Application& app = *h_.app;
+        Application& app = *_h.app;
         int editing = 0;
         std::string editingViews;
         for (const auto& view : lists.views())
@@ -105,7 +105,7 @@ public:
                 ASSERT_GT(r->alpha, 0.999)
                     << *r->_data->text << " closing " << app.textEntry->isClosing() << " animating "
                     << lists.active()->isAnimating() << " touched " << (r == lists.active()->touchedRow())
-                    << " at " << h_.platform->clock.now();
+                    << " at " << _h.platform->clock.now();
             }
         }
         // Every text is whole UTF-8 of at most 30 characters.
@@ -128,7 +128,7 @@ public:
                     ASSERT_TRUE(buttons.insert(b->graphics.get()).second) << "a button lent twice";
                 }
         ASSERT_EQ(buttons.size() + app.alerts->freeButtonCount(), 5u);
-        for (const auto& list : h_.app->listData()) {
+        for (const auto& list : _h.app->listData()) {
             std::int64_t done = 0;
             if (list->data)
                 for (const auto& c : *list->data) done += c->isCompleted() ? 1 : 0;
@@ -138,8 +138,8 @@ public:
 
     // One random action; returns what it was.
     std::string act() {
-        const double W = h_.platform->display.screenWidth();
-        const double H = h_.platform->display.screenHeight();
+        const double W = _h.platform->display.screenWidth();
+        const double H = _h.platform->display.screenHeight();
         auto x = [&] { return uniform(0, W); };
         auto y = [&] { return uniform(0, H); };
         std::ostringstream what;
@@ -147,89 +147,89 @@ public:
             case 0: {
                 const double px = x(), py = y();
                 what << "tap " << px << " " << py;
-                h_.tap(px, py);
+                _h.tap(px, py);
                 break;
             }
             case 1: {
                 const double x1 = x(), y1 = y(), x2 = x(), y2 = y(), ms = uniform(30, 600);
                 what << "drag " << x1 << " " << y1 << " " << x2 << " " << y2 << " " << ms;
-                h_.drag(x1, y1, x2, y2, ms);
+                _h.drag(x1, y1, x2, y2, ms);
                 break;
             }
             case 2: {
                 const double px = x(), py = y(), ms = uniform(200, 900);
                 what << "hold " << px << " " << py << " " << ms;
-                h_.down(1, px, py);
-                h_.waitMs(ms);
-                h_.up(1, px, py);
+                _h.down(1, px, py);
+                _h.waitMs(ms);
+                _h.up(1, px, py);
                 break;
             }
             case 3: {
                 const double cx = x(), cy = y(), d0 = uniform(60, H * 0.7), d1 = uniform(20, H * 0.7),
                              ms = uniform(60, 500);
                 what << "pinch " << cx << " " << cy << " " << d0 << " " << d1 << " " << ms;
-                h_.pinch(cx, cy, d0, d1, ms);
+                _h.pinch(cx, cy, d0, d1, ms);
                 break;
             }
             case 4: {
                 // Fingers landing and lifting out of step.
                 const double ax = x(), ay = y(), bx = x(), by = y();
                 what << "two fingers " << ax << " " << ay << " " << bx << " " << by;
-                h_.down(1, ax, ay);
-                h_.waitMs(uniform(0, 120));
-                h_.down(2, bx, by);
-                h_.move(1, ax + uniform(-80, 80), ay + uniform(-80, 80));
-                h_.waitMs(uniform(0, 120));
-                h_.up(pick({1, 1}) ? 2 : 1, ax, ay);
-                h_.waitMs(uniform(0, 60));
-                h_.up(2, bx, by);
+                _h.down(1, ax, ay);
+                _h.waitMs(uniform(0, 120));
+                _h.down(2, bx, by);
+                _h.move(1, ax + uniform(-80, 80), ay + uniform(-80, 80));
+                _h.waitMs(uniform(0, 120));
+                _h.up(pick({1, 1}) ? 2 : 1, ax, ay);
+                _h.waitMs(uniform(0, 60));
+                _h.up(2, bx, by);
                 break;
             }
             case 5:
                 what << "suspend and resume";
-                h_.event(SystemEvent::applicationSuspend);
-                h_.waitMs(uniform(0, 200));
-                h_.event(SystemEvent::applicationResume);
+                _h.event(SystemEvent::applicationSuspend);
+                _h.waitMs(uniform(0, 200));
+                _h.event(SystemEvent::applicationResume);
                 break;
             case 7: {
                 // The computer's keyboard: a text, sometimes awkward, or an editing key.
                 if (pick({1, 1})) {
                     const std::string text = kTypings[pick({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})];
                     what << "type " << text.size() << " bytes";
-                    h_.type(text);
+                    _h.type(text);
                 } else {
                     const auto key = static_cast<DesktopKey>(pick({3, 4, 1, 2, 2, 1, 1, 1, 1, 1, 1}));
                     const bool shift = pick({3, 1});
                     what << "key " << static_cast<int>(key) << (shift ? " shift" : "");
-                    h_.key(key, shift);
+                    _h.key(key, shift);
                 }
                 break;
             }
             case 8: {
                 // A finger on the keyboard's rows: a tap or a long press on a key.
-                const double px = x(), py = uniform(H - 4 * h_.app->lists->size, H), ms = uniform(30, 900);
+                const double px = x(), py = uniform(H - 4 * _h.app->lists->size, H), ms = uniform(30, 900);
                 what << "key press " << px << " " << py << " " << ms;
-                h_.hold(px, py, ms);
+                _h.hold(px, py, ms);
                 break;
             }
             case 9: {
                 // A pull from the top band, which makes a new item or list when it is far enough.
                 const double d = uniform(100, 600);
                 what << "pull down " << d;
-                h_.drag(x(), uniform(5, 100), x(), 100 + d, uniform(150, 500));
+                _h.drag(x(), uniform(5, 100), x(), 100 + d, uniform(150, 500));
                 break;
             }
             case 10: {
                 // The clipboard's text pasted.
-                h_.host->setClipboard(kTypings[pick({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})]);
+                _h.host->setClipboard(kTypings[pick({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})]);
                 what << "paste";
-                h_.key(DesktopKey::V);
+                _h.key(DesktopKey::V);
                 break;
             }
             default: {
                 const double ms = uniform(0, 700);
                 what << "wait " << ms;
-                h_.waitMs(ms);
+                _h.waitMs(ms);
                 break;
             }
         }
@@ -237,14 +237,14 @@ public:
     }
 
 private:
-    double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
+    double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(_rng); }
     int pick(std::initializer_list<double> weights) {
         std::discrete_distribution<int> d(weights);
-        return d(rng_);
+        return d(_rng);
     }
 
-    AppHarness& h_;
-    std::mt19937_64 rng_;
+    AppHarness& _h;
+    std::mt19937_64 _rng;
 };
 
 // One run: random actions for `seconds` of virtual time with the browser's promises checked

@@ -78,20 +78,20 @@ class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::random_device random;
-        dir_ = fs::temp_directory_path() / ("quillet-audio-" + std::to_string(random()));
-        fs::create_directories(dir_);
+        _dir = fs::temp_directory_path() / ("quillet-audio-" + std::to_string(random()));
+        fs::create_directories(_dir);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { fs::remove_all(_dir); }
 
     std::string sine(double frequency, double seconds = 1, double amplitude = 0.5) {
-        const auto path = dir_ / ("sine" + std::to_string(files_++) + ".wav");
+        const auto path = _dir / ("sine" + std::to_string(_files++) + ".wav");
         writeSine(path, frequency, seconds, amplitude);
         return path.string();
     }
 
-    Clock clock_;
-    fs::path dir_;
-    int files_ = 0;
+    Clock _clock;
+    fs::path _dir;
+    int _files = 0;
 };
 
 struct PitchCase {
@@ -107,7 +107,7 @@ TEST_F(AudioTest, RenderedPitchFollowsTheRequestUpToTwenty) {
     const std::string file = sine(kBase);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "pitch " << c.requested << (c.viaSetPitch ? " via setPitch" : ""));
-        Audio audio(Audio::Output::Loopback, clock_);
+        Audio audio(Audio::Output::Loopback, _clock);
         ASSERT_TRUE(audio.audible());
         const auto sound = audio.load(file);
         ASSERT_GE(sound, 0);
@@ -124,12 +124,12 @@ TEST_F(AudioTest, RenderedPitchFollowsTheRequestUpToTwenty) {
 }
 
 TEST_F(AudioTest, TwoSoundsStartedMillisecondsApartBothSound) {
-    Audio audio(Audio::Output::Loopback, clock_);
+    Audio audio(Audio::Output::Loopback, _clock);
     const auto low = audio.load(sine(200)), high = audio.load(sine(330));
     EXPECT_LT(magnitudeAt(audio.renderLoopback(1024), 200), 1e-6);  // nothing plays yet
 
     audio.play(low, "low");
-    clock_.advance(3);
+    _clock.advance(3);
     audio.play(high, "high");
     const auto render = audio.renderLoopback(8192);
     const double unrelated = magnitudeAt(render, 265);
@@ -141,7 +141,7 @@ TEST_F(AudioTest, TwoSoundsStartedMillisecondsApartBothSound) {
 }
 
 TEST_F(AudioTest, FullPoolGivesTheOldestSourceAway) {
-    Audio audio(Audio::Output::Loopback, clock_);
+    Audio audio(Audio::Output::Loopback, _clock);
     const auto low = audio.load(sine(200, 2, 0.02)), high = audio.load(sine(330));
     std::vector<Audio::PlaybackId> busy;
     for (int i = 0; i < Audio::kSources; ++i) busy.push_back(audio.play(low, "low"));
@@ -156,12 +156,12 @@ TEST_F(AudioTest, FullPoolGivesTheOldestSourceAway) {
 }
 
 TEST_F(AudioTest, SilentOutputStillRecordsEveryPlayback) {
-    Audio audio(Audio::Output::Silent, clock_);
+    Audio audio(Audio::Output::Silent, _clock);
     EXPECT_FALSE(audio.audible());
     const auto sound = audio.load(sine(300));
     ASSERT_GE(sound, 0);
     const auto first = audio.play(sound, "click");
-    clock_.advance(50);
+    _clock.advance(50);
     audio.play(sound, "remove", 3.5);
     audio.setPitch(first, 8);
 
@@ -181,7 +181,7 @@ TEST_F(AudioTest, SilentOutputStillRecordsEveryPlayback) {
 TEST_F(AudioTest, PitchIsClampedIntoItsRange) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::pair<double, double> cases[] = {{30, 20}, {20, 20}, {0.5, 0.5}, {0, 1}, {-3, 1}, {nan, 1}};
-    Audio audio(Audio::Output::Silent, clock_);
+    Audio audio(Audio::Output::Silent, _clock);
     const auto sound = audio.load(sine(300));
     for (const auto& [requested, expected] : cases) {
         const auto playback = audio.play(sound, "tone");
@@ -191,14 +191,14 @@ TEST_F(AudioTest, PitchIsClampedIntoItsRange) {
 }
 
 TEST_F(AudioTest, LoadingIsOncePerPathAndFailuresAreHarmless) {
-    Audio audio(Audio::Output::Loopback, clock_);
+    Audio audio(Audio::Output::Loopback, _clock);
     const std::string a = sine(300), b = sine(400);
     EXPECT_EQ(audio.load(a), audio.load(a));
     EXPECT_NE(audio.load(a), audio.load(b));
 
-    const auto notWav = dir_ / "notes.txt";
+    const auto notWav = _dir / "notes.txt";
     std::ofstream(notWav) << "not a sound";
-    EXPECT_EQ(audio.load((dir_ / "missing.wav").string()), -1);
+    EXPECT_EQ(audio.load((_dir / "missing.wav").string()), -1);
     EXPECT_EQ(audio.load(notWav.string()), -1);
 
     EXPECT_EQ(audio.play(-1, "missing"), -1);
@@ -211,8 +211,8 @@ TEST_F(AudioTest, LoadingIsOncePerPathAndFailuresAreHarmless) {
 
 TEST_F(AudioTest, InstancesSideBySideKeepTheirOwnSounds) {
     const std::string file = sine(300);
-    Audio first(Audio::Output::Loopback, clock_);
-    Audio second(Audio::Output::Loopback, clock_);
+    Audio first(Audio::Output::Loopback, _clock);
+    Audio second(Audio::Output::Loopback, _clock);
     const auto inFirst = first.load(file);
     const auto inSecond = second.load(file);
     first.play(inFirst, "tone");

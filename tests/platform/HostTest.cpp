@@ -211,23 +211,23 @@ TEST(DevicePresets, Locales) {
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = getenv(name)) old_ = old;
+    ScopedEnv(const char* name, const char* value) : _name(name) {
+        if (const char* old = getenv(name)) _old = old;
         if (value)
             setenv(name, value, 1);
         else
             unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
+        if (_old)
+            setenv(_name, _old->c_str(), 1);
         else
-            unsetenv(name_);
+            unsetenv(_name);
     }
 
 private:
-    const char* name_;
-    std::optional<std::string> old_;
+    const char* _name;
+    std::optional<std::string> _old;
 };
 
 TEST(DesktopFacts, LocaleFromTheEnvironmentElseEnglishBritain) {
@@ -260,30 +260,30 @@ TEST(DesktopFacts, LocaleFromTheEnvironmentElseEnglishBritain) {
 // only after `listenAfter` frames, as the real one does once its main content has loaded.
 class RecordingApp : public HostedApp {
 public:
-    RecordingApp(Platform& p, int listenAfter) : p_(p), listenAfter_(listenAfter) {}
+    RecordingApp(Platform& p, int listenAfter) : _p(p), _listenAfter(listenAfter) {}
 
     void start() override {
-        p_.input.addTouchListener(
+        _p.input.addTouchListener(
             [this](const TouchEvent& e) {
                 std::ostringstream s;
                 s << toString(e.phase) << ' ' << e.id << ' ' << e.x << ' ' << e.y << " @" << e.time;
                 log.push_back(s.str());
             },
-            life_);
-        p_.input.addKeyListener(
+            _life);
+        _p.input.addKeyListener(
             [this](const KeyEvent& e) {
-                log.push_back("key " + e.keyName + " @" + std::to_string(p_.clock.now()));
-                if (e.keyName == "back" && quitOnBack) p_.system.requestExit();
+                log.push_back("key " + e.keyName + " @" + std::to_string(_p.clock.now()));
+                if (e.keyName == "back" && quitOnBack) _p.system.requestExit();
                 return true;
             },
-            life_);
-        p_.frames.add(
+            _life);
+        _p.frames.add(
             [this] {
-                if (++frames_ == listenAfter_)
-                    p_.system.addSystemEventListener([this](SystemEvent e) { onSystemEvent(nameOf(e)); },
-                                                     life_);
+                if (++_frames == _listenAfter)
+                    _p.system.addSystemEventListener([this](SystemEvent e) { onSystemEvent(nameOf(e)); },
+                                                     _life);
             },
-            life_);
+            _life);
     }
 
     void writeDump(Json& out) override {
@@ -293,7 +293,7 @@ public:
 
     void onSystemEvent(const std::string& e) {
         std::ostringstream s;
-        s << e << " @" << p_.clock.now();
+        s << e << " @" << _p.clock.now();
         log.push_back(s.str());
     }
 
@@ -301,10 +301,10 @@ public:
     bool quitOnBack = false;
 
 private:
-    Platform& p_;
-    int listenAfter_;
-    int frames_ = 0;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    Platform& _p;
+    int _listenAfter;
+    int _frames = 0;
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 
 PlatformConfig testConfig() {

@@ -54,6 +54,8 @@ const std::vector<std::string> kDefaultLists{"Todos", "Tutorial", "Shopping list
 struct Unreadable {
     const char* what;
     std::string text;
+    // Test lists show the case by its name.
+    friend void PrintTo(const Unreadable& c, std::ostream* os) { *os << c.what; }
 };
 
 class UnreadableLists : public testing::TestWithParam<Unreadable> {};

@@ -17,49 +17,49 @@
 class Child {
 public:
     Child(std::function<std::string(Child&)> body, bool asAnotherUser) {
-        if (pipe(up_) != 0 || pipe(down_) != 0) return;
-        pid_ = fork();
-        if (pid_ != 0) {
-            close(up_[1]);
-            close(down_[0]);
+        if (pipe(_up) != 0 || pipe(_down) != 0) return;
+        _pid = fork();
+        if (_pid != 0) {
+            close(_up[1]);
+            close(_down[0]);
             return;
         }
-        close(up_[0]);
-        close(down_[1]);
+        close(_up[0]);
+        close(_down[1]);
         std::string report;
         if (asAnotherUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             report = "could not become another user";
         if (report.empty()) report = body(*this);
         const std::string message = "E" + report;
-        writeAll(up_[1], message);
+        writeAll(_up[1], message);
         _exit(report.empty() ? 0 : 1);
     }
     ~Child() {
-        if (pid_ > 0 && !finished_) {
-            ::kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+        if (_pid > 0 && !_finished) {
+            ::kill(_pid, SIGKILL);
+            waitpid(_pid, nullptr, 0);
         }
-        if (pid_ > 0) {
-            close(up_[0]);
-            close(down_[1]);
+        if (_pid > 0) {
+            close(_up[0]);
+            close(_down[1]);
         }
     }
 
-    bool started() const { return pid_ > 0; }
+    bool started() const { return _pid > 0; }
 
     // In the parent: ends the child as a crash would, with nothing run on its way out.
     void kill() {
-        if (pid_ <= 0 || finished_) return;
-        ::kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        finished_ = true;
+        if (_pid <= 0 || _finished) return;
+        ::kill(_pid, SIGKILL);
+        waitpid(_pid, nullptr, 0);
+        _finished = true;
     }
 
     // In the child: tells the parent it got here, then waits for resume().
     void pause() {
-        writeAll(up_[1], "P");
+        writeAll(_up[1], "P");
         char c;
-        while (read(down_[0], &c, 1) < 0 && errno == EINTR) {
+        while (read(_down[0], &c, 1) < 0 && errno == EINTR) {
         }
     }
 
@@ -67,30 +67,30 @@ public:
     bool waitPaused() {
         char c = 0;
         ssize_t n;
-        while ((n = read(up_[0], &c, 1)) < 0 && errno == EINTR) {
+        while ((n = read(_up[0], &c, 1)) < 0 && errno == EINTR) {
         }
         if (n == 1 && c == 'P') return true;
-        ended_ = n == 1 && c == 'E';
+        _ended = n == 1 && c == 'E';
         return false;
     }
-    void resume() { writeAll(down_[1], "R"); }
+    void resume() { writeAll(_down[1], "R"); }
 
     // In the parent: the child's report once it has ended; "" when all went well.
     std::string finish() {
         std::string report;
         char buf[256];
-        if (!ended_) {
-            while (!ended_ && waitPaused()) resume();
+        if (!_ended) {
+            while (!_ended && waitPaused()) resume();
         }
         ssize_t n;
-        while ((n = read(up_[0], buf, sizeof buf)) != 0) {
+        while ((n = read(_up[0], buf, sizeof buf)) != 0) {
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) break;
             report.append(buf, static_cast<std::size_t>(n));
         }
         int status = 0;
-        waitpid(pid_, &status, 0);
-        finished_ = true;
+        waitpid(_pid, &status, 0);
+        _finished = true;
         if (!WIFEXITED(status)) return "the child did not exit (" + std::to_string(status) + "): " + report;
         if (WEXITSTATUS(status) != 0 && report.empty()) return "exit " + std::to_string(WEXITSTATUS(status));
         return report;
@@ -107,11 +107,11 @@ private:
         }
     }
 
-    pid_t pid_ = -1;
-    int up_[2] = {-1, -1};
-    int down_[2] = {-1, -1};
-    bool ended_ = false;
-    bool finished_ = false;
+    pid_t _pid = -1;
+    int _up[2] = {-1, -1};
+    int _down[2] = {-1, -1};
+    bool _ended = false;
+    bool _finished = false;
 };
 
 // Makes a folder and the files in it read-only for everyone but root, or writable for all again.
@@ -126,14 +126,14 @@ inline void setWritable(const std::filesystem::path& dir, bool writable) {
 // A folder read-only for its lifetime (or until writableAgain()), writable for everyone after.
 class ReadOnlyFolder {
 public:
-    explicit ReadOnlyFolder(std::filesystem::path dir) : dir_(std::move(dir)) { setWritable(dir_, false); }
+    explicit ReadOnlyFolder(std::filesystem::path dir) : _dir(std::move(dir)) { setWritable(_dir, false); }
     ~ReadOnlyFolder() { writableAgain(); }
     void writableAgain() {
-        if (!done_) setWritable(dir_, true);
-        done_ = true;
+        if (!_done) setWritable(_dir, true);
+        _done = true;
     }
 
 private:
-    std::filesystem::path dir_;
-    bool done_ = false;
+    std::filesystem::path _dir;
+    bool _done = false;
 };

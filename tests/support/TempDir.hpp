@@ -9,17 +9,17 @@ class TempDir {
 public:
     TempDir() {
         std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
+        _path = std::filesystem::temp_directory_path() /
                 ("quillet-test-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
+        std::filesystem::create_directories(_path);
     }
     ~TempDir() {
         std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        std::filesystem::remove_all(_path, ec);
     }
-    std::string str() const { return path_.string(); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return _path.string(); }
+    std::string file(const std::string& name) const { return (_path / name).string(); }
+    const std::filesystem::path& path() const { return _path; }
 
     static std::string read(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
@@ -31,5 +31,5 @@ public:
     }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path _path;
 };

@@ -36,12 +36,12 @@ public:
         int timeoutMs;
     };
 
-    double now() override { return now_; }
+    double now() override { return _now; }
     bool waitEvent(SDL_Event& e, int timeoutMs) override {
-        waits.push_back({now_, timeoutMs});
+        waits.push_back({_now, timeoutMs});
         if (onWait) onWait();
-        if (!events_.empty() && (timeoutMs == kForever || events_.front().at <= now_ + timeoutMs)) {
-            now_ = std::max(now_, events_.front().at);
+        if (!_events.empty() && (timeoutMs == kForever || _events.front().at <= _now + timeoutMs)) {
+            _now = std::max(_now, _events.front().at);
             return pop(e);
         }
         if (timeoutMs == kForever) {
@@ -51,22 +51,22 @@ public:
             e.type = SDL_QUIT;
             return true;
         }
-        now_ += timeoutMs;
+        _now += timeoutMs;
         return false;
     }
     bool pollEvent(SDL_Event& e) override {
-        if (events_.empty() || events_.front().at > now_) return false;
+        if (_events.empty() || _events.front().at > _now) return false;
         return pop(e);
     }
     void present(SDL_Renderer*) override {
-        presents.push_back(now_);
+        presents.push_back(_now);
         if (onPresent) onPresent();
     }
 
     void at(double t, const SDL_Event& e) {
-        auto pos = std::upper_bound(events_.begin(), events_.end(), t,
+        auto pos = std::upper_bound(_events.begin(), _events.end(), t,
                                     [](double v, const Scheduled& s) { return v < s.at; });
-        events_.insert(pos, {t, e});
+        _events.insert(pos, {t, e});
     }
     void press(double t, int x, int y, bool down) {
         SDL_Event e{};
@@ -120,12 +120,12 @@ private:
         SDL_Event event;
     };
     bool pop(SDL_Event& e) {
-        e = events_.front().event;
-        events_.pop_front();
+        e = _events.front().event;
+        _events.pop_front();
         return true;
     }
-    std::deque<Scheduled> events_;
-    double now_ = 0;
+    std::deque<Scheduled> _events;
+    double _now = 0;
 };
 
 // The "lists" text in the store, read as another program would; nothing when there is none yet.

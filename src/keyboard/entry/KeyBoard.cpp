@@ -20,24 +20,24 @@ constexpr double kDimmed = 0.06;
 constexpr double kMoveMs = 350;
 }  // namespace
 
-KeyBoard::KeyBoard(Parts parts) : parts_(std::move(parts)) {
-    const double S = parts_.lists.size;
-    _addButton = CalculatorButton::make(parts_.buttons, "+", 0);
+KeyBoard::KeyBoard(Parts parts) : _parts(std::move(parts)) {
+    const double S = _parts.lists.size;
+    _addButton = CalculatorButton::make(_parts.buttons, "+", 0);
     _addButton->sound = false;
-    _addButton->group->x = parts_.lists.W - S / 2;
+    _addButton->group->x = _parts.lists.W - S / 2;
     _addButton->group->y = S / 2;
-    parts_.services.display.stage()->insert(_addButton->group);
+    _parts.services.display.stage()->insert(_addButton->group);
     _addButton->addEventListener(
-        CalculatorButtonEvent::CLICKED, this, [this](const Event&) { createNew(); }, alive_);
+        CalculatorButtonEvent::CLICKED, this, [this](const Event&) { createNew(); }, _alive);
 }
 
 KeyBoard::~KeyBoard() {
-    parts_.services.timers.cancel(closingTimer_);
+    _parts.services.timers.cancel(_closingTimer);
 }
 
 std::shared_ptr<ListBrowser> KeyBoard::browserHandle() const {
     // Animations of the browser's brightness live no longer than the browser.
-    return {parts_.lists.lifetime().lock(), &parts_.lists};
+    return {_parts.lists.lifetime().lock(), &_parts.lists};
 }
 
 bool KeyBoard::editsAllLists() const {
@@ -46,54 +46,54 @@ bool KeyBoard::editsAllLists() const {
 }
 
 void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, double delay) {
-    lastText_ = row._data->text.value_or("");
+    _lastText = row._data->text.value_or("");
     if (active) return;
-    TimeWarp& tw = parts_.services.timeWarp;
-    const double S = parts_.lists.size;
+    TimeWarp& tw = _parts.services.timeWarp;
+    const double S = _parts.lists.size;
 
-    parts_.surroundings.hideTotalBar();
-    parts_.surroundings.fadeBackButton(0, 0);
+    _parts.surroundings.hideTotalBar();
+    _parts.surroundings.fadeBackButton(0, 0);
     destroyed = false;
     listView = view.weak_from_this();
     button = row.shared_from_this();
-    if (!view.showsAllLists() && !lastText_->empty()) showAddButton(true, 250);
+    if (!view.showsAllLists() && !_lastText->empty()) showAddButton(true, 250);
 
     // The list's top edge meets the screen's: the layer moves up by the holder's offset.
-    const GroupPtr& layer = parts_.services.layers._pool;
+    const GroupPtr& layer = _parts.services.layers._pool;
     tw.removeTweens(*layer);
-    tw.to(layer, {{&DisplayObject::y, -parts_.services.layers._poolHolder->y}},
+    tw.to(layer, {{&DisplayObject::y, -_parts.services.layers._poolHolder->y}},
           TweenSettings{.time = kMoveMs, .delay = delay, .transition = easing});
     // The row comes to the top row, where the cursor and its touches are.
-    if (auto onScreen = parts_.lists.active()) {
+    if (auto onScreen = _parts.lists.active()) {
         lastScroll = onScreen->scroll();
         tw.to(onScreen, {{ListView::scrollValue(), onScreen->scroll() + row.y}},
               TweenSettings{.time = kMoveMs, .delay = delay, .transition = easing});
     }
     if (view.showsAllLists()) {
         std::weak_ptr<ListViewButton> edited = button;
-        parts_.surroundings.showColorPicker(row._data->color.value_or(1), 100, [edited](int color) {
+        _parts.surroundings.showColorPicker(row._data->color.value_or(1), 100, [edited](int color) {
             auto r = edited.lock();
             if (!r) return;
             r->_data->color = color;
             r->updateData();
         });
     } else {
-        _addButton->group->x = parts_.lists.W - S / 2;
+        _addButton->group->x = _parts.lists.W - S / 2;
         _addButton->group->y = S / 2;
         _addButton->group->toFront();
     }
 
     active = true;
-    parts_.keyboard.addEventListener(
-        KeyboardEvent::onKey, this, [this](const Event&) { updateAddButton(); }, alive_);
-    parts_.keyboard.setFocus(button);
+    _parts.keyboard.addEventListener(
+        KeyboardEvent::onKey, this, [this](const Event&) { updateAddButton(); }, _alive);
+    _parts.keyboard.setFocus(button);
     dim(view, row);
     view.setEditing(true);
     view.setActive(false);
 }
 
 void KeyBoard::dim(ListView& view, ListViewButton& edited) {
-    TimeWarp& tw = parts_.services.timeWarp;
+    TimeWarp& tw = _parts.services.timeWarp;
     buttons = view.windowRows();
     for (const auto& row : buttons) {
         std::weak_ptr<ListViewButton> weak = row;
@@ -115,12 +115,12 @@ void KeyBoard::animateBrightness(double to, double time, double delay) {
     s.onUpdate = [weak] {
         if (auto b = weak.lock()) b->updateColor();
     };
-    parts_.services.timeWarp.removeTweens(*handle);
-    parts_.services.timeWarp.to(handle, {{&ListBrowser::brightness, to}}, std::move(s));
+    _parts.services.timeWarp.removeTweens(*handle);
+    _parts.services.timeWarp.to(handle, {{&ListBrowser::brightness, to}}, std::move(s));
 }
 
 void KeyBoard::undim(const std::vector<std::shared_ptr<ListViewButton>>& rows, double delay) {
-    TimeWarp& tw = parts_.services.timeWarp;
+    TimeWarp& tw = _parts.services.timeWarp;
     for (const auto& row : rows) {
         std::weak_ptr<ListViewButton> weak = row;
         TweenSettings s{.time = 300, .delay = delay};
@@ -148,7 +148,7 @@ void KeyBoard::showAddButton(bool show, double delay) {
         r->update();
     };
     if (show && delay > 0)
-        parts_.services.timeWarp.after(button, delay, cover, alive_);
+        _parts.services.timeWarp.after(button, delay, cover, _alive);
     else
         cover();
 }
@@ -161,34 +161,34 @@ void KeyBoard::updateAddButton() {
 void KeyBoard::destroy() {
     // The closing step of an edit before this one, if still due, comes now: each edit ends in the
     // list it began in, and a later one must not take an earlier one's end away.
-    if (closing_) closingStep();
-    TimeWarp& tw = parts_.services.timeWarp;
-    if (parts_.surroundings.isToolsBarShown()) parts_.surroundings.fadeBackButton(0.3, 500);
+    if (_closing) closingStep();
+    TimeWarp& tw = _parts.services.timeWarp;
+    if (_parts.surroundings.isToolsBarShown()) _parts.surroundings.fadeBackButton(0.3, 500);
     auto editing = listView.lock();
-    if (editing && editing->node()->hasNumbers.value_or(false)) parts_.surroundings.showTotalBar(500);
+    if (editing && editing->node()->hasNumbers.value_or(false)) _parts.surroundings.showTotalBar(500);
     destroyed = true;
-    parts_.gesture.reset();
+    _parts.gesture.reset();
     active = false;
-    parts_.keyboard.removeEventListener(KeyboardEvent::onKey, this);
-    const double d = parts_.surroundings.isColorPickerShown() ? 200 : 0;
+    _parts.keyboard.removeEventListener(KeyboardEvent::onKey, this);
+    const double d = _parts.surroundings.isColorPickerShown() ? 200 : 0;
 
     undim(editing ? editing->windowRows() : buttons, d);
 
-    const GroupPtr& layer = parts_.services.layers._pool;
+    const GroupPtr& layer = _parts.services.layers._pool;
     TweenSettings back{.time = 200, .delay = d, .transition = Easing::InOutSine};
     if (layer->y != 0) {
-        back.owner = alive_;
-        back.onMiddle = [this] { parts_.services.sounds.playSound(SoundName::remove, {.pitch = 2}); };
+        back.owner = _alive;
+        back.onMiddle = [this] { _parts.services.sounds.playSound(SoundName::remove, {.pitch = 2}); };
     }
     tw.removeTweens(*layer);
     tw.to(layer, {{&DisplayObject::y, 0}}, std::move(back));
 
-    auto onScreen = parts_.lists.active();
+    auto onScreen = _parts.lists.active();
     const bool edited = lastScroll.has_value();
     if (lastScroll && onScreen)
         tw.to(onScreen, {{ListView::scrollValue(), *lastScroll}},
               TweenSettings{.time = kMoveMs, .delay = d, .transition = Easing::InOutExpo});
-    parts_.surroundings.hideColorPicker();
+    _parts.surroundings.hideColorPicker();
 
     std::weak_ptr<ListView> removeListView;
     if (button && editing && button->_data->text.value_or("").empty()) {
@@ -202,39 +202,39 @@ void KeyBoard::destroy() {
         // The closing step comes when the scroll is back, by a timer of its own: opening or
         // closing a list meanwhile stops the view's animations, and must not keep a view editing
         // for good. It ends the edit in the list it was made in, even when another is on screen.
-        closing_ = Closing{editing, onScreen, removeListView};
-        closingTimer_ = parts_.services.timers.after(
+        _closing = Closing{editing, onScreen, removeListView};
+        _closingTimer = _parts.services.timers.after(
             d + kMoveMs,
             [this] {
-                closingTimer_ = 0;
+                _closingTimer = 0;
                 closingStep();
             },
-            alive_);
+            _alive);
     }
     showAddButton(false);
     button.reset();
     listView.reset();
     lastScroll.reset();
     if (onScreen) onScreen->endScroll();
-    parts_.system.releaseKeyboardFocus();
+    _parts.system.releaseKeyboardFocus();
 }
 
 void KeyBoard::closingStep() {
-    if (!closing_) return;
-    const Closing c = std::move(*closing_);
-    closing_.reset();
-    parts_.services.timers.cancel(closingTimer_);
-    closingTimer_ = 0;
+    if (!_closing) return;
+    const Closing c = std::move(*_closing);
+    _closing.reset();
+    _parts.services.timers.cancel(_closingTimer);
+    _closingTimer = 0;
     // A new edit that began meanwhile keeps its keys, and its list stays editing and refusing
     // touches.
     const auto current = active ? listView.lock() : nullptr;
-    if (!active) parts_.keyboard.reset();
+    if (!active) _parts.keyboard.reset();
     const auto edited = c.edited.lock();
     const auto onScreen = c.onScreen.lock();
     for (const auto& view : {edited, onScreen})
         if (view && view != current) view->setEditing(false);
     if (auto remove = c.remove.lock())
-        parts_.removal.removeTouchedRow(*remove);
+        _parts.removal.removeTouchedRow(*remove);
     else if (onScreen && onScreen != current)
         onScreen->setActive(true);
 }
@@ -244,23 +244,23 @@ void KeyBoard::createNew() {
     if (!active || !view || !button || button->_data->text.value_or("").empty()) return;
     // The button stands above everything; under a window opened over the keyboard it must not
     // change the edit the window is asking about.
-    if (!parts_.keyboard.isInCharge()) return;
-    TimeWarp& tw = parts_.services.timeWarp;
-    const double S = parts_.lists.size;
+    if (!_parts.keyboard.isInCharge()) return;
+    TimeWarp& tw = _parts.services.timeWarp;
+    const double S = _parts.lists.size;
     position = button->position;
     oldScroll = view->scroll();
-    parts_.services.sounds.playSound(SoundName::remove, {.pitch = 6});
+    _parts.services.sounds.playSound(SoundName::remove, {.pitch = 6});
 
-    ListViewButtonGraphics& spare = *parts_.lists.functionGraphics;
+    ListViewButtonGraphics& spare = *_parts.lists.functionGraphics;
     std::weak_ptr<ListViewButton> edited = button;
     std::weak_ptr<ListView> weakView = view;
     TweenSettings scroll{.time = 300, .transition = Easing::InOutExpo};
-    scroll.owner = alive_;
+    scroll.owner = _alive;
     scroll.onUpdate = [this, edited] {
         auto r = edited.lock();
         if (!r) return;
-        ListViewButtonGraphics& f = *parts_.lists.functionGraphics;
-        f.y = r->y - parts_.lists.size;
+        ListViewButtonGraphics& f = *_parts.lists.functionGraphics;
+        f.y = r->y - _parts.lists.size;
         f.scale = 1;
         f.alpha = 1;
         f.isVisible = true;
@@ -269,20 +269,20 @@ void KeyBoard::createNew() {
     scroll.onComplete = [this, weakView] {
         auto v = weakView.lock();
         if (!v) return;
-        ListViewButtonGraphics& f = *parts_.lists.functionGraphics;
+        ListViewButtonGraphics& f = *_parts.lists.functionGraphics;
         f.alpha = 0;
         auto record = std::make_shared<ListNode>();
         record->text = "";
         record->type = NodeKind::checkbox;
         record->completed = 0;
-        parts_.creator.createNew(*v, position, record);
+        _parts.creator.createNew(*v, position, record);
         v->setScroll(oldScroll);
         v->update();
         auto fresh = v->entries().row(static_cast<std::size_t>(position - 1));
         button = fresh;
         fresh->alpha = 1;
         fresh->update();
-        parts_.keyboard.setFocus(fresh);
+        _parts.keyboard.setFocus(fresh);
     };
     tw.to(view, {{ListView::scrollValue(), oldScroll - S}}, std::move(scroll));
     TweenSettings fade{.time = 250, .transition = Easing::InOutExpo};
@@ -302,8 +302,8 @@ void KeyBoard::createNew() {
     spare.alpha = 1;
     spare.scale = 1;
     showAddButton(false);
-    parts_.keyboard.toUpperCase();
-    parts_.keyboard.setCursorIndex(0);
+    _parts.keyboard.toUpperCase();
+    _parts.keyboard.setCursorIndex(0);
 }
 
 }  // namespace quillet

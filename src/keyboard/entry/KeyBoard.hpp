@@ -71,7 +71,7 @@ public:
 
     bool isActive() const { return active; }
     // An edit has ended and its list is still sliding back; the closing step follows.
-    bool isClosing() const { return closing_.has_value(); }
+    bool isClosing() const { return _closing.has_value(); }
     // The on-screen keyboard is up on an edit (rows scrolling into view are dimmed meanwhile).
     bool isKeyboardUp() const { return !destroyed; }
     const std::shared_ptr<ListViewButton>& editedRow() const { return button; }
@@ -79,7 +79,7 @@ public:
 
     // The row's text when the last edit was asked for; the removal puts it back when the user
     // keeps a list whose name was erased.
-    std::optional<std::string>& lastText() override { return lastText_; }
+    std::optional<std::string>& lastText() override { return _lastText; }
 
 private:
     // Shows or hides the add button, which takes the place of the edited row's check box.
@@ -91,8 +91,8 @@ private:
     std::shared_ptr<ListBrowser> browserHandle() const;
     bool editsAllLists() const;
 
-    Parts parts_;
-    std::optional<std::string> lastText_;
+    Parts _parts;
+    std::optional<std::string> _lastText;
     bool active = false;
     bool destroyed = true;
     std::weak_ptr<ListView> listView;
@@ -104,12 +104,12 @@ private:
     struct Closing {
         std::weak_ptr<ListView> edited, onScreen, remove;
     };
-    std::optional<Closing> closing_;
-    Timers::Id closingTimer_ = 0;
+    std::optional<Closing> _closing;
+    Timers::Id _closingTimer = 0;
     int position = 1;
     double oldScroll = 0;
     std::shared_ptr<CalculatorButton> _addButton;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 }  // namespace quillet

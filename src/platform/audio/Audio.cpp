@@ -29,18 +29,18 @@ public:
     QuietStderr() {
 #ifdef QUILLET_POSIX_STDERR
         std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
+        _saved = ::dup(STDERR_FILENO);
         const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (_saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
         if (null >= 0) ::close(null);
 #endif
     }
     ~QuietStderr() {
 #ifdef QUILLET_POSIX_STDERR
         std::fflush(stderr);
-        if (saved_ >= 0) {
-            ::dup2(saved_, STDERR_FILENO);
-            ::close(saved_);
+        if (_saved >= 0) {
+            ::dup2(_saved, STDERR_FILENO);
+            ::close(_saved);
         }
 #endif
     }
@@ -48,7 +48,7 @@ public:
     QuietStderr& operator=(const QuietStderr&) = delete;
 
 private:
-    int saved_ = -1;
+    int _saved = -1;
 };
 
 // Samples of one WAV file as 16-bit mono or stereo, the formats every OpenAL takes.
@@ -206,16 +206,16 @@ struct Audio::Impl {
 };
 
 Audio::Audio(Output output, const Clock& clock)
-    : output_(output), clock_(clock), impl_(std::make_unique<Impl>()) {
-    impl_->open(output);
+    : _output(output), _clock(clock), _impl(std::make_unique<Impl>()) {
+    _impl->open(output);
 }
 
 Audio::~Audio() {
-    impl_->close();
+    _impl->close();
 }
 
 bool Audio::audible() const {
-    return impl_->audible();
+    return _impl->audible();
 }
 
 double Audio::clampPitch(double pitch) {
@@ -224,12 +224,12 @@ double Audio::clampPitch(double pitch) {
 }
 
 Audio::SoundId Audio::load(const std::string& path) {
-    if (auto it = impl_->byPath.find(path); it != impl_->byPath.end()) return it->second;
+    if (auto it = _impl->byPath.find(path); it != _impl->byPath.end()) return it->second;
     PcmData pcm;
     if (!readWav(path, pcm)) return -1;
     Impl::Sound sound;
-    if (impl_->audible()) {
-        impl_->makeCurrent();
+    if (_impl->audible()) {
+        _impl->makeCurrent();
         alGetError();
         alGenBuffers(1, &sound.buffer);
         alBufferData(sound.buffer, pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
@@ -239,9 +239,9 @@ Audio::SoundId Audio::load(const std::string& path) {
             return -1;
         }
     }
-    const auto id = static_cast<SoundId>(impl_->sounds.size());
-    impl_->sounds.push_back(sound);
-    impl_->byPath.emplace(path, id);
+    const auto id = static_cast<SoundId>(_impl->sounds.size());
+    _impl->sounds.push_back(sound);
+    _impl->byPath.emplace(path, id);
     return id;
 }
 
@@ -250,16 +250,16 @@ Audio::PlaybackId Audio::play(SoundId sound, const std::string& name) {
 }
 
 Audio::PlaybackId Audio::play(SoundId sound, const std::string& name, double pitch) {
-    if (sound < 0 || static_cast<std::size_t>(sound) >= impl_->sounds.size()) return -1;
+    if (sound < 0 || static_cast<std::size_t>(sound) >= _impl->sounds.size()) return -1;
     pitch = clampPitch(pitch);
-    const auto playback = static_cast<PlaybackId>(records_.size());
-    records_.push_back({name, pitch, clock_.now()});
-    if (!impl_->audible()) return playback;
-    impl_->makeCurrent();
-    auto& source = impl_->chooseSource();
+    const auto playback = static_cast<PlaybackId>(_records.size());
+    _records.push_back({name, pitch, _clock.now()});
+    if (!_impl->audible()) return playback;
+    _impl->makeCurrent();
+    auto& source = _impl->chooseSource();
     alSourceStop(source.id);
     alSourcei(source.id, AL_BUFFER,
-              static_cast<ALint>(impl_->sounds[static_cast<std::size_t>(sound)].buffer));
+              static_cast<ALint>(_impl->sounds[static_cast<std::size_t>(sound)].buffer));
     alSourcef(source.id, AL_PITCH, static_cast<ALfloat>(pitch));
     alSourcePlay(source.id);
     source.playback = playback;
@@ -267,26 +267,26 @@ Audio::PlaybackId Audio::play(SoundId sound, const std::string& name, double pit
 }
 
 void Audio::setPitch(PlaybackId playback, double pitch) {
-    if (playback < 0 || static_cast<std::size_t>(playback) >= records_.size()) return;
+    if (playback < 0 || static_cast<std::size_t>(playback) >= _records.size()) return;
     pitch = clampPitch(pitch);
-    records_[static_cast<std::size_t>(playback)].pitch = pitch;
+    _records[static_cast<std::size_t>(playback)].pitch = pitch;
     // A source taken over by a newer playback keeps that playback's pitch.
-    if (auto* source = impl_->sourceOf(playback)) {
-        impl_->makeCurrent();
+    if (auto* source = _impl->sourceOf(playback)) {
+        _impl->makeCurrent();
         alSourcef(source->id, AL_PITCH, static_cast<ALfloat>(pitch));
     }
 }
 
 std::vector<PlaybackRecord> Audio::recordsSince(std::size_t index) const {
-    if (index >= records_.size()) return {};
-    return {records_.begin() + static_cast<long>(index), records_.end()};
+    if (index >= _records.size()) return {};
+    return {_records.begin() + static_cast<long>(index), _records.end()};
 }
 
 std::vector<float> Audio::renderLoopback(int frames) {
-    if (output_ != Output::Loopback || !impl_->audible() || frames <= 0) return {};
+    if (_output != Output::Loopback || !_impl->audible() || frames <= 0) return {};
     std::vector<float> out(static_cast<std::size_t>(frames) * 2);
-    impl_->makeCurrent();
-    impl_->renderSamples(impl_->device, out.data(), frames);
+    _impl->makeCurrent();
+    _impl->renderSamples(_impl->device, out.data(), frames);
     return out;
 }
 

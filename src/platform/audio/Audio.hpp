@@ -35,7 +35,7 @@ public:
 
     // Whether sound really reaches an output (a device or the loopback).
     bool audible() const;
-    Output output() const { return output_; }
+    Output output() const { return _output; }
 
     // Loads a WAV file completely. The same path loaded twice gives the same sound.
     SoundId load(const std::string& path);
@@ -48,9 +48,9 @@ public:
     void setPitch(PlaybackId playback, double pitch);
     static double clampPitch(double pitch);
     // Other applications' audio keeps playing beside ours.
-    void setAmbientMixing(bool on) { ambient_ = on; }
+    void setAmbientMixing(bool on) { _ambient = on; }
 
-    const std::vector<PlaybackRecord>& records() const { return records_; }
+    const std::vector<PlaybackRecord>& records() const { return _records; }
     // Records since the given index, for dumps that report what sounded since the last one.
     std::vector<PlaybackRecord> recordsSince(std::size_t index) const;
 
@@ -61,11 +61,11 @@ public:
     struct Impl;
 
 private:
-    Output output_;
-    const Clock& clock_;
-    std::unique_ptr<Impl> impl_;
-    std::vector<PlaybackRecord> records_;
-    bool ambient_ = false;
+    Output _output;
+    const Clock& _clock;
+    std::unique_ptr<Impl> _impl;
+    std::vector<PlaybackRecord> _records;
+    bool _ambient = false;
 };
 
 }  // namespace quillet

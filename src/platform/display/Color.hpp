@@ -9,7 +9,7 @@ struct Color {
     double r = 255, g = 255, b = 255, a = 255;
 
     constexpr Color() = default;
-    constexpr Color(double r_, double g_, double b_, double a_ = 255) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color(double _r, double _g, double _b, double _a = 255) : r(_r), g(_g), b(_b), a(_a) {}
 
     // Multiplies the colour channels, keeping alpha.
     constexpr Color scaled(double f) const { return {r * f, g * f, b * f, a}; }

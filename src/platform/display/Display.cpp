@@ -3,12 +3,12 @@
 namespace quillet {
 
 Display::Display(int screenWidth, int screenHeight, std::shared_ptr<TextEngine> text, std::string assetDir)
-    : width_(screenWidth),
-      height_(screenHeight),
-      text_(std::move(text)),
-      images_(std::move(assetDir)),
-      stage_(std::make_shared<Group>()) {
-    stage_->name = "stage";
+    : _width(screenWidth),
+      _height(screenHeight),
+      _text(std::move(text)),
+      _images(std::move(assetDir)),
+      _stage(std::make_shared<Group>()) {
+    _stage->name = "stage";
 }
 
 GroupPtr Display::makeGroup(const GroupPtr& parent) {
@@ -33,11 +33,11 @@ LineShapePtr Display::makeLine(const GroupPtr& parent, double x1, double y1, dou
 }
 
 ImageObjectPtr Display::makeImage(const GroupPtr& parent, const std::string& path) {
-    return attach(parent, std::make_shared<ImageObject>(images_.load(path)));
+    return attach(parent, std::make_shared<ImageObject>(_images.load(path)));
 }
 
 TextObjectPtr Display::makeText(const GroupPtr& parent, std::string text, std::string font, double size) {
-    return attach(parent, std::make_shared<TextObject>(text_, std::move(text), std::move(font), size));
+    return attach(parent, std::make_shared<TextObject>(_text, std::move(text), std::move(font), size));
 }
 
 }  // namespace quillet

@@ -16,11 +16,11 @@ class Display {
 public:
     Display(int screenWidth, int screenHeight, std::shared_ptr<TextEngine> text, std::string assetDir);
 
-    int screenWidth() const { return width_; }
-    int screenHeight() const { return height_; }
-    const GroupPtr& stage() const { return stage_; }
-    const std::shared_ptr<TextEngine>& textEngine() const { return text_; }
-    ImageLibrary& images() { return images_; }
+    int screenWidth() const { return _width; }
+    int screenHeight() const { return _height; }
+    const GroupPtr& stage() const { return _stage; }
+    const std::shared_ptr<TextEngine>& textEngine() const { return _text; }
+    ImageLibrary& images() { return _images; }
 
     GroupPtr makeGroup(const GroupPtr& parent = nullptr);
     RectShapePtr makeRect(const GroupPtr& parent, double w, double h);
@@ -42,10 +42,10 @@ private:
         return obj;
     }
 
-    int width_, height_;
-    std::shared_ptr<TextEngine> text_;
-    ImageLibrary images_;
-    GroupPtr stage_;
+    int _width, _height;
+    std::shared_ptr<TextEngine> _text;
+    ImageLibrary _images;
+    GroupPtr _stage;
 };
 
 }  // namespace quillet

@@ -5,15 +5,15 @@
 namespace quillet {
 
 void DisplayObject::removeSelf() {
-    if (parent_) parent_->remove(*this);
+    if (_parent) _parent->remove(*this);
 }
 
 void DisplayObject::toFront() {
-    if (parent_) parent_->toFront(*this);
+    if (_parent) _parent->toFront(*this);
 }
 
 void DisplayObject::toBack() {
-    if (parent_) parent_->toBack(*this);
+    if (_parent) _parent->toBack(*this);
 }
 
 void DisplayObject::movePivotKeepingPlace(Pivot rp) {
@@ -35,7 +35,7 @@ Affine DisplayObject::localTransform() const {
 
 Affine DisplayObject::worldTransform() const {
     Affine m = localTransform();
-    for (const Group* g = parent_; g; g = g->parent_) m = g->localTransform() * m;
+    for (const Group* g = _parent; g; g = g->_parent) m = g->localTransform() * m;
     return m;
 }
 
@@ -45,7 +45,7 @@ Bounds DisplayObject::screenBounds() const {
 
 double DisplayObject::worldAlpha() const {
     double a = 1;
-    for (const DisplayObject* o = this; o; o = o->parent_) {
+    for (const DisplayObject* o = this; o; o = o->_parent) {
         if (!o->isVisible) return 0;
         a *= o->alpha;
     }
@@ -53,7 +53,7 @@ double DisplayObject::worldAlpha() const {
 }
 
 bool DisplayObject::isShownUnder(const DisplayObject& root) const {
-    for (const DisplayObject* o = this; o; o = o->parent_) {
+    for (const DisplayObject* o = this; o; o = o->_parent) {
         if (!o->isVisible) return false;
         if (o == &root) return true;
     }

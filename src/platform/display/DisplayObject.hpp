@@ -44,12 +44,12 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 public:
     enum class Kind { Group, Rect, Circle, Line, Image, Text };
 
-    explicit DisplayObject(Kind kind) : kind_(kind) {}
+    explicit DisplayObject(Kind kind) : _kind(kind) {}
     virtual ~DisplayObject() = default;
     DisplayObject(const DisplayObject&) = delete;
     DisplayObject& operator=(const DisplayObject&) = delete;
 
-    Kind kind() const { return kind_; }
+    Kind kind() const { return _kind; }
 
     double x = 0, y = 0;
     double xScale = 1, yScale = 1;
@@ -65,7 +65,7 @@ public:
     virtual double width() const { return 0; }
     virtual double height() const { return 0; }
 
-    Group* parent() const { return parent_; }
+    Group* parent() const { return _parent; }
     void removeSelf();
     void toFront();
     void toBack();
@@ -90,8 +90,8 @@ protected:
 
 private:
     friend class Group;
-    Kind kind_;
-    Group* parent_ = nullptr;  // cleared by the parent when it lets go of the child
+    Kind _kind;
+    Group* _parent = nullptr;  // cleared by the parent when it lets go of the child
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

@@ -24,9 +24,9 @@ public:
     void toFront(const DisplayObject& child);
     void toBack(const DisplayObject& child);
 
-    std::size_t childCount() const { return children_.size(); }
-    const DisplayObjectPtr& child(std::size_t i) const { return children_[i]; }
-    const std::vector<DisplayObjectPtr>& children() const { return children_; }
+    std::size_t childCount() const { return _children.size(); }
+    const DisplayObjectPtr& child(std::size_t i) const { return _children[i]; }
+    const std::vector<DisplayObjectPtr>& children() const { return _children; }
     // Index of the child, or -1.
     long indexOf(const DisplayObject& child) const;
 
@@ -37,7 +37,7 @@ protected:
     Point boxOrigin() const override { return {0, 0}; }
 
 private:
-    std::vector<DisplayObjectPtr> children_;
+    std::vector<DisplayObjectPtr> _children;
 };
 
 using GroupPtr = std::shared_ptr<Group>;

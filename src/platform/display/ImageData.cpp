@@ -9,15 +9,15 @@ namespace quillet {
 // The address names the picture while it lives; a texture cache that outlives it tells a reused
 // address apart by holding the picture weakly.
 ImageData::ImageData(std::string path, SDL_Surface* surface)
-    : path_(std::move(path)), surface_(surface), id_(reinterpret_cast<std::uintptr_t>(this)) {
-    if (surface_) {
-        width_ = surface_->w;
-        height_ = surface_->h;
+    : _path(std::move(path)), _surface(surface), _id(reinterpret_cast<std::uintptr_t>(this)) {
+    if (_surface) {
+        _width = _surface->w;
+        _height = _surface->h;
     }
 }
 
 ImageData::~ImageData() {
-    if (surface_) SDL_FreeSurface(surface_);
+    if (_surface) SDL_FreeSurface(_surface);
 }
 
 }  // namespace quillet

@@ -16,18 +16,18 @@ public:
     ImageData(const ImageData&) = delete;
     ImageData& operator=(const ImageData&) = delete;
 
-    const std::string& path() const { return path_; }
-    SDL_Surface* surface() const { return surface_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    const std::string& path() const { return _path; }
+    SDL_Surface* surface() const { return _surface; }
+    int width() const { return _width; }
+    int height() const { return _height; }
     // Unique among the pictures alive; renderers key their textures by it.
-    std::uint64_t id() const { return id_; }
+    std::uint64_t id() const { return _id; }
 
 private:
-    std::string path_;
-    SDL_Surface* surface_;
-    int width_ = 0, height_ = 0;
-    std::uint64_t id_;
+    std::string _path;
+    SDL_Surface* _surface;
+    int _width = 0, _height = 0;
+    std::uint64_t _id;
 };
 
 using ImageDataPtr = std::shared_ptr<const ImageData>;

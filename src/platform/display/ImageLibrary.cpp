@@ -8,8 +8,8 @@
 namespace quillet {
 
 ImageDataPtr ImageLibrary::load(const std::string& path) {
-    if (auto it = cache_.find(path); it != cache_.end()) return it->second;
-    SDL_Surface* loaded = IMG_Load((assetDir_ + "/" + path).c_str());
+    if (auto it = _cache.find(path); it != _cache.end()) return it->second;
+    SDL_Surface* loaded = IMG_Load((_assetDir + "/" + path).c_str());
     SDL_Surface* rgba = nullptr;
     if (loaded) {
         rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -20,13 +20,13 @@ ImageDataPtr ImageLibrary::load(const std::string& path) {
         if (rgba) SDL_FillRect(rgba, nullptr, 0);
     }
     auto data = std::make_shared<const ImageData>(path, rgba);
-    cache_.emplace(path, data);
+    _cache.emplace(path, data);
     return data;
 }
 
 bool ImageLibrary::exists(const std::string& path) const {
     std::error_code ec;
-    return std::filesystem::exists(assetDir_ + "/" + path, ec);
+    return std::filesystem::exists(_assetDir + "/" + path, ec);
 }
 
 }  // namespace quillet

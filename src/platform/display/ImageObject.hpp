@@ -11,24 +11,24 @@ class ImageObject : public DisplayObject {
 public:
     explicit ImageObject(ImageDataPtr image)
         : DisplayObject(Kind::Image),
-          image_(std::move(image)),
-          w_(image_ ? image_->width() : 0),
-          h_(image_ ? image_->height() : 0) {}
+          _image(std::move(image)),
+          _w(_image ? _image->width() : 0),
+          _h(_image ? _image->height() : 0) {}
 
-    double width() const override { return w_; }
-    double height() const override { return h_; }
+    double width() const override { return _w; }
+    double height() const override { return _h; }
     void setSize(double w, double h) {
-        w_ = w;
-        h_ = h;
+        _w = w;
+        _h = h;
     }
-    const ImageDataPtr& image() const { return image_; }
+    const ImageDataPtr& image() const { return _image; }
 
     // Multiplies the picture's colours (white leaves them as drawn).
     Color tint{255, 255, 255, 255};
 
 private:
-    ImageDataPtr image_;
-    double w_, h_;
+    ImageDataPtr _image;
+    double _w, _h;
 };
 
 using ImageObjectPtr = std::shared_ptr<ImageObject>;

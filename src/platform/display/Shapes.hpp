@@ -15,13 +15,13 @@ struct Stroke {
 class RectShape : public DisplayObject {
 public:
     RectShape(double w, double h, double cornerRadius = 0)
-        : DisplayObject(Kind::Rect), cornerRadius(cornerRadius), w_(w), h_(h) {}
-    double width() const override { return w_; }
-    double height() const override { return h_; }
+        : DisplayObject(Kind::Rect), cornerRadius(cornerRadius), _w(w), _h(h) {}
+    double width() const override { return _w; }
+    double height() const override { return _h; }
     // Resizes about the pivot.
     void setSize(double w, double h) {
-        w_ = w;
-        h_ = h;
+        _w = w;
+        _h = h;
     }
     void setFillColor(Color c) { fill = Fill::solid(c); }
     void setGradient(Color top, Color bottom) { fill = Fill::gradient(top, bottom); }
@@ -31,7 +31,7 @@ public:
     Stroke stroke;
 
 private:
-    double w_, h_;
+    double _w, _h;
 };
 
 // A circle; its box is the square around it, so the default pivot is its centre.

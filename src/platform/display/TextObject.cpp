@@ -4,33 +4,33 @@ namespace quillet {
 
 TextObject::TextObject(std::shared_ptr<TextEngine> engine, std::string text, std::string font, double size)
     : DisplayObject(Kind::Text),
-      engine_(std::move(engine)),
-      text_(std::move(text)),
-      font_(std::move(font)),
-      size_(size) {
+      _engine(std::move(engine)),
+      _text(std::move(text)),
+      _font(std::move(font)),
+      _size(size) {
     measure();
 }
 
 void TextObject::setText(std::string text) {
-    if (text == text_) return;
-    text_ = std::move(text);
+    if (text == _text) return;
+    _text = std::move(text);
     measure();
 }
 
 void TextObject::setSize(double size) {
-    if (size == size_) return;
-    size_ = size;
+    if (size == _size) return;
+    _size = size;
     measure();
 }
 
 void TextObject::measure() {
-    raster_.reset();
-    metrics_ = engine_ ? engine_->measure(text_, size_) : TextMetrics{};
+    _raster.reset();
+    _metrics = _engine ? _engine->measure(_text, _size) : TextMetrics{};
 }
 
 const TextRasterPtr& TextObject::raster() const {
-    if (!raster_ && engine_ && !text_.empty()) raster_ = engine_->rasterize(text_, size_);
-    return raster_;
+    if (!_raster && _engine && !_text.empty()) _raster = _engine->rasterize(_text, _size);
+    return _raster;
 }
 
 }  // namespace quillet

@@ -12,14 +12,14 @@ class TextObject : public DisplayObject {
 public:
     TextObject(std::shared_ptr<TextEngine> engine, std::string text, std::string font, double size);
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return _text; }
     void setText(std::string text);
-    double size() const { return size_; }
+    double size() const { return _size; }
     void setSize(double size);
-    const std::string& font() const { return font_; }
+    const std::string& font() const { return _font; }
 
-    double width() const override { return metrics_.width; }
-    double height() const override { return metrics_.height; }
+    double width() const override { return _metrics.width; }
+    double height() const override { return _metrics.height; }
 
     // The rasterised line, made on first use and kept until the text or size changes.
     const TextRasterPtr& raster() const;
@@ -33,12 +33,12 @@ public:
 private:
     void measure();
 
-    std::shared_ptr<TextEngine> engine_;
-    std::string text_;
-    std::string font_;
-    double size_;
-    TextMetrics metrics_;
-    mutable TextRasterPtr raster_;
+    std::shared_ptr<TextEngine> _engine;
+    std::string _text;
+    std::string _font;
+    double _size;
+    TextMetrics _metrics;
+    mutable TextRasterPtr _raster;
 };
 
 using TextObjectPtr = std::shared_ptr<TextObject>;

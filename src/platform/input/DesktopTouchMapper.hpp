@@ -54,13 +54,13 @@ public:
     // Lifts every finger down, e.g. when the window goes away with a button held.
     void liftAll(double time, std::vector<TouchEvent>& out);
 
-    bool wheelPinchRunning() const { return wheelFrame_ >= 0; }
+    bool wheelPinchRunning() const { return _wheelFrame >= 0; }
     // The closest the two fingers of a mirrored drag come: a twenty-fourth of the screen height.
     double minimumFingerGap() const;
     // True while any finger is down: a held finger may become a press-and-hold without moving.
     bool fingersDown() const {
-        return press_ == Press::OneFinger || press_ == Press::Mirrored || wheelPinchRunning() ||
-               !fingers_.empty();
+        return _press == Press::OneFinger || _press == Press::Mirrored || wheelPinchRunning() ||
+               !_fingers.empty();
     }
 
 private:
@@ -73,15 +73,15 @@ private:
     void emitWheelFingers(std::vector<TouchEvent>& out, TouchPhase phase, double time);
     void endPress(double x, double y, double time, std::vector<TouchEvent>& out);
 
-    int width_, height_;
-    Press press_ = Press::None;
-    Button pressButton_ = Button::Left;
-    double pressX_ = 0, pressY_ = 0, pointerX_ = 0, pointerY_ = 0;
-    double mirroredDx_ = 0, mirroredDy_ = 0;  // offset of the lower mirrored finger from its start
+    int _width, _height;
+    Press _press = Press::None;
+    Button _pressButton = Button::Left;
+    double _pressX = 0, _pressY = 0, _pointerX = 0, _pointerY = 0;
+    double _mirroredDx = 0, _mirroredDy = 0;  // offset of the lower mirrored finger from its start
     // A running wheel pinch: frame index (-1: none), centre and distances.
-    int wheelFrame_ = -1;
-    double wheelX_ = 0, wheelY_ = 0, wheelFrom_ = 0, wheelTo_ = 0, wheelDistance_ = 0;
-    std::map<std::int64_t, std::pair<double, double>> fingers_;  // touch-screen fingers down
+    int _wheelFrame = -1;
+    double _wheelX = 0, _wheelY = 0, _wheelFrom = 0, _wheelTo = 0, _wheelDistance = 0;
+    std::map<std::int64_t, std::pair<double, double>> _fingers;  // touch-screen fingers down
 };
 
 }  // namespace quillet

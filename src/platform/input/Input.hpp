@@ -18,78 +18,78 @@ public:
     using Id = ListenerList<>::Id;
 
     Id addTouchListener(std::function<void(const TouchEvent&)> fn, std::weak_ptr<const void> owner = {}) {
-        return touch_.add(std::move(fn), std::move(owner));
+        return _touch.add(std::move(fn), std::move(owner));
     }
-    void removeTouchListener(Id id) { touch_.remove(id); }
+    void removeTouchListener(Id id) { _touch.remove(id); }
 
     Id addKeyListener(std::function<bool(const KeyEvent&)> fn, std::weak_ptr<const void> owner = {}) {
-        return key_.add([f = std::move(fn), this](const KeyEvent& e) { handled_ = f(e) || handled_; },
+        return _key.add([f = std::move(fn), this](const KeyEvent& e) { _handled = f(e) || _handled; },
                         std::move(owner));
     }
-    void removeKeyListener(Id id) { key_.remove(id); }
+    void removeKeyListener(Id id) { _key.remove(id); }
 
     Id addTextListener(std::function<void(const TextInputEvent&)> fn, std::weak_ptr<const void> owner = {}) {
-        return text_.add(std::move(fn), std::move(owner));
+        return _text.add(std::move(fn), std::move(owner));
     }
-    void removeTextListener(Id id) { text_.remove(id); }
+    void removeTextListener(Id id) { _text.remove(id); }
 
     Id addDesktopKeyListener(std::function<void(const DesktopKeyEvent&)> fn,
                              std::weak_ptr<const void> owner = {}) {
-        return desktopKey_.add(std::move(fn), std::move(owner));
+        return _desktopKey.add(std::move(fn), std::move(owner));
     }
-    void removeDesktopKeyListener(Id id) { desktopKey_.remove(id); }
+    void removeDesktopKeyListener(Id id) { _desktopKey.remove(id); }
 
     void dispatchTouch(const TouchEvent& e) {
         track(e);
-        touch_.call(e);
+        _touch.call(e);
     }
     // How many fingers are on the screen now.
-    std::size_t fingersDown() const { return down_.size(); }
+    std::size_t fingersDown() const { return _down.size(); }
     // True when a listener handled the key.
     bool dispatchKey(const KeyEvent& e) {
-        handled_ = false;
-        key_.call(e);
-        return handled_;
+        _handled = false;
+        _key.call(e);
+        return _handled;
     }
     // Typed text reaches the listeners only while text input is on, as a system delivers it.
     void dispatchText(const TextInputEvent& e) {
-        if (textInput_) text_.call(e);
+        if (_textInput) _text.call(e);
     }
-    void dispatchDesktopKey(const DesktopKeyEvent& e) { desktopKey_.call(e); }
+    void dispatchDesktopKey(const DesktopKeyEvent& e) { _desktopKey.call(e); }
 
     // The system's text input (its input method, its typed-text events) runs only while
     // something takes text; a host connects the switch to the system's own.
     void startTextInput() { setTextInput(true); }
     void stopTextInput() { setTextInput(false); }
-    bool textInputActive() const { return textInput_; }
-    void setTextInputSwitch(std::function<void(bool on)> fn) { textInputSwitch_ = std::move(fn); }
+    bool textInputActive() const { return _textInput; }
+    void setTextInputSwitch(std::function<void(bool on)> fn) { _textInputSwitch = std::move(fn); }
 
-    void setMultitouchEnabled(bool on) { multitouch_ = on; }
-    bool multitouchEnabled() const { return multitouch_; }
+    void setMultitouchEnabled(bool on) { _multitouch = on; }
+    bool multitouchEnabled() const { return _multitouch; }
 
 private:
     void track(const TouchEvent& e) {
-        const auto it = std::find(down_.begin(), down_.end(), e.id);
-        if (e.phase == TouchPhase::Began && it == down_.end()) down_.push_back(e.id);
-        if ((e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled) && it != down_.end())
-            down_.erase(it);
+        const auto it = std::find(_down.begin(), _down.end(), e.id);
+        if (e.phase == TouchPhase::Began && it == _down.end()) _down.push_back(e.id);
+        if ((e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled) && it != _down.end())
+            _down.erase(it);
     }
 
     void setTextInput(bool on) {
-        if (on == textInput_) return;
-        textInput_ = on;
-        if (textInputSwitch_) textInputSwitch_(on);
+        if (on == _textInput) return;
+        _textInput = on;
+        if (_textInputSwitch) _textInputSwitch(on);
     }
 
-    ListenerList<const TouchEvent&> touch_;
-    std::vector<std::int64_t> down_;
-    ListenerList<const KeyEvent&> key_;
-    ListenerList<const TextInputEvent&> text_;
-    ListenerList<const DesktopKeyEvent&> desktopKey_;
-    std::function<void(bool)> textInputSwitch_;
-    bool handled_ = false;
-    bool multitouch_ = false;
-    bool textInput_ = false;
+    ListenerList<const TouchEvent&> _touch;
+    std::vector<std::int64_t> _down;
+    ListenerList<const KeyEvent&> _key;
+    ListenerList<const TextInputEvent&> _text;
+    ListenerList<const DesktopKeyEvent&> _desktopKey;
+    std::function<void(bool)> _textInputSwitch;
+    bool _handled = false;
+    bool _multitouch = false;
+    bool _textInput = false;
 };
 
 }  // namespace quillet

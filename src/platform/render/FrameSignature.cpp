@@ -107,13 +107,13 @@ struct Walker {
 }  // namespace
 
 bool FrameSignature::record(const Group& root, int viewW, int viewH) {
-    current_.clear();
-    Walker w{current_, static_cast<double>(viewW), static_cast<double>(viewH)};
+    _current.clear();
+    Walker w{_current, static_cast<double>(viewW), static_cast<double>(viewH)};
     w.push(viewW), w.push(viewH);
     w.walk(root, Affine{}, 1, false);
-    const bool changed = !hasPrevious_ || current_ != previous_;
-    current_.swap(previous_);
-    hasPrevious_ = true;
+    const bool changed = !_hasPrevious || _current != _previous;
+    _current.swap(_previous);
+    _hasPrevious = true;
     return changed;
 }
 

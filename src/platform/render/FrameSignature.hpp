@@ -17,12 +17,12 @@ public:
     // the frame recorded last (the first frame always differs).
     bool record(const Group& root, int viewW, int viewH);
     // Makes the next record report a change, e.g. after the window lost its pixels.
-    void invalidate() { hasPrevious_ = false; }
-    std::size_t size() const { return previous_.size(); }
+    void invalidate() { _hasPrevious = false; }
+    std::size_t size() const { return _previous.size(); }
 
 private:
-    std::vector<std::uint64_t> current_, previous_;  // the numbers' bits
-    bool hasPrevious_ = false;
+    std::vector<std::uint64_t> _current, _previous;  // the numbers' bits
+    bool _hasPrevious = false;
 };
 
 }  // namespace quillet

@@ -538,11 +538,11 @@ void Renderer::Impl::drawText(const TextObject& text, const Affine& m, double al
             drawTexture(*t, placed, w, h, kWhite.withAlpha(text.color.a), alpha, add);
 }
 
-Renderer::Renderer(SDL_Renderer* sdl) : impl_(std::make_unique<Impl>(sdl)) {}
+Renderer::Renderer(SDL_Renderer* sdl) : _impl(std::make_unique<Impl>(sdl)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::render(const Group& root, Color background) {
-    Impl& r = *impl_;
+    Impl& r = *_impl;
     if (!r.sdl) return;
     r.cache.beginFrame();
     r.stats.drawCalls = 0;
@@ -563,11 +563,11 @@ void Renderer::render(const Group& root, Color background) {
 }
 
 const RenderStats& Renderer::stats() const {
-    return impl_->stats;
+    return _impl->stats;
 }
 
 void Renderer::releaseTextures() {
-    impl_->cache.clear();
+    _impl->cache.clear();
 }
 
 }  // namespace quillet

@@ -19,32 +19,32 @@ struct SoftwareCanvas::Impl {
     }
 };
 
-SoftwareCanvas::SoftwareCanvas(int width, int height) : impl_(std::make_unique<Impl>()) {
+SoftwareCanvas::SoftwareCanvas(int width, int height) : _impl(std::make_unique<Impl>()) {
     // ARGB8888 is the software renderer's own texture format, so every copy takes its fast path.
     if (width > 0 && height > 0)
-        impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (impl_->surface) impl_->sdl = SDL_CreateSoftwareRenderer(impl_->surface);
-    impl_->renderer = std::make_unique<Renderer>(impl_->sdl);
+        _impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (_impl->surface) _impl->sdl = SDL_CreateSoftwareRenderer(_impl->surface);
+    _impl->renderer = std::make_unique<Renderer>(_impl->sdl);
 }
 
 SoftwareCanvas::~SoftwareCanvas() = default;
 
 void SoftwareCanvas::render(const Group& root, Color background) {
-    if (!impl_->sdl) return;
-    impl_->renderer->render(root, background);
-    SDL_RenderFlush(impl_->sdl);
+    if (!_impl->sdl) return;
+    _impl->renderer->render(root, background);
+    SDL_RenderFlush(_impl->sdl);
 }
 
 bool SoftwareCanvas::savePng(const std::string& path) const {
-    return impl_->surface && IMG_SavePNG(impl_->surface, path.c_str()) == 0;
+    return _impl->surface && IMG_SavePNG(_impl->surface, path.c_str()) == 0;
 }
 
 SDL_Surface* SoftwareCanvas::surface() const {
-    return impl_->surface;
+    return _impl->surface;
 }
 
 Renderer& SoftwareCanvas::renderer() {
-    return *impl_->renderer;
+    return *_impl->renderer;
 }
 
 }  // namespace quillet

@@ -25,32 +25,32 @@ std::size_t TextureKeyHash::operator()(const TextureKey& k) const {
     return mix(h, k.e);
 }
 
-TextureCache::TextureCache(SDL_Renderer* sdl, std::uint32_t format) : sdl_(sdl), format_(format) {}
+TextureCache::TextureCache(SDL_Renderer* sdl, std::uint32_t format) : _sdl(sdl), _format(format) {}
 
 TextureCache::~TextureCache() {
     clear();
 }
 
 void TextureCache::clear() {
-    for (auto& [key, e] : entries_) SDL_DestroyTexture(e.tex.texture);
-    entries_.clear();
-    bytes_ = 0;
+    for (auto& [key, e] : _entries) SDL_DestroyTexture(e.tex.texture);
+    _entries.clear();
+    _bytes = 0;
 }
 
 const CachedTexture* TextureCache::find(const TextureKey& key) {
-    auto it = entries_.find(key);
-    return it == entries_.end() ? nullptr : touch(it->second);
+    auto it = _entries.find(key);
+    return it == _entries.end() ? nullptr : touch(it->second);
 }
 
 const CachedTexture* TextureCache::insert(const TextureKey& key, SDL_Surface* pixels,
                                           std::weak_ptr<const void> owner) {
-    if (!pixels || !sdl_) return nullptr;
+    if (!pixels || !_sdl) return nullptr;
     SDL_Surface* source = pixels;
-    if (pixels->format->format != format_) {
-        source = SDL_ConvertSurfaceFormat(pixels, format_, 0);
+    if (pixels->format->format != _format) {
+        source = SDL_ConvertSurfaceFormat(pixels, _format, 0);
         if (!source) return nullptr;
     }
-    SDL_Texture* tex = SDL_CreateTexture(sdl_, format_, SDL_TEXTUREACCESS_STATIC, source->w, source->h);
+    SDL_Texture* tex = SDL_CreateTexture(_sdl, _format, SDL_TEXTUREACCESS_STATIC, source->w, source->h);
     if (tex) {
         SDL_UpdateTexture(tex, nullptr, source->pixels, source->pitch);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -59,54 +59,54 @@ const CachedTexture* TextureCache::insert(const TextureKey& key, SDL_Surface* pi
     if (source != pixels) SDL_FreeSurface(source);
     if (!tex) return nullptr;
 
-    if (auto it = entries_.find(key); it != entries_.end()) {
+    if (auto it = _entries.find(key); it != _entries.end()) {
         SDL_DestroyTexture(it->second.tex.texture);
-        bytes_ -= it->second.bytes;
-        entries_.erase(it);
+        _bytes -= it->second.bytes;
+        _entries.erase(it);
     }
     Entry e;
     e.tex = {tex, w, h};
     e.bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    e.lastUsed = frame_;
+    e.lastUsed = _frame;
     e.owned = !owner.expired();
     e.owner = std::move(owner);
-    bytes_ += e.bytes;
-    ++created_;
-    const CachedTexture* out = &entries_.insert_or_assign(key, std::move(e)).first->second.tex;
-    if (bytes_ > kMaxBytes) evict(true);
+    _bytes += e.bytes;
+    ++_created;
+    const CachedTexture* out = &_entries.insert_or_assign(key, std::move(e)).first->second.tex;
+    if (_bytes > kMaxBytes) evict(true);
     return out;
 }
 
 void TextureCache::beginFrame() {
-    ++frame_;
-    if (frame_ % kSweepEvery == 0 || bytes_ > kMaxBytes) evict(bytes_ > kMaxBytes);
+    ++_frame;
+    if (_frame % kSweepEvery == 0 || _bytes > kMaxBytes) evict(_bytes > kMaxBytes);
 }
 
 void TextureCache::evict(bool overBudget) {
     // Idle or orphaned textures go first; over budget, the least recently used of the rest follow,
     // but never one drawn in this frame.
-    for (auto it = entries_.begin(); it != entries_.end();) {
+    for (auto it = _entries.begin(); it != _entries.end();) {
         const Entry& e = it->second;
-        const bool idle = frame_ - e.lastUsed > kIdleFrames;
+        const bool idle = _frame - e.lastUsed > kIdleFrames;
         const bool orphaned = e.owned && e.owner.expired();
-        if ((idle || orphaned) && e.lastUsed != frame_) {
+        if ((idle || orphaned) && e.lastUsed != _frame) {
             SDL_DestroyTexture(e.tex.texture);
-            bytes_ -= e.bytes;
-            it = entries_.erase(it);
+            _bytes -= e.bytes;
+            it = _entries.erase(it);
         } else {
             ++it;
         }
     }
-    while (overBudget && bytes_ > kMaxBytes) {
-        auto oldest = entries_.end();
-        for (auto it = entries_.begin(); it != entries_.end(); ++it)
-            if (it->second.lastUsed != frame_ &&
-                (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed))
+    while (overBudget && _bytes > kMaxBytes) {
+        auto oldest = _entries.end();
+        for (auto it = _entries.begin(); it != _entries.end(); ++it)
+            if (it->second.lastUsed != _frame &&
+                (oldest == _entries.end() || it->second.lastUsed < oldest->second.lastUsed))
                 oldest = it;
-        if (oldest == entries_.end()) break;
+        if (oldest == _entries.end()) break;
         SDL_DestroyTexture(oldest->second.tex.texture);
-        bytes_ -= oldest->second.bytes;
-        entries_.erase(oldest);
+        _bytes -= oldest->second.bytes;
+        _entries.erase(oldest);
     }
 }
 

@@ -42,8 +42,8 @@ public:
     const CachedTexture* find(const TextureKey& key);
     template <class T>
     const CachedTexture* find(const TextureKey& key, const std::shared_ptr<T>& owner) {
-        auto it = entries_.find(key);
-        if (it == entries_.end()) return nullptr;
+        auto it = _entries.find(key);
+        if (it == _entries.end()) return nullptr;
         const auto& o = it->second.owner;
         if (o.owner_before(owner) || owner.owner_before(o)) return nullptr;
         return touch(it->second);
@@ -56,9 +56,9 @@ public:
     void beginFrame();
     void clear();
 
-    std::uint64_t created() const { return created_; }
-    std::size_t size() const { return entries_.size(); }
-    std::size_t bytes() const { return bytes_; }
+    std::uint64_t created() const { return _created; }
+    std::size_t size() const { return _entries.size(); }
+    std::size_t bytes() const { return _bytes; }
 
 private:
     struct Entry {
@@ -69,17 +69,17 @@ private:
         std::weak_ptr<const void> owner;
     };
     const CachedTexture* touch(Entry& e) {
-        e.lastUsed = frame_;
+        e.lastUsed = _frame;
         return &e.tex;
     }
     void evict(bool overBudgetOnly);
 
-    SDL_Renderer* sdl_;
-    std::uint32_t format_;
-    std::unordered_map<TextureKey, Entry, TextureKeyHash> entries_;
-    std::uint64_t frame_ = 0;
-    std::uint64_t created_ = 0;
-    std::size_t bytes_ = 0;
+    SDL_Renderer* _sdl;
+    std::uint32_t _format;
+    std::unordered_map<TextureKey, Entry, TextureKeyHash> _entries;
+    std::uint64_t _frame = 0;
+    std::uint64_t _created = 0;
+    std::size_t _bytes = 0;
 };
 
 }  // namespace quillet

@@ -19,21 +19,21 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    State state() const { return state_; }
-    bool held() const { return state_ == State::Held; }
+    State state() const { return _state; }
+    bool held() const { return _state == State::Held; }
     // Tries once more when not held; true when held afterwards.
     bool retry();
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return _path; }
     // Why the lock file could not be used, when it could not.
-    const std::string& error() const { return error_; }
+    const std::string& error() const { return _error; }
 
 private:
     void take();
 
-    std::string path_;
-    int fd_ = -1;
-    State state_ = State::Unavailable;
-    std::string error_;
+    std::string _path;
+    int _fd = -1;
+    State _state = State::Unavailable;
+    std::string _error;
 };
 
 }  // namespace quillet

@@ -13,18 +13,18 @@ public:
         std::function<void(const std::string&)> set;
     };
 
-    std::string text() const { return backend_.get ? backend_.get() : text_; }
+    std::string text() const { return _backend.get ? _backend.get() : _text; }
     void setText(const std::string& text) {
-        if (backend_.set)
-            backend_.set(text);
+        if (_backend.set)
+            _backend.set(text);
         else
-            text_ = text;
+            _text = text;
     }
-    void setBackend(Backend backend) { backend_ = std::move(backend); }
+    void setBackend(Backend backend) { _backend = std::move(backend); }
 
 private:
-    Backend backend_;
-    std::string text_;
+    Backend _backend;
+    std::string _text;
 };
 
 }  // namespace quillet

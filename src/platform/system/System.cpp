@@ -5,8 +5,8 @@
 namespace quillet {
 
 void System::openURL(const std::string& url) {
-    opened_.push_back(url);
-    if (opener_) opener_(url);
+    _opened.push_back(url);
+    if (_opener) _opener(url);
 }
 
 void System::showMailComposer(const std::vector<std::string>& to, const std::string& subject,
@@ -34,22 +34,22 @@ const char* nameOf(SystemEvent e) {
 
 System::Id System::addSystemEventListener(std::function<void(SystemEvent)> fn,
                                           std::weak_ptr<const void> owner) {
-    return listeners_.add(std::move(fn), std::move(owner));
+    return _listeners.add(std::move(fn), std::move(owner));
 }
 
 void System::dispatchSystemEvent(SystemEvent type) {
-    if (listeners_.size() == 0) {
-        if (type == SystemEvent::applicationStart) pending_.push_back(type);
+    if (_listeners.size() == 0) {
+        if (type == SystemEvent::applicationStart) _pending.push_back(type);
         return;
     }
-    listeners_.call(type);
+    _listeners.call(type);
 }
 
 void System::deliverPending() {
-    if (pending_.empty() || listeners_.size() == 0) return;
-    auto events = std::move(pending_);
-    pending_.clear();
-    for (const auto& e : events) listeners_.call(e);
+    if (_pending.empty() || _listeners.size() == 0) return;
+    auto events = std::move(_pending);
+    _pending.clear();
+    for (const auto& e : events) _listeners.call(e);
 }
 
 }  // namespace quillet

@@ -21,9 +21,9 @@ class System {
 public:
     using Id = ListenerList<>::Id;
 
-    explicit System(DeviceInfo info) : info_(std::move(info)) {}
+    explicit System(DeviceInfo info) : _info(std::move(info)) {}
 
-    const DeviceInfo& info() const { return info_; }
+    const DeviceInfo& info() const { return _info; }
 
     // Opens an address with the desktop's handler (or only records it on the headless host).
     void openURL(const std::string& url);
@@ -32,38 +32,38 @@ public:
                           const std::string& body);
     void showMessageComposer(const std::string& body);
     // Every address opened so far, oldest first.
-    const std::vector<std::string>& openedAddresses() const { return opened_; }
-    void setUrlOpener(std::function<void(const std::string&)> f) { opener_ = std::move(f); }
+    const std::vector<std::string>& openedAddresses() const { return _opened; }
+    void setUrlOpener(std::function<void(const std::string&)> f) { _opener = std::move(f); }
 
     // Application events. `applicationStart` raised before any listener exists is held back and
     // delivered to the first listener when the host next calls deliverPending().
     Id addSystemEventListener(std::function<void(SystemEvent)> fn, std::weak_ptr<const void> owner = {});
-    void removeSystemEventListener(Id id) { listeners_.remove(id); }
+    void removeSystemEventListener(Id id) { _listeners.remove(id); }
     void dispatchSystemEvent(SystemEvent type);
     void deliverPending();
 
     // Ends the application: the host stops after the current step.
-    void requestExit() { exitRequested_ = true; }
-    bool exitRequested() const { return exitRequested_; }
+    void requestExit() { _exitRequested = true; }
+    bool exitRequested() const { return _exitRequested; }
     // Ends the application because it must not run at all (another instance has its folder):
     // the host shows the reason as the system shows errors and exits with a failure.
     void refuseToRun(std::string reason) {
-        refusal_ = std::move(reason);
-        exitRequested_ = true;
+        _refusal = std::move(reason);
+        _exitRequested = true;
     }
-    const std::string& refusal() const { return refusal_; }
+    const std::string& refusal() const { return _refusal; }
 
     // Releasing the focus of a system keyboard: the desktop shows none.
     void releaseKeyboardFocus() {}
 
 private:
-    DeviceInfo info_;
-    std::vector<std::string> opened_;
-    std::function<void(const std::string&)> opener_;
-    ListenerList<SystemEvent> listeners_;
-    std::vector<SystemEvent> pending_;
-    bool exitRequested_ = false;
-    std::string refusal_;
+    DeviceInfo _info;
+    std::vector<std::string> _opened;
+    std::function<void(const std::string&)> _opener;
+    ListenerList<SystemEvent> _listeners;
+    std::vector<SystemEvent> _pending;
+    bool _exitRequested = false;
+    std::string _refusal;
 };
 
 }  // namespace quillet

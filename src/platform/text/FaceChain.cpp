@@ -66,9 +66,9 @@ void FaceChain::FontCloser::operator()(TTF_Font* f) const {
     if (f) TTF_CloseFont(f);
 }
 
-FaceChain::FaceChain(const std::string& fontDir) : fonts_(kMaxOpenFonts, kMaxOpenFonts) {
+FaceChain::FaceChain(const std::string& fontDir) : _fonts(kMaxOpenFonts, kMaxOpenFonts) {
     for (const FaceFile& file : kFaceFiles) {
-        if (!library_.ok) break;
+        if (!_library.ok) break;
         const std::string name = file.name;
         std::ifstream in(fontDir + "/" + name, std::ios::binary | std::ios::ate);
         if (!in) continue;
@@ -77,41 +77,41 @@ FaceChain::FaceChain(const std::string& fontDir) : fonts_(kMaxOpenFonts, kMaxOpe
         Face face{name, std::vector<unsigned char>(static_cast<std::size_t>(length)), file.role};
         in.seekg(0);
         if (!in.read(reinterpret_cast<char*>(face.bytes.data()), length)) continue;
-        faces_.push_back(std::move(face));
+        _faces.push_back(std::move(face));
         // A file that FreeType cannot read is left out of the chain altogether.
-        if (!font(faces_.size() - 1, kCoverageSize)) faces_.pop_back();
+        if (!font(_faces.size() - 1, kCoverageSize)) _faces.pop_back();
     }
 }
 
 FaceChain::~FaceChain() {
-    fonts_.clear();
+    _fonts.clear();
 }
 
 TTF_Font* FaceChain::font(std::size_t face, int pixelSize) {
-    if (face >= faces_.size()) return nullptr;
+    if (face >= _faces.size()) return nullptr;
     const FontKey key{face, pixelSize};
-    if (FontHandle* f = fonts_.find(key)) return f->get();
-    const auto& bytes = faces_[face].bytes;
+    if (FontHandle* f = _fonts.find(key)) return f->get();
+    const auto& bytes = _faces[face].bytes;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     TTF_Font* opened = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!opened) return nullptr;
     TTF_SetFontKerning(opened, 1);
-    if (faces_[face].role == Role::Emboldened) TTF_SetFontStyle(opened, TTF_STYLE_BOLD);
-    fonts_.insert(key, FontHandle(opened), 1);
+    if (_faces[face].role == Role::Emboldened) TTF_SetFontStyle(opened, TTF_STYLE_BOLD);
+    _fonts.insert(key, FontHandle(opened), 1);
     return opened;
 }
 
 bool FaceChain::provides(std::size_t face, char32_t cp) {
-    auto it = coverage_.find(cp);
-    if (it == coverage_.end()) {
-        if (coverage_.size() >= kMaxCoverageEntries) coverage_.clear();
+    auto it = _coverage.find(cp);
+    if (it == _coverage.end()) {
+        if (_coverage.size() >= kMaxCoverageEntries) _coverage.clear();
         std::uint32_t bits = 0;
-        for (std::size_t f = 0; f < faces_.size(); ++f) {
+        for (std::size_t f = 0; f < _faces.size(); ++f) {
             TTF_Font* font = this->font(f, kCoverageSize);
-            if (faces_[f].role == Role::HangulOnly && hanOrKana(cp)) continue;
+            if (_faces[f].role == Role::HangulOnly && hanOrKana(cp)) continue;
             if (font && TTF_GlyphIsProvided32(font, cp)) bits |= 1u << f;
         }
-        it = coverage_.emplace(cp, bits).first;
+        it = _coverage.emplace(cp, bits).first;
     }
     return (it->second >> face) & 1u;
 }

@@ -28,9 +28,9 @@ public:
     FaceChain(const FaceChain&) = delete;
     FaceChain& operator=(const FaceChain&) = delete;
 
-    std::size_t size() const { return faces_.size(); }
-    const std::string& fileName(std::size_t face) const { return faces_[face].fileName; }
-    Role role(std::size_t face) const { return faces_[face].role; }
+    std::size_t size() const { return _faces.size(); }
+    const std::string& fileName(std::size_t face) const { return _faces[face].fileName; }
+    Role role(std::size_t face) const { return _faces[face].role; }
 
     // Valid until the next call of font(); nullptr if the face cannot be opened at that size.
     TTF_Font* font(std::size_t face, int pixelSize);
@@ -64,10 +64,10 @@ private:
         bool ok;
     };
 
-    Library library_;  // first: outlives every font
-    std::vector<Face> faces_;
-    LruCache<FontKey, FontHandle, FontKeyHash, std::equal_to<>> fonts_;
-    std::unordered_map<char32_t, std::uint32_t> coverage_;  // bit per face
+    Library _library;  // first: outlives every font
+    std::vector<Face> _faces;
+    LruCache<FontKey, FontHandle, FontKeyHash, std::equal_to<>> _fonts;
+    std::unordered_map<char32_t, std::uint32_t> _coverage;  // bit per face
 };
 
 }  // namespace quillet

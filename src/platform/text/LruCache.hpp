@@ -12,32 +12,32 @@ namespace quillet {
 template <class Key, class Value, class Hash, class KeyEqual>
 class LruCache {
 public:
-    LruCache(std::size_t maxCount, std::size_t maxCost) : maxCount_(maxCount), maxCost_(maxCost) {}
+    LruCache(std::size_t maxCount, std::size_t maxCost) : _maxCount(maxCount), _maxCost(maxCost) {}
 
     template <class K>
     Value* find(const K& key) {
-        auto it = index_.find(key);
-        if (it == index_.end()) return nullptr;
-        entries_.splice(entries_.begin(), entries_, it->second);
+        auto it = _index.find(key);
+        if (it == _index.end()) return nullptr;
+        _entries.splice(_entries.begin(), _entries, it->second);
         return &it->second->value;
     }
 
     // An entry costlier than the whole budget is not kept.
     void insert(Key key, Value value, std::size_t cost) {
-        if (auto it = index_.find(key); it != index_.end()) erase(it);
-        if (cost > maxCost_) return;
-        entries_.push_front(Entry{std::move(key), std::move(value), cost});
-        index_.emplace(entries_.front().key, entries_.begin());
-        cost_ += cost;
-        while (entries_.size() > maxCount_ || cost_ > maxCost_) erase(index_.find(entries_.back().key));
+        if (auto it = _index.find(key); it != _index.end()) erase(it);
+        if (cost > _maxCost) return;
+        _entries.push_front(Entry{std::move(key), std::move(value), cost});
+        _index.emplace(_entries.front().key, _entries.begin());
+        _cost += cost;
+        while (_entries.size() > _maxCount || _cost > _maxCost) erase(_index.find(_entries.back().key));
     }
 
-    std::size_t size() const { return entries_.size(); }
-    std::size_t cost() const { return cost_; }
+    std::size_t size() const { return _entries.size(); }
+    std::size_t cost() const { return _cost; }
     void clear() {
-        index_.clear();
-        entries_.clear();
-        cost_ = 0;
+        _index.clear();
+        _entries.clear();
+        _cost = 0;
     }
 
 private:
@@ -50,16 +50,16 @@ private:
     using Index = std::unordered_map<Key, Iterator, Hash, KeyEqual>;
 
     void erase(typename Index::iterator it) {
-        cost_ -= it->second->cost;
+        _cost -= it->second->cost;
         auto entry = it->second;
-        index_.erase(it);
-        entries_.erase(entry);
+        _index.erase(it);
+        _entries.erase(entry);
     }
 
-    std::size_t maxCount_, maxCost_;
-    std::size_t cost_ = 0;
-    std::list<Entry> entries_;
-    Index index_;
+    std::size_t _maxCount, _maxCost;
+    std::size_t _cost = 0;
+    std::list<Entry> _entries;
+    Index _index;
 };
 
 }  // namespace quillet

@@ -120,16 +120,16 @@ void composite(const SDL_Surface* src, SDL_Surface* dst, int x, int y, int width
 }  // namespace
 
 TextRaster::TextRaster(SDL_Surface* surface, SDL_Surface* colour, int top, std::uint64_t id)
-    : surface_(surface), colour_(colour), top_(top), id_(id) {}
+    : _surface(surface), _colour(colour), _top(top), _id(id) {}
 TextRaster::~TextRaster() {
-    if (surface_) SDL_FreeSurface(surface_);
-    if (colour_) SDL_FreeSurface(colour_);
+    if (_surface) SDL_FreeSurface(_surface);
+    if (_colour) SDL_FreeSurface(_colour);
 }
 int TextRaster::width() const {
-    return surface_ ? surface_->w : 0;
+    return _surface ? _surface->w : 0;
 }
 int TextRaster::height() const {
-    return surface_ ? surface_->h : 0;
+    return _surface ? _surface->h : 0;
 }
 
 struct TextEngine::Impl {
@@ -283,26 +283,26 @@ TextRasterPtr TextEngine::Impl::raster(std::string_view text, int size) {
     return raster;
 }
 
-TextEngine::TextEngine(std::string fontDir) : impl_(std::make_unique<Impl>(fontDir)) {}
+TextEngine::TextEngine(std::string fontDir) : _impl(std::make_unique<Impl>(fontDir)) {}
 TextEngine::~TextEngine() = default;
 
 bool TextEngine::ready() const {
-    return impl_->faces.size() > 0;
+    return _impl->faces.size() > 0;
 }
 
 TextMetrics TextEngine::measure(std::string_view text, double size) {
     if (!ready()) return {};
-    const auto line = impl_->layout(text, pixelSize(size));
+    const auto line = _impl->layout(text, pixelSize(size));
     return {static_cast<double>(line->width), static_cast<double>(line->height)};
 }
 
 TextRasterPtr TextEngine::rasterize(std::string_view text, double size) {
     if (!ready() || text.empty()) return nullptr;
-    return impl_->raster(text, pixelSize(size));
+    return _impl->raster(text, pixelSize(size));
 }
 
 std::uint64_t TextEngine::rasterizations() const {
-    return impl_->rasterCount;
+    return _impl->rasterCount;
 }
 
 }  // namespace quillet

@@ -24,18 +24,18 @@ public:
     ~TextRaster();
     TextRaster(const TextRaster&) = delete;
     TextRaster& operator=(const TextRaster&) = delete;
-    SDL_Surface* surface() const { return surface_; }
-    SDL_Surface* colour() const { return colour_; }
-    std::uint64_t id() const { return id_; }
+    SDL_Surface* surface() const { return _surface; }
+    SDL_Surface* colour() const { return _colour; }
+    std::uint64_t id() const { return _id; }
     int width() const;
     int height() const;
-    int top() const { return top_; }
+    int top() const { return _top; }
 
 private:
-    SDL_Surface* surface_;
-    SDL_Surface* colour_;
-    int top_;
-    std::uint64_t id_;
+    SDL_Surface* _surface;
+    SDL_Surface* _colour;
+    int _top;
+    std::uint64_t _id;
 };
 
 using TextRasterPtr = std::shared_ptr<const TextRaster>;
@@ -67,7 +67,7 @@ public:
     struct Impl;
 
 private:
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl> _impl;
 };
 
 }  // namespace quillet

@@ -6,7 +6,7 @@ namespace quillet {
 
 LocalDateTime Clock::localTime() const {
     const std::int64_t t = epochSeconds();
-    if (converter_) return converter_(t);
+    if (_converter) return _converter(t);
     const std::time_t tt = static_cast<std::time_t>(t);
     std::tm tm{};
     localtime_r(&tt, &tm);

@@ -12,21 +12,21 @@ struct LocalDateTime {
 // the clock: real time in a window, virtual time on the headless host.
 class Clock {
 public:
-    double now() const { return nowMs_; }
-    void setNow(double ms) { nowMs_ = ms; }
-    void advance(double ms) { nowMs_ += ms; }
+    double now() const { return _nowMs; }
+    void setNow(double ms) { _nowMs = ms; }
+    void advance(double ms) { _nowMs += ms; }
 
     // Seconds since the epoch of the moment the application started; local time is this plus now().
-    void setStartEpoch(std::int64_t epochSeconds) { startEpoch_ = epochSeconds; }
-    std::int64_t epochSeconds() const { return startEpoch_ + static_cast<std::int64_t>(nowMs_ / 1000.0); }
+    void setStartEpoch(std::int64_t epochSeconds) { _startEpoch = epochSeconds; }
+    std::int64_t epochSeconds() const { return _startEpoch + static_cast<std::int64_t>(_nowMs / 1000.0); }
     // The local calendar time of epochSeconds(). A test may inject its own conversion.
     LocalDateTime localTime() const;
-    void setLocalTimeConverter(std::function<LocalDateTime(std::int64_t)> f) { converter_ = std::move(f); }
+    void setLocalTimeConverter(std::function<LocalDateTime(std::int64_t)> f) { _converter = std::move(f); }
 
 private:
-    double nowMs_ = 0;
-    std::int64_t startEpoch_ = 0;
-    std::function<LocalDateTime(std::int64_t)> converter_;
+    double _nowMs = 0;
+    std::int64_t _startEpoch = 0;
+    std::function<LocalDateTime(std::int64_t)> _converter;
 };
 
 }  // namespace quillet

@@ -19,27 +19,27 @@ public:
     // `busy`, when given, tells whether the listener still has work for the coming ticks (an
     // animation running, a list gliding); a window host ticks only while some listener is busy.
     Id add(std::function<void()> fn, std::weak_ptr<const void> owner = {}, std::function<bool()> busy = {}) {
-        const Id id = listeners_.add(std::move(fn), owner);
-        if (busy) busy_.push_back({id, std::move(busy), OwnerGuard(std::move(owner))});
+        const Id id = _listeners.add(std::move(fn), owner);
+        if (busy) _busy.push_back({id, std::move(busy), OwnerGuard(std::move(owner))});
         return id;
     }
     void remove(Id id) {
-        listeners_.remove(id);
-        std::erase_if(busy_, [id](const Busy& b) { return b.id == id; });
+        _listeners.remove(id);
+        std::erase_if(_busy, [id](const Busy& b) { return b.id == id; });
     }
-    bool contains(Id id) const { return listeners_.contains(id); }
-    std::size_t size() const { return listeners_.size(); }
+    bool contains(Id id) const { return _listeners.contains(id); }
+    std::size_t size() const { return _listeners.size(); }
 
     void tick() {
-        ++frames_;
-        listeners_.call();
+        ++_frames;
+        _listeners.call();
     }
-    std::uint64_t frameCount() const { return frames_; }
+    std::uint64_t frameCount() const { return _frames; }
 
     // True when a listener that is still registered reports work for the coming ticks.
     bool busy() const {
-        for (const Busy& b : busy_)
-            if (b.owner.alive() && listeners_.contains(b.id) && b.fn()) return true;
+        for (const Busy& b : _busy)
+            if (b.owner.alive() && _listeners.contains(b.id) && b.fn()) return true;
         return false;
     }
 
@@ -49,9 +49,9 @@ private:
         std::function<bool()> fn;
         OwnerGuard owner;
     };
-    ListenerList<> listeners_;
-    std::vector<Busy> busy_;
-    std::uint64_t frames_ = 0;
+    ListenerList<> _listeners;
+    std::vector<Busy> _busy;
+    std::uint64_t _frames = 0;
 };
 
 }  // namespace quillet

@@ -16,13 +16,13 @@ class Timers {
 public:
     using Id = std::uint64_t;  // 0 is never a timer
 
-    explicit Timers(const Clock& clock) : clock_(clock) {}
+    explicit Timers(const Clock& clock) : _clock(clock) {}
 
     Id after(double delayMs, std::function<void()> fn, std::weak_ptr<const void> owner = {});
     // Returns true when the timer was pending.
     bool cancel(Id id);
     bool pending(Id id) const;
-    std::size_t pendingCount() const { return entries_.size(); }
+    std::size_t pendingCount() const { return _entries.size(); }
 
     // Fires every timer due at the clock's current time, including timers that become due
     // because one of them made a new timer with no delay.
@@ -37,9 +37,9 @@ private:
         std::function<void()> fn;
         OwnerGuard owner;
     };
-    const Clock& clock_;
-    std::vector<Entry> entries_;  // kept sorted by (due, id)
-    Id nextId_ = 1;
+    const Clock& _clock;
+    std::vector<Entry> _entries;  // kept sorted by (due, id)
+    Id _nextId = 1;
 };
 
 }  // namespace quillet

@@ -12,13 +12,13 @@ NodeType NodeType::fromStored(std::string text) {
     if (text == kGroup) return NodeKind::group;
     if (text == kCheckbox) return NodeKind::checkbox;
     NodeType other;
-    other.other_ = std::move(text);
+    other._other = std::move(text);
     return other;
 }
 
 std::string_view NodeType::stored() const {
-    if (!kind_) return other_;
-    return *kind_ == NodeKind::group ? kGroup : kCheckbox;
+    if (!_kind) return _other;
+    return *_kind == NodeKind::group ? kGroup : kCheckbox;
 }
 
 std::vector<ListNodePtr>& ListNode::children() {

@@ -36,21 +36,21 @@ enum class NodeKind : std::uint8_t { group, checkbox };
 // read and written back unchanged.
 class NodeType {
 public:
-    NodeType(NodeKind kind) : kind_(kind) {}  // implicit, so that `node.type = NodeKind::group`
+    NodeType(NodeKind kind) : _kind(kind) {}  // implicit, so that `node.type = NodeKind::group`
     static NodeType fromStored(std::string text);
 
     // None for a stored text that names neither kind.
-    std::optional<NodeKind> kind() const { return kind_; }
+    std::optional<NodeKind> kind() const { return _kind; }
     // The text written to the store: "group", "checkbox", or the text as read.
     std::string_view stored() const;
 
-    bool operator==(NodeKind kind) const { return kind_ == kind; }
+    bool operator==(NodeKind kind) const { return _kind == kind; }
     bool operator==(const NodeType&) const = default;
 
 private:
     NodeType() = default;
-    std::optional<NodeKind> kind_;
-    std::string other_;  // the text read, when it names neither kind
+    std::optional<NodeKind> _kind;
+    std::string _other;  // the text read, when it names neither kind
 };
 
 struct ListNode;

@@ -391,7 +391,7 @@ public:
 class FastReader {
 public:
     FastReader(std::string_view text, ReadLosses& losses)
-        : p_(text.data()), end_(text.data() + text.size()), losses_(losses) {}
+        : _p(text.data()), _end(text.data() + text.size()), _losses(losses) {}
 
     // The lists of the top-level record's "value"; nothing when the record has none.
     bool readTopLevel(std::optional<std::vector<ListNodePtr>>& out) {
@@ -405,12 +405,12 @@ public:
             if (!string(key) || !expect(':')) return false;
             ws();
             if (key == "value") {
-                losses_.repeated |= seenValue;
+                _losses.repeated |= seenValue;
                 seenValue = true;
             } else {
-                losses_.otherFields = true;  // only the lists are written back
+                _losses.otherFields = true;  // only the lists are written back
             }
-            if (key == "value" && p_ < end_ && *p_ == '[') {
+            if (key == "value" && _p < _end && *_p == '[') {
                 std::vector<ListNodePtr> lists;
                 if (!nodeArray(lists, 1)) return false;
                 out = std::move(lists);
@@ -431,12 +431,12 @@ public:
 
 private:
     void ws() {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        while (_p < _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t')) ++_p;
     }
     // Takes the character when it comes next.
     bool peek(char c) {
-        if (p_ < end_ && *p_ == c) {
-            ++p_;
+        if (_p < _end && *_p == c) {
+            ++_p;
             return true;
         }
         return false;
@@ -447,7 +447,7 @@ private:
     }
     bool finish() {
         ws();
-        return p_ == end_;
+        return _p == _end;
     }
 
     static int hex(char c) {
@@ -457,14 +457,14 @@ private:
         return -1;
     }
     bool hex4(unsigned& out) {
-        if (end_ - p_ < 4) return false;
+        if (_end - _p < 4) return false;
         out = 0;
         for (int i = 0; i < 4; ++i) {
-            const int h = hex(p_[i]);
+            const int h = hex(_p[i]);
             if (h < 0) return false;
             out = out * 16 + static_cast<unsigned>(h);
         }
-        p_ += 4;
+        _p += 4;
         return true;
     }
     // A JSON string at the cursor (after white space), decoded.
@@ -472,13 +472,13 @@ private:
         if (!expect('"')) return false;
         out.clear();
         for (;;) {
-            const char* run = p_;
-            while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
-            out.append(run, p_);
-            if (p_ >= end_ || static_cast<unsigned char>(*p_) < 0x20) return false;
-            if (*p_++ == '"') return true;
-            if (p_ >= end_) return false;
-            switch (*p_++) {
+            const char* run = _p;
+            while (_p < _end && *_p != '"' && *_p != '\\' && static_cast<unsigned char>(*_p) >= 0x20) ++_p;
+            out.append(run, _p);
+            if (_p >= _end || static_cast<unsigned char>(*_p) < 0x20) return false;
+            if (*_p++ == '"') return true;
+            if (_p >= _end) return false;
+            switch (*_p++) {
                 case '"':
                     out.push_back('"');
                     break;
@@ -508,18 +508,18 @@ private:
                     if (!hex4(cp)) return false;
                     if (cp >= 0xD800 && cp <= 0xDBFF) {
                         unsigned low = 0;
-                        const char* after = p_;
-                        if (end_ - p_ >= 6 && p_[0] == '\\' && p_[1] == 'u' && (p_ += 2, hex4(low)) &&
+                        const char* after = _p;
+                        if (_end - _p >= 6 && _p[0] == '\\' && _p[1] == 'u' && (_p += 2, hex4(low)) &&
                             low >= 0xDC00 && low <= 0xDFFF) {
                             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                         } else {
-                            p_ = after;  // a half without its partner reads as U+FFFD, as bad bytes do
+                            _p = after;  // a half without its partner reads as U+FFFD, as bad bytes do
                             cp = 0xFFFD;
-                            losses_.loneHalves = true;
+                            _losses.loneHalves = true;
                         }
                     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                         cp = 0xFFFD;
-                        losses_.loneHalves = true;
+                        _losses.loneHalves = true;
                     }
                     if (cp == 0)
                         out.push_back('\0');  // a NUL in a text is kept as it was written
@@ -535,18 +535,18 @@ private:
 
     // A plain whole number (no fraction or exponent, at most 15 digits) at the cursor.
     bool integer(std::int64_t& out) {
-        const char* q = p_;
-        const bool negative = q < end_ && *q == '-';
+        const char* q = _p;
+        const bool negative = q < _end && *q == '-';
         if (negative) ++q;
         const char* digits = q;
-        while (q < end_ && *q >= '0' && *q <= '9') ++q;
+        while (q < _end && *q >= '0' && *q <= '9') ++q;
         const auto n = q - digits;
         if (n == 0 || n > 15 || (n > 1 && *digits == '0')) return false;
-        if (q < end_ && (*q == '.' || *q == 'e' || *q == 'E')) return false;
+        if (q < _end && (*q == '.' || *q == 'e' || *q == 'E')) return false;
         std::int64_t v = 0;
         for (const char* d = digits; d < q; ++d) v = v * 10 + (*d - '0');
         out = negative ? -v : v;
-        p_ = q;
+        _p = q;
         return true;
     }
 
@@ -554,17 +554,17 @@ private:
     // Nothing when the text ends inside it.
     std::optional<std::string_view> skip(int& deepest) {
         ws();
-        const char* start = p_;
+        const char* start = _p;
         deepest = 0;
-        if (p_ < end_ && (*p_ == '[' || *p_ == '{')) {
+        if (_p < _end && (*_p == '[' || *_p == '{')) {
             int depth = 0;
             bool inString = false;
             bool closed = false;
-            for (; p_ < end_; ++p_) {
-                const char c = *p_;
+            for (; _p < _end; ++_p) {
+                const char c = *_p;
                 if (inString) {
                     if (c == '\\')
-                        ++p_;
+                        ++_p;
                     else if (c == '"')
                         inString = false;
                 } else if (c == '"') {
@@ -572,27 +572,27 @@ private:
                 } else if (c == '[' || c == '{') {
                     deepest = std::max(deepest, ++depth);
                 } else if ((c == ']' || c == '}') && --depth == 0) {
-                    ++p_;
+                    ++_p;
                     closed = true;
                     break;
                 }
             }
             if (!closed) return std::nullopt;
-        } else if (p_ < end_ && *p_ == '"') {
-            for (++p_; p_ < end_; ++p_) {
-                if (*p_ == '\\')
-                    ++p_;
-                else if (*p_ == '"')
+        } else if (_p < _end && *_p == '"') {
+            for (++_p; _p < _end; ++_p) {
+                if (*_p == '\\')
+                    ++_p;
+                else if (*_p == '"')
                     break;
             }
-            ++p_;
+            ++_p;
         } else {
-            while (p_ < end_ && *p_ != ',' && *p_ != ']' && *p_ != '}' && *p_ != ' ' && *p_ != '\n' &&
-                   *p_ != '\r' && *p_ != '\t')
-                ++p_;
+            while (_p < _end && *_p != ',' && *_p != ']' && *_p != '}' && *_p != ' ' && *_p != '\n' &&
+                   *_p != '\r' && *_p != '\t')
+                ++_p;
         }
-        if (p_ > end_ || p_ == start) return std::nullopt;
-        return std::string_view(start, static_cast<std::size_t>(p_ - start));
+        if (_p > _end || _p == start) return std::nullopt;
+        return std::string_view(start, static_cast<std::size_t>(_p - start));
     }
 
     // The text of one value of any kind, read by the general reader.
@@ -602,7 +602,7 @@ private:
         if (!text) return false;
         JsonRepairs repairs;
         out = parseJson(*text, &repairs);
-        losses_.add(repairs);
+        _losses.add(repairs);
         return out.has_value();
     }
 
@@ -610,10 +610,10 @@ private:
     // text once that text is known to be JSON.
     bool keepRaw(ListNode& n, const std::string& key, std::string_view text) {
         if (!isJsonText(text)) return false;
-        losses_.repeated |= (key == "data" && n.data) || hasUnknown(n, key);
+        _losses.repeated |= (key == "data" && n.data) || hasUnknown(n, key);
         if (key == "data") n.data.reset();
         if (n.unknown.is_object()) n.unknown.erase(key);
-        if (dropRaw(n, key)) losses_.repeated = true;
+        if (dropRaw(n, key)) _losses.repeated = true;
         n.rawFields.emplace_back(key, std::string(text));
         return true;
     }
@@ -624,14 +624,14 @@ private:
         if (peek(']')) return true;
         for (;;) {
             ws();
-            if (p_ < end_ && *p_ == '{') {
+            if (_p < _end && *_p == '{') {
                 auto n = std::make_shared<ListNode>();
                 if (!node(*n, depth)) return false;
                 out.push_back(std::move(n));
             } else {
                 std::optional<Json> skipped;  // not a record: no node
                 if (!generic(skipped)) return false;
-                losses_.notRecords = true;
+                _losses.notRecords = true;
             }
             ws();
             if (peek(',')) continue;
@@ -647,13 +647,13 @@ private:
         for (;;) {
             if (!string(key) || !expect(':')) return false;
             ws();
-            const bool quoted = p_ < end_ && *p_ == '"';
+            const bool quoted = _p < _end && *_p == '"';
             std::int64_t whole = 0;
             bool handled = true;
             if (quoted && (key == "text" || key == "type" || key == "name" || key == "date" || key == "id")) {
                 if (!string(value)) return false;
                 const auto set = [&](auto& field, auto v) {
-                    losses_.repeated |= field.has_value();
+                    _losses.repeated |= field.has_value();
                     field = std::move(v);
                 };
                 if (key == "text")
@@ -666,32 +666,32 @@ private:
                     set(n.date, value);
                 else
                     set(n.id, NodeId{value});
-                if (!n.rawFields.empty() && dropRaw(n, key)) losses_.repeated = true;
-            } else if (key == "data" && depth < kMaxNodeDepth && p_ < end_ && *p_ == '[') {
-                losses_.repeated |= n.data.has_value() || hasUnknown(n, key);
+                if (!n.rawFields.empty() && dropRaw(n, key)) _losses.repeated = true;
+            } else if (key == "data" && depth < kMaxNodeDepth && _p < _end && *_p == '[') {
+                _losses.repeated |= n.data.has_value() || hasUnknown(n, key);
                 n.data.reset();
                 if (n.unknown.is_object()) n.unknown.erase(key);
-                if (!n.rawFields.empty() && dropRaw(n, key)) losses_.repeated = true;
+                if (!n.rawFields.empty() && dropRaw(n, key)) _losses.repeated = true;
                 if (!nodeArray(n.children(), depth + 1)) return false;
             } else if ((key == "color" || key == "completed" || key == "id") && integer(whole)) {
-                if (!n.rawFields.empty() && dropRaw(n, key)) losses_.repeated = true;
+                if (!n.rawFields.empty() && dropRaw(n, key)) _losses.repeated = true;
                 if (key == "id") {
-                    losses_.repeated |= n.id.has_value();
+                    _losses.repeated |= n.id.has_value();
                     n.id = NodeId{whole};
                 } else if (key == "color") {
-                    losses_.repeated |= n.color.has_value();
+                    _losses.repeated |= n.color.has_value();
                     n.color.reset();
                     if (whole >= 1 && whole <= 11)
                         n.color = static_cast<int>(whole);
                     else
-                        losses_.badFields = true;
+                        _losses.badFields = true;
                 } else {
-                    losses_.repeated |= n.completed.has_value();
+                    _losses.repeated |= n.completed.has_value();
                     n.completed.reset();
                     if (whole >= 0)
                         n.completed = whole;
                     else
-                        losses_.badFields = true;
+                        _losses.badFields = true;
                 }
             } else {
                 handled = false;
@@ -709,8 +709,8 @@ private:
                     JsonRepairs repairs;
                     auto v = parseJson(*raw, &repairs);
                     if (!v) return false;
-                    losses_.add(repairs);
-                    applyField(n, key, *v, depth, losses_);
+                    _losses.add(repairs);
+                    applyField(n, key, *v, depth, _losses);
                 }
             }
             ws();
@@ -719,9 +719,9 @@ private:
         }
     }
 
-    const char* p_;
-    const char* end_;
-    ReadLosses& losses_;
+    const char* _p;
+    const char* _end;
+    ReadLosses& _losses;
 };
 
 }  // namespace

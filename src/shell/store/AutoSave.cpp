@@ -6,55 +6,55 @@ namespace quillet {
 
 AutoSave::AutoSave(const Clock& clock, Timers& timers, std::function<bool()> isIdle,
                    std::function<bool()> save)
-    : clock_(clock),
-      timers_(timers),
-      isIdle_(std::move(isIdle)),
-      save_(std::move(save)),
-      quietSince_(clock.now()) {}
+    : _clock(clock),
+      _timers(timers),
+      _isIdle(std::move(isIdle)),
+      _save(std::move(save)),
+      _quietSince(clock.now()) {}
 
 AutoSave::~AutoSave() {
-    timers_.cancel(wake_);
+    _timers.cancel(_wake);
 }
 
 // The wake timer is left as it is: a wake that comes too early finds the save not yet due and
 // sets the next one, which costs less than moving the timer on every touch and busy frame.
 void AutoSave::noteActivity() {
-    pending_ = true;
-    wait_ = kIdleMs;
-    quietSince_ = clock_.now();
+    _pending = true;
+    _wait = kIdleMs;
+    _quietSince = _clock.now();
 }
 
 void AutoSave::tick() {
-    if (!isIdle_()) {
+    if (!_isIdle()) {
         noteActivity();
         return;
     }
-    if (!pending_) return;
-    const double due = quietSince_ + wait_;
-    if (clock_.now() < due) {
+    if (!_pending) return;
+    const double due = _quietSince + _wait;
+    if (_clock.now() < due) {
         wakeAt(due);
         return;
     }
-    pending_ = false;
-    if (save_()) return;
+    _pending = false;
+    if (_save()) return;
     // Kept for a later try; a change in the meantime brings it forward.
-    pending_ = true;
-    wait_ = kRetryMs;
-    quietSince_ = clock_.now();
-    wakeAt(quietSince_ + wait_);
+    _pending = true;
+    _wait = kRetryMs;
+    _quietSince = _clock.now();
+    wakeAt(_quietSince + _wait);
 }
 
 void AutoSave::wakeAt(double due) {
-    if (wake_ && wakeDue_ == due && timers_.pending(wake_)) return;
-    timers_.cancel(wake_);
-    wakeDue_ = due;
-    wake_ = timers_.after(
-        due - clock_.now(),
+    if (_wake && _wakeDue == due && _timers.pending(_wake)) return;
+    _timers.cancel(_wake);
+    _wakeDue = due;
+    _wake = _timers.after(
+        due - _clock.now(),
         [this] {
-            wake_ = 0;
+            _wake = 0;
             tick();
         },
-        alive_);
+        _alive);
 }
 
 }  // namespace quillet

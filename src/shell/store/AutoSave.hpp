@@ -30,23 +30,23 @@ public:
     void noteActivity();
     // Once per frame, and when the wake timer fires.
     void tick();
-    bool pending() const { return pending_; }
+    bool pending() const { return _pending; }
     // When the pending save falls due if nothing moves meanwhile; negative when none is pending.
-    double dueAt() const { return pending_ ? quietSince_ + wait_ : -1; }
+    double dueAt() const { return _pending ? _quietSince + _wait : -1; }
 
 private:
     void wakeAt(double due);
 
-    const Clock& clock_;
-    Timers& timers_;
-    std::function<bool()> isIdle_;
-    std::function<bool()> save_;
-    double quietSince_ = 0;
-    double wait_ = kIdleMs;
-    bool pending_ = true;  // the state as loaded has not been written by this run
-    Timers::Id wake_ = 0;
-    double wakeDue_ = -1;
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    const Clock& _clock;
+    Timers& _timers;
+    std::function<bool()> _isIdle;
+    std::function<bool()> _save;
+    double _quietSince = 0;
+    double _wait = kIdleMs;
+    bool _pending = true;  // the state as loaded has not been written by this run
+    Timers::Id _wake = 0;
+    double _wakeDue = -1;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 }  // namespace quillet

@@ -70,8 +70,8 @@ bool isDamage(int rc) {
 
 }  // namespace
 
-Database::Database(Options options) : options_(std::move(options)) {
-    busy_.options = &options_;
+Database::Database(Options options) : _options(std::move(options)) {
+    _busy.options = &_options;
 }
 
 Database::~Database() {
@@ -80,112 +80,112 @@ Database::~Database() {
 
 void Database::init(const std::string& documentsDir) {
     closeConnection();
-    movedAside_.clear();
-    openProblem_.clear();
-    lastError_.clear();
-    access_ = Access::Closed;
-    busyAtOpen_ = false;
-    dir_ = documentsDir.empty() ? "." : documentsDir;  // no folder given: the current one
+    _movedAside.clear();
+    _openProblem.clear();
+    _lastError.clear();
+    _access = Access::Closed;
+    _busyAtOpen = false;
+    _dir = documentsDir.empty() ? "." : documentsDir;  // no folder given: the current one
     // Absolute, so that every message names the file wherever the reader stands.
     std::error_code absoluteError;
-    if (const fs::path whole = fs::absolute(dir_, absoluteError); !absoluteError)
-        dir_ = whole.lexically_normal().string();
-    if (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
-    path_ = (fs::path(dir_) / kFileName).string();
+    if (const fs::path whole = fs::absolute(_dir, absoluteError); !absoluteError)
+        _dir = whole.lexically_normal().string();
+    if (_dir.size() > 1 && _dir.back() == '/') _dir.pop_back();
+    _path = (fs::path(_dir) / kFileName).string();
 
     std::error_code ec;
-    fs::create_directories(dir_, ec);
-    const bool exists = fs::exists(path_, ec);
+    fs::create_directories(_dir, ec);
+    const bool exists = fs::exists(_path, ec);
     if (ec) {
-        access_ = Access::Unreadable;
-        openProblem_ = ec.message();
+        _access = Access::Unreadable;
+        _openProblem = ec.message();
         return;
     }
     if (!exists) {
         // Nothing is stored yet, so nothing can be lost by writing once the folder allows it.
         const std::string problem = writeProblem();
-        if (problem.empty() && openFile(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) && ensureTable() &&
+        if (problem.empty() && openFile(_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) && ensureTable() &&
             prepare()) {
-            access_ = Access::Writable;
+            _access = Access::Writable;
             return;
         }
         closeConnection();
-        access_ = Access::ReadOnly;
-        openProblem_ = problem.empty() ? lastError_ : problem;
+        _access = Access::ReadOnly;
+        _openProblem = problem.empty() ? _lastError : problem;
         return;
     }
 
     const std::string problem = writeProblem();
     const bool mayWrite = problem.empty();
     std::string why;
-    if (!openFile(path_, mayWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY)) {
-        access_ = Access::Unreadable;
-        openProblem_ = lastError_;
+    if (!openFile(_path, mayWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY)) {
+        _access = Access::Unreadable;
+        _openProblem = _lastError;
         return;
     }
     const Verdict verdict = check(why);
     if (verdict == Verdict::Ok) {
         prepare();  // no table yet: every read finds nothing
         if (mayWrite && ensureTable() && prepare()) {
-            access_ = Access::Writable;
+            _access = Access::Writable;
         } else {
-            access_ = Access::ReadOnly;
-            openProblem_ = mayWrite ? lastError_ : problem;
+            _access = Access::ReadOnly;
+            _openProblem = mayWrite ? _lastError : problem;
         }
         return;
     }
     closeConnection();
     if (verdict == Verdict::Busy) {
-        busyAtOpen_ = true;
-        access_ = Access::Unreadable;
-        openProblem_ = "another program is using it (" + why + ")";
+        _busyAtOpen = true;
+        _access = Access::Unreadable;
+        _openProblem = "another program is using it (" + why + ")";
         return;
     }
     if (verdict == Verdict::Damaged && mayWrite) {
         moveAside();
-        if (!movedAside_.empty() && openFile(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) &&
+        if (!_movedAside.empty() && openFile(_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) &&
             ensureTable() && prepare()) {
-            access_ = Access::Writable;
+            _access = Access::Writable;
             return;
         }
         closeConnection();
-        access_ = Access::Unreadable;
-        openProblem_ = "it is damaged (" + why + ") and could not be moved aside";
+        _access = Access::Unreadable;
+        _openProblem = "it is damaged (" + why + ") and could not be moved aside";
         return;
     }
     if (verdict == Verdict::Damaged) {
-        access_ = Access::Unreadable;
-        openProblem_ = "it is damaged (" + why + ") and cannot be moved aside";
+        _access = Access::Unreadable;
+        _openProblem = "it is damaged (" + why + ") and cannot be moved aside";
         return;
     }
     // A hot journal beside a file we may not write: SQLite cannot roll it back in place, so read
     // a rolled-back copy instead.
-    if (!mayWrite && fs::exists(path_ + "-journal", ec) && loadCopyWithJournal(why)) {
-        access_ = Access::ReadOnly;
-        openProblem_ = problem + "; an unfinished save beside it is left as it is";
+    if (!mayWrite && fs::exists(_path + "-journal", ec) && loadCopyWithJournal(why)) {
+        _access = Access::ReadOnly;
+        _openProblem = problem + "; an unfinished save beside it is left as it is";
         return;
     }
-    access_ = Access::Unreadable;
-    openProblem_ = why;
+    _access = Access::Unreadable;
+    _openProblem = why;
 }
 
 std::string Database::writeProblem() const {
-    if (auto why = whyNotWritable(dir_); !why.empty()) return "its folder cannot be written: " + why;
+    if (auto why = whyNotWritable(_dir); !why.empty()) return "its folder cannot be written: " + why;
     std::error_code ec;
-    if (!fs::exists(path_, ec)) return {};
-    if (auto why = whyNotWritable(path_); !why.empty()) return "the file cannot be written: " + why;
+    if (!fs::exists(_path, ec)) return {};
+    if (auto why = whyNotWritable(_path); !why.empty()) return "the file cannot be written: " + why;
     return {};
 }
 
 bool Database::openFile(const std::string& file, int flags) {
-    if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        lastError_ = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    if (sqlite3_open_v2(file.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
+        _lastError = _db ? sqlite3_errmsg(_db) : "out of memory";
         closeConnection();
         return false;
     }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_handler(db_, onBusy, &busy_);
-    if (pageLimit_ > 0) setPageLimit(pageLimit_);
+    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_handler(_db, onBusy, &_busy);
+    if (_pageLimit > 0) setPageLimit(_pageLimit);
     return true;
 }
 
@@ -193,7 +193,7 @@ bool Database::openFile(const std::string& file, int flags) {
 // one that another connection holds locked fails as busy instead.
 Database::Verdict Database::check(std::string& why) {
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s, nullptr);
+    int rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &s, nullptr);
     Verdict v = Verdict::Failed;
     if (rc == SQLITE_OK) rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
@@ -201,7 +201,7 @@ Database::Verdict Database::check(std::string& why) {
         why = verdict ? verdict : "no verdict";
         v = why == "ok" ? Verdict::Ok : Verdict::Damaged;
     } else {
-        why = sqlite3_errmsg(db_);
+        why = sqlite3_errmsg(_db);
         v = isBusy(rc) ? Verdict::Busy : isDamage(rc) ? Verdict::Damaged : Verdict::Failed;
     }
     sqlite3_finalize(s);
@@ -211,29 +211,29 @@ Database::Verdict Database::check(std::string& why) {
 bool Database::ensureTable() {
     sqlite3_stmt* s = nullptr;
     bool found = false;
-    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'", -1,
+    if (sqlite3_prepare_v2(_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'", -1,
                            &s, nullptr) == SQLITE_OK)
         found = sqlite3_step(s) == SQLITE_ROW;
     sqlite3_finalize(s);
     if (found) return true;
     const char* create =
         "CREATE TABLE IF NOT EXISTS settings (id INTEGER PRIMARY KEY, dataid VARCHAR, data VARCHAR)";
-    if (sqlite3_exec(db_, create, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    lastError_ = sqlite3_errmsg(db_);
+    if (sqlite3_exec(_db, create, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    _lastError = sqlite3_errmsg(_db);
     return false;
 }
 
 void Database::moveAside() {
     std::error_code ec;
-    std::string target = path_ + ".unreadable-" + dateStamp();
+    std::string target = _path + ".unreadable-" + dateStamp();
     for (int n = 2; fs::exists(target, ec); ++n)
-        target = path_ + ".unreadable-" + dateStamp() + "-" + std::to_string(n);
-    fs::rename(path_, target, ec);
+        target = _path + ".unreadable-" + dateStamp() + "-" + std::to_string(n);
+    fs::rename(_path, target, ec);
     if (ec) return;
-    movedAside_ = target;
+    _movedAside = target;
     // A journal left beside the old file belongs to it, not to the new store.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
-        if (fs::exists(path_ + suffix, ec)) fs::rename(path_ + suffix, target + suffix, ec);
+        if (fs::exists(_path + suffix, ec)) fs::rename(_path + suffix, target + suffix, ec);
 }
 
 // Copies the file and its journal to a private folder, lets SQLite roll the copy back there, and
@@ -247,8 +247,8 @@ bool Database::loadCopyWithJournal(std::string& why) {
         return false;
     }
     const std::string copy = (tmp / kFileName).string();
-    fs::copy_file(path_, copy, ec);
-    if (!ec) fs::copy_file(path_ + "-journal", copy + "-journal", ec);
+    fs::copy_file(_path, copy, ec);
+    if (!ec) fs::copy_file(_path + "-journal", copy + "-journal", ec);
     // The copies are ours, whatever the originals' modes said.
     for (const std::string& f : {copy, copy + "-journal"})
         if (!ec) fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write, ec);
@@ -257,11 +257,11 @@ bool Database::loadCopyWithJournal(std::string& why) {
         why = "could not copy it: " + ec.message();
     } else if (openFile(copy, SQLITE_OPEN_READWRITE)) {
         ok = check(why) == Verdict::Ok;
-        sqlite3* rolledBack = db_;
-        db_ = nullptr;
+        sqlite3* rolledBack = _db;
+        _db = nullptr;
         if (ok) {
             ok = openFile(":memory:", SQLITE_OPEN_READWRITE);
-            sqlite3_backup* b = ok ? sqlite3_backup_init(db_, "main", rolledBack, "main") : nullptr;
+            sqlite3_backup* b = ok ? sqlite3_backup_init(_db, "main", rolledBack, "main") : nullptr;
             ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
             if (b) sqlite3_backup_finish(b);
             if (!ok) why = "could not read the copy";
@@ -269,7 +269,7 @@ bool Database::loadCopyWithJournal(std::string& why) {
         sqlite3_close_v2(rolledBack);
         if (ok) ok = prepare();
     } else {
-        why = lastError_;
+        why = _lastError;
     }
     fs::remove_all(tmp, ec);
     if (!ok) closeConnection();
@@ -279,18 +279,18 @@ bool Database::loadCopyWithJournal(std::string& why) {
 bool Database::prepare() {
     finalize();
     const auto p = [&](const char* sql, sqlite3_stmt** out) {
-        return sqlite3_prepare_v2(db_, sql, -1, out, nullptr) == SQLITE_OK;
+        return sqlite3_prepare_v2(_db, sql, -1, out, nullptr) == SQLITE_OK;
     };
-    const bool ok = p("SELECT COUNT(*) FROM settings WHERE dataid = ?1", &count_) &&
-                    p("INSERT INTO settings (dataid, data) VALUES (?2, ?1)", &insert_) &&
-                    p("UPDATE settings SET data = ?1 WHERE dataid = ?2", &update_) &&
-                    p("SELECT data FROM settings WHERE dataid = ?1 ORDER BY id", &select_);
+    const bool ok = p("SELECT COUNT(*) FROM settings WHERE dataid = ?1", &_count) &&
+                    p("INSERT INTO settings (dataid, data) VALUES (?2, ?1)", &_insert) &&
+                    p("UPDATE settings SET data = ?1 WHERE dataid = ?2", &_update) &&
+                    p("SELECT data FROM settings WHERE dataid = ?1 ORDER BY id", &_select);
     if (!ok) finalize();
     return ok;
 }
 
 void Database::finalize() {
-    for (sqlite3_stmt** s : {&count_, &insert_, &update_, &select_}) {
+    for (sqlite3_stmt** s : {&_count, &_insert, &_update, &_select}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -302,43 +302,43 @@ bool Database::reopenForWriting() {
     if (auto problem = writeProblem(); !problem.empty()) return fail(problem);
     closeConnection();
     std::string why;
-    if (!openFile(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return fail(lastError_);
+    if (!openFile(_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return fail(_lastError);
     if (check(why) != Verdict::Ok) {
         closeConnection();
         return fail(why);
     }
     if (!ensureTable() || !prepare()) {
-        const std::string error = lastError_.empty() ? sqlite3_errmsg(db_) : lastError_;
+        const std::string error = _lastError.empty() ? sqlite3_errmsg(_db) : _lastError;
         closeConnection();
         return fail(error);
     }
-    access_ = Access::Writable;
-    openProblem_.clear();
+    _access = Access::Writable;
+    _openProblem.clear();
     return true;
 }
 
 bool Database::fail(std::string why) {
-    lastError_ = std::move(why);
+    _lastError = std::move(why);
     return false;
 }
 
 bool Database::exist(const std::string& key) {
-    if (!count_) return false;
-    Bound b(count_, key);
-    return sqlite3_step(count_) == SQLITE_ROW && sqlite3_column_int64(count_, 0) > 0;
+    if (!_count) return false;
+    Bound b(_count, key);
+    return sqlite3_step(_count) == SQLITE_ROW && sqlite3_column_int64(_count, 0) > 0;
 }
 
 bool Database::write(const std::string& key, const std::string& text) {
     sqlite3_int64 rows = 0;
     {
-        Bound b(count_, key);
-        if (sqlite3_step(count_) != SQLITE_ROW) return fail(sqlite3_errmsg(db_));
-        rows = sqlite3_column_int64(count_, 0);
+        Bound b(_count, key);
+        if (sqlite3_step(_count) != SQLITE_ROW) return fail(sqlite3_errmsg(_db));
+        rows = sqlite3_column_int64(_count, 0);
     }
-    sqlite3_stmt* s = rows > 0 ? update_ : insert_;
+    sqlite3_stmt* s = rows > 0 ? _update : _insert;
     Bound b(s, key, &text);
     if (sqlite3_step(s) == SQLITE_DONE) return true;
-    return fail(sqlite3_errmsg(db_));
+    return fail(sqlite3_errmsg(_db));
 }
 
 bool Database::setData(const std::string& key, const Json& value) {
@@ -350,50 +350,50 @@ bool Database::setText(const std::string& key, const std::string& jsonText) {
 }
 
 bool Database::setAll(const std::vector<std::pair<std::string, std::string>>& keyTexts) {
-    switch (access_) {
+    switch (_access) {
         case Access::Closed:
             return fail("the store is not open");
         case Access::Unreadable:
-            return fail(path_ + " was not read at start, so it is not written (" + openProblem_ + ")");
+            return fail(_path + " was not read at start, so it is not written (" + _openProblem + ")");
         case Access::ReadOnly:
             if (!reopenForWriting()) return false;
             break;
         case Access::Writable:
             break;
     }
-    if (!db_ || !count_) return fail("the store is not open");
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail(sqlite3_errmsg(db_));
+    if (!_db || !_count) return fail("the store is not open");
+    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(sqlite3_errmsg(_db));
     bool ok = true;
     for (std::size_t i = 0; ok && i < keyTexts.size(); ++i) {
-        if (!protected_.count(keyTexts[i].first)) ok = write(keyTexts[i].first, keyTexts[i].second);
-        if (writeHook_) writeHook_(i);
+        if (!_protected.count(keyTexts[i].first)) ok = write(keyTexts[i].first, keyTexts[i].second);
+        if (_writeHook) _writeHook(i);
     }
-    if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    if (ok) fail(sqlite3_errmsg(db_));
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (ok && sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    if (ok) fail(sqlite3_errmsg(_db));
+    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }
 
 std::optional<std::string> Database::getText(const std::string& key) {
-    if (auto it = instead_.find(key); it != instead_.end()) return it->second;
+    if (auto it = _instead.find(key); it != _instead.end()) return it->second;
     return storedText(key);
 }
 
 std::optional<std::string> Database::storedText(const std::string& key) {
-    if (!select_) return std::nullopt;
-    Bound b(select_, key);
+    if (!_select) return std::nullopt;
+    Bound b(_select, key);
     std::optional<std::string> last;
     int rc;
-    while ((rc = sqlite3_step(select_)) == SQLITE_ROW) {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-        const int n = sqlite3_column_bytes(select_, 0);
+    while ((rc = sqlite3_step(_select)) == SQLITE_ROW) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(_select, 0));
+        const int n = sqlite3_column_bytes(_select, 0);
         last = p ? std::string(p, static_cast<std::size_t>(n)) : std::string();
     }
     if (rc != SQLITE_DONE) {
         // A value that could not be read is not an absent one: writing now could replace it.
-        openProblem_ = sqlite3_errmsg(db_);
-        access_ = Access::Unreadable;
+        _openProblem = sqlite3_errmsg(_db);
+        _access = Access::Unreadable;
         return std::nullopt;
     }
     return last;
@@ -408,28 +408,28 @@ Json Database::getData(const std::string& key) {
 
 void Database::protect(const std::string& key, bool on) {
     if (on)
-        protected_.insert(key);
+        _protected.insert(key);
     else
-        protected_.erase(key);
+        _protected.erase(key);
 }
 
 void Database::setPageLimit(std::int64_t pages) {
-    pageLimit_ = pages;
-    if (!db_) return;
+    _pageLimit = pages;
+    if (!_db) return;
     // Lifting the cap means SQLite's own ceiling again.
     const std::string sql = "PRAGMA max_page_count = " + std::to_string(pages > 0 ? pages : 4294967294LL);
-    sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
 void Database::closeConnection() {
     finalize();
-    if (db_) sqlite3_close_v2(db_);
-    db_ = nullptr;
+    if (_db) sqlite3_close_v2(_db);
+    _db = nullptr;
 }
 
 void Database::close() {
     closeConnection();
-    access_ = Access::Closed;
+    _access = Access::Closed;
 }
 
 }  // namespace quillet

@@ -50,19 +50,19 @@ public:
 
     // Opens (creating if needed) `<documentsDir>/database.db` and its table.
     void init(const std::string& documentsDir);
-    bool isOpen() const { return db_ != nullptr; }
-    Access access() const { return access_; }
-    const std::string& path() const { return path_; }
+    bool isOpen() const { return _db != nullptr; }
+    Access access() const { return _access; }
+    const std::string& path() const { return _path; }
     // Why the store is not writable or not readable, in the words of the system or SQLite.
-    const std::string& openProblem() const { return openProblem_; }
+    const std::string& openProblem() const { return _openProblem; }
     // Where a damaged file was moved at the last init, if one was.
-    const std::string& movedAsidePath() const { return movedAside_; }
+    const std::string& movedAsidePath() const { return _movedAside; }
     // Whether the last init found the file held by another connection beyond the wait; a later
     // init may find it free.
-    bool busyAtOpen() const { return busyAtOpen_; }
+    bool busyAtOpen() const { return _busyAtOpen; }
     // The wait for another connection's lock, from the next statement on.
-    int busyTimeout() const { return options_.busyTimeoutMs; }
-    void setBusyTimeout(int ms) { options_.busyTimeoutMs = ms; }
+    int busyTimeout() const { return _options.busyTimeoutMs; }
+    void setBusyTimeout(int ms) { _options.busyTimeoutMs = ms; }
 
     // Writes the value under the key, replacing an existing row's text or inserting a new row.
     bool setData(const std::string& key, const Json& value);
@@ -72,7 +72,7 @@ public:
     // Returns false when the transaction did not commit; lastError() says why.
     bool setAll(const std::vector<std::pair<std::string, std::string>>& keyTexts);
     // The reason SQLite or the system gave for the last write that failed.
-    const std::string& lastError() const { return lastError_; }
+    const std::string& lastError() const { return _lastError; }
     // A protected key is left out of every write until released: its stored text must survive.
     void protect(const std::string& key, bool on);
     // The last row's value for the key; an empty record when absent or undecodable.
@@ -83,12 +83,12 @@ public:
     // What the file itself holds for the key, whatever was taken back.
     std::optional<std::string> storedText(const std::string& key);
     // Texts that getText and getData read instead of the stored ones, until cleared with none.
-    void readInstead(std::map<std::string, std::string> texts) { instead_ = std::move(texts); }
+    void readInstead(std::map<std::string, std::string> texts) { _instead = std::move(texts); }
     bool exist(const std::string& key);
     void close();
 
     // Called after each statement of a transaction with its index; tests use it to die mid-save.
-    void setWriteHook(std::function<void(std::size_t)> hook) { writeHook_ = std::move(hook); }
+    void setWriteHook(std::function<void(std::size_t)> hook) { _writeHook = std::move(hook); }
     // Caps the file at this many pages, as a full disk would; 0 lifts the cap.
     void setPageLimit(std::int64_t pages);
 
@@ -114,24 +114,24 @@ private:
     bool write(const std::string& key, const std::string& text);
     bool fail(std::string why);
 
-    Options options_;
-    BusyWait busy_;
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* count_ = nullptr;
-    sqlite3_stmt* insert_ = nullptr;
-    sqlite3_stmt* update_ = nullptr;
-    sqlite3_stmt* select_ = nullptr;
-    Access access_ = Access::Closed;
-    bool busyAtOpen_ = false;
-    std::string dir_;
-    std::string path_;
-    std::string movedAside_;
-    std::string openProblem_;
-    std::string lastError_;
-    std::int64_t pageLimit_ = 0;
-    std::set<std::string> protected_;
-    std::map<std::string, std::string> instead_;
-    std::function<void(std::size_t)> writeHook_;
+    Options _options;
+    BusyWait _busy;
+    sqlite3* _db = nullptr;
+    sqlite3_stmt* _count = nullptr;
+    sqlite3_stmt* _insert = nullptr;
+    sqlite3_stmt* _update = nullptr;
+    sqlite3_stmt* _select = nullptr;
+    Access _access = Access::Closed;
+    bool _busyAtOpen = false;
+    std::string _dir;
+    std::string _path;
+    std::string _movedAside;
+    std::string _openProblem;
+    std::string _lastError;
+    std::int64_t _pageLimit = 0;
+    std::set<std::string> _protected;
+    std::map<std::string, std::string> _instead;
+    std::function<void(std::size_t)> _writeHook;
 };
 
 }  // namespace quillet

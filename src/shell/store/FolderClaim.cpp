@@ -9,29 +9,29 @@
 namespace quillet {
 
 FolderClaim::FolderClaim(std::string documentsDir, UserNotices& notices)
-    : dir_(documentsDir.empty() ? "." : std::move(documentsDir)), notices_(notices) {}
+    : _dir(documentsDir.empty() ? "." : std::move(documentsDir)), _notices(notices) {}
 
 FolderClaim::~FolderClaim() = default;
 
 bool FolderClaim::claim() {
     std::error_code ec;
-    std::filesystem::create_directories(dir_, ec);
-    lock_ = std::make_unique<InstanceLock>(
-        (std::filesystem::path(dir_) / (std::string(Database::kFileName) + ".lock")).string());
-    if (lock_->state() != InstanceLock::State::TakenByAnother) return true;
-    refusal_ = "Another Quillet is already using the folder " + dir_ +
+    std::filesystem::create_directories(_dir, ec);
+    _lock = std::make_unique<InstanceLock>(
+        (std::filesystem::path(_dir) / (std::string(Database::kFileName) + ".lock")).string());
+    if (_lock->state() != InstanceLock::State::TakenByAnother) return true;
+    _refusal = "Another Quillet is already using the folder " + _dir +
                ". Close it first; this one stops without changing anything.";
-    notices_.say(refusal_);
+    _notices.say(_refusal);
     return false;
 }
 
 bool FolderClaim::mayWrite() {
-    if (!lock_ || lock_->held() || lock_->retry()) return true;
-    if (lock_->state() == InstanceLock::State::Unavailable) return true;
-    if (refusal_.empty()) {
-        refusal_ = "Another Quillet has started on the folder " + dir_ +
+    if (!_lock || _lock->held() || _lock->retry()) return true;
+    if (_lock->state() == InstanceLock::State::Unavailable) return true;
+    if (_refusal.empty()) {
+        _refusal = "Another Quillet has started on the folder " + _dir +
                    "; this one no longer saves there, so that its saves are not overwritten.";
-        notices_.say(refusal_);
+        _notices.say(_refusal);
     }
     return false;
 }

@@ -21,13 +21,13 @@ public:
     // made) it may, unless another instance has taken the folder since.
     bool mayWrite();
     // What the user was told when the folder was taken by another instance.
-    const std::string& refusal() const { return refusal_; }
+    const std::string& refusal() const { return _refusal; }
 
 private:
-    std::string dir_;
-    UserNotices& notices_;
-    std::unique_ptr<InstanceLock> lock_;
-    std::string refusal_;
+    std::string _dir;
+    UserNotices& _notices;
+    std::unique_ptr<InstanceLock> _lock;
+    std::string _refusal;
 };
 
 }  // namespace quillet

@@ -41,7 +41,7 @@ std::string KeptAside::safeKey(std::string_view key) {
 // value does not add another.
 std::optional<std::string> KeptAside::existingCopy(std::string_view key, std::string_view bytes) const {
     namespace fs = std::filesystem;
-    const fs::path store(storePath_);
+    const fs::path store(_storePath);
     const std::string prefix = nameFor(store.filename().string(), key);
     std::error_code ec;
     for (fs::directory_iterator it(store.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
@@ -58,7 +58,7 @@ std::optional<std::string> KeptAside::existingCopy(std::string_view key, std::st
 KeptAside::Result KeptAside::keep(std::string_view key, std::string_view bytes,
                                   const LocalDateTime& when) const {
     if (auto earlier = existingCopy(key, bytes)) return {earlier, {}};
-    const std::string base = nameFor(storePath_, key).append(stamp(when));
+    const std::string base = nameFor(_storePath, key).append(stamp(when));
     std::string error = "no free name";
     for (int n = 1; n < 1000; ++n) {
         std::string path = base;

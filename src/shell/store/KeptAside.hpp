@@ -13,7 +13,7 @@ namespace quillet {
 // elsewhere.
 class KeptAside {
 public:
-    explicit KeptAside(std::string storePath) : storePath_(std::move(storePath)) {}
+    explicit KeptAside(std::string storePath) : _storePath(std::move(storePath)) {}
 
     struct Result {
         std::optional<std::string> path;  // where the copy is, when it was written
@@ -29,7 +29,7 @@ public:
 private:
     std::optional<std::string> existingCopy(std::string_view key, std::string_view bytes) const;
 
-    std::string storePath_;
+    std::string _storePath;
 };
 
 }  // namespace quillet

@@ -76,22 +76,22 @@ std::optional<RecoveryFile::Texts> readAt(const std::string& path, const std::st
 }  // namespace
 
 RecoveryFile::RecoveryFile(std::string storePath, std::string stateDir)
-    : storePath_(absolute(storePath)), stateDir_(std::move(stateDir)) {}
+    : _storePath(absolute(storePath)), _stateDir(std::move(stateDir)) {}
 
 std::string RecoveryFile::besideStore() const {
-    return storePath_ + kSuffix;
+    return _storePath + kSuffix;
 }
 
 std::string RecoveryFile::inStateFolder() const {
-    if (stateDir_.empty()) return {};
-    return (fs::path(stateDir_) / ("recovery-" + fingerprint(storePath_) + ".json")).string();
+    if (_stateDir.empty()) return {};
+    return (fs::path(_stateDir) / ("recovery-" + fingerprint(_storePath) + ".json")).string();
 }
 
 RecoveryFile::Written RecoveryFile::write(const Texts& texts, const LocalDateTime& when) const {
     // Each value is kept as the text the store would hold, so it comes back byte for byte.
     Json doc = Json::object();
     doc["kind"] = kKind;
-    doc["store"] = storePath_;
+    doc["store"] = _storePath;
     doc["written"] = stamp(when);
     Json values = Json::object();
     for (const auto& [key, text] : texts) values[key] = text;
@@ -103,23 +103,23 @@ RecoveryFile::Written RecoveryFile::write(const Texts& texts, const LocalDateTim
     const std::string other = inStateFolder();
     if (other.empty()) return {std::nullopt, beside.error + "; there is no state folder to try"};
     std::error_code ec;
-    fs::create_directories(stateDir_, ec);
+    fs::create_directories(_stateDir, ec);
     Written there = writeAt(other, bytes);
     if (there.path) return there;
-    return {std::nullopt, "beside the store: " + beside.error + "; in " + stateDir_ + ": " + there.error};
+    return {std::nullopt, "beside the store: " + beside.error + "; in " + _stateDir + ": " + there.error};
 }
 
 RecoveryFile::Search RecoveryFile::find() const {
     Search search;
     std::error_code ec;
-    const bool haveStore = fs::exists(storePath_, ec);
-    const auto storeTime = haveStore ? fs::last_write_time(storePath_, ec) : fs::file_time_type::min();
+    const bool haveStore = fs::exists(_storePath, ec);
+    const auto storeTime = haveStore ? fs::last_write_time(_storePath, ec) : fs::file_time_type::min();
     std::optional<fs::file_time_type> newest;
     for (const std::string& path : {besideStore(), inStateFolder()}) {
         if (path.empty() || !fs::is_regular_file(path, ec)) continue;
         const auto t = fs::last_write_time(path, ec);
         if (ec || (haveStore && t < storeTime) || (newest && t <= *newest)) continue;
-        auto texts = readAt(path, storePath_, path != besideStore());
+        auto texts = readAt(path, _storePath, path != besideStore());
         if (!texts) {
             search.unreadable.push_back(path);
             continue;

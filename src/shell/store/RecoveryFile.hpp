@@ -43,8 +43,8 @@ public:
     std::string inStateFolder() const;
 
 private:
-    std::string storePath_;
-    std::string stateDir_;
+    std::string _storePath;
+    std::string _stateDir;
 };
 
 }  // namespace quillet

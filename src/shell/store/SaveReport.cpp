@@ -5,18 +5,18 @@
 namespace quillet {
 
 void SaveReport::failed(const std::string& why) {
-    if (failing_ && why == lastReason_) return;
-    failing_ = true;
-    lastReason_ = why;
-    notices_.say("Your lists could not be saved: " + why +
+    if (_failing && why == _lastReason) return;
+    _failing = true;
+    _lastReason = why;
+    _notices.say("Your lists could not be saved: " + why +
                  ". Nothing is lost while Quillet runs; it tries again at the next save.");
 }
 
 void SaveReport::succeeded() {
-    if (!failing_) return;
-    failing_ = false;
-    lastReason_.clear();
-    notices_.say("Your lists are saved again.");
+    if (!_failing) return;
+    _failing = false;
+    _lastReason.clear();
+    _notices.say("Your lists are saved again.");
 }
 
 }  // namespace quillet

@@ -9,16 +9,16 @@ class UserNotices;
 // or the system gave, again only when the reason changes, and once more when a save works again.
 class SaveReport {
 public:
-    explicit SaveReport(UserNotices& notices) : notices_(notices) {}
+    explicit SaveReport(UserNotices& notices) : _notices(notices) {}
 
     void failed(const std::string& why);
     void succeeded();
-    bool failing() const { return failing_; }
+    bool failing() const { return _failing; }
 
 private:
-    UserNotices& notices_;
-    bool failing_ = false;
-    std::string lastReason_;
+    UserNotices& _notices;
+    bool _failing = false;
+    std::string _lastReason;
 };
 
 }  // namespace quillet

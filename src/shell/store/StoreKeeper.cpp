@@ -9,21 +9,21 @@
 namespace quillet {
 
 StoreKeeper::StoreKeeper(Database& db, UserNotices& notices, const Clock& clock)
-    : db_(db), notices_(notices), clock_(clock), report_(notices) {}
+    : _db(db), _notices(notices), _clock(clock), _report(notices) {}
 
 void StoreKeeper::reportOpening() {
-    const std::string& path = db_.path();
-    if (!db_.movedAsidePath().empty())
-        notices_.say("The store " + path + " was damaged. It was moved aside to " + db_.movedAsidePath() +
+    const std::string& path = _db.path();
+    if (!_db.movedAsidePath().empty())
+        _notices.say("The store " + path + " was damaged. It was moved aside to " + _db.movedAsidePath() +
                      " and a new store was started.");
-    switch (db_.access()) {
+    switch (_db.access()) {
         case Database::Access::ReadOnly:
-            notices_.say("The store " + path + " cannot be written (" + db_.openProblem() +
+            _notices.say("The store " + path + " cannot be written (" + _db.openProblem() +
                          "). Your lists are read from it; changes are kept while Quillet runs and saved "
                          "as soon as it can be written.");
             break;
         case Database::Access::Unreadable:
-            notices_.say("The store " + path + " could not be read (" + db_.openProblem() +
+            _notices.say("The store " + path + " could not be read (" + _db.openProblem() +
                          "). It is left untouched, and nothing is saved in this run.");
             break;
         default:
@@ -32,37 +32,37 @@ void StoreKeeper::reportOpening() {
 }
 
 std::optional<std::string> StoreKeeper::read(const std::string& key) {
-    keys_[key].stored = db_.storedText(key);
-    return db_.getText(key);
+    _keys[key].stored = _db.storedText(key);
+    return _db.getText(key);
 }
 
 void StoreKeeper::cannotRead(const std::string& key, const std::string& standsIn) {
-    Key& k = keys_[key];
+    Key& k = _keys[key];
     if (!k.stored || k.unreadable) return;
     k.unreadable = true;
     k.partial = false;
     k.standsIn = standsIn;
     if (keepAside(key, k)) return;
-    db_.protect(key, true);
+    _db.protect(key, true);
 }
 
 void StoreKeeper::readInPart(const std::string& key, const ReadLosses& losses) {
-    Key& k = keys_[key];
+    Key& k = _keys[key];
     if (!k.stored || k.unreadable || !losses.any()) return;
     k.partial = true;
     k.losses.add(losses);
-    if (!k.keptAside) db_.protect(key, true);
+    if (!k.keptAside) _db.protect(key, true);
 }
 
 bool StoreKeeper::keepAside(const std::string& key, Key& k) {
-    const KeptAside::Result r = KeptAside(db_.path()).keep(key, *k.stored, clock_.localTime());
+    const KeptAside::Result r = KeptAside(_db.path()).keep(key, *k.stored, _clock.localTime());
     if (!r.path) {
         if (!k.toldNotKept && k.unreadable)
-            notices_.say("The stored \"" + key + "\" could not be read, nor copied aside (" + r.error +
+            _notices.say("The stored \"" + key + "\" could not be read, nor copied aside (" + r.error +
                          "). Quillet shows " + k.standsIn +
                          " instead and leaves the stored value untouched until it can be copied.");
         else if (!k.toldNotKept)
-            notices_.say("Part of the stored \"" + key + "\" could not be read (" + k.losses.describe() +
+            _notices.say("Part of the stored \"" + key + "\" could not be read (" + k.losses.describe() +
                          "), nor copied aside (" + r.error +
                          "). Quillet shows what it could read and leaves the stored value untouched until "
                          "it can be copied.");
@@ -70,13 +70,13 @@ bool StoreKeeper::keepAside(const std::string& key, Key& k) {
         return false;
     }
     k.keptAside = true;
-    keptPaths_.push_back(*r.path);
-    db_.protect(key, false);
+    _keptPaths.push_back(*r.path);
+    _db.protect(key, false);
     if (k.unreadable)
-        notices_.say("The stored \"" + key + "\" could not be read. It is kept, byte for byte, in " +
+        _notices.say("The stored \"" + key + "\" could not be read. It is kept, byte for byte, in " +
                      *r.path + "; Quillet shows " + k.standsIn + " instead.");
     else
-        notices_.say("Part of the stored \"" + key + "\" could not be read (" + k.losses.describe() +
+        _notices.say("Part of the stored \"" + key + "\" could not be read (" + k.losses.describe() +
                      "). It is kept, byte for byte, in " + *r.path +
                      "; Quillet shows what it could read, and leaves the stored value in place until you "
                      "change it.");
@@ -104,7 +104,7 @@ void StoreKeeper::check(const std::string& key, Shape shape, const std::string& 
 
 Json StoreKeeper::describe() const {
     const char* access = "unreadable";
-    switch (db_.access()) {
+    switch (_db.access()) {
         case Database::Access::Writable:
             access = "writable";
             break;
@@ -118,39 +118,39 @@ Json StoreKeeper::describe() const {
             break;
     }
     return {{"access", access},
-            {"movedAside", db_.movedAsidePath()},
-            {"keptAside", keptPaths_},
-            {"saveFailing", report_.failing()}};
+            {"movedAside", _db.movedAsidePath()},
+            {"keptAside", _keptPaths},
+            {"saveFailing", _report.failing()}};
 }
 
 void StoreKeeper::filledIn(const std::string& key) {
-    keys_[key].filledIn = true;
+    _keys[key].filledIn = true;
 }
 
 void StoreKeeper::loaded(const Texts& texts) {
     for (const auto& [key, text] : texts) {
-        auto it = keys_.find(key);
-        if (it == keys_.end()) continue;
+        auto it = _keys.find(key);
+        if (it == _keys.end()) continue;
         Key& k = it->second;
         // An absent key is written as the state has it; so is what an owner added to a value
         // read whole, which loses nothing.
         if (!k.stored || k.written || (k.filledIn && !k.held())) continue;
         k.standIn = text;
     }
-    for (auto& [key, k] : keys_)
+    for (auto& [key, k] : _keys)
         if (k.partial && !k.keptAside && !k.toldNotKept) keepAside(key, k);
 }
 
 void StoreKeeper::takeBack(const std::string& recoveryPath, const Texts& texts) {
-    takenBack_ = recoveryPath;
-    db_.readInstead({texts.begin(), texts.end()});
+    _takenBack = recoveryPath;
+    _db.readInstead({texts.begin(), texts.end()});
 }
 
 bool StoreKeeper::holdsUnsaved(const Texts& texts) const {
-    if (!takenBack_.empty()) return true;
+    if (!_takenBack.empty()) return true;
     for (const auto& [key, text] : texts) {
-        const auto it = keys_.find(key);
-        if (it == keys_.end()) return true;
+        const auto it = _keys.find(key);
+        if (it == _keys.end()) return true;
         const Key& k = it->second;
         // The state as loaded is what the store held, whatever form reading gave it, until
         // this run writes the key itself.
@@ -164,8 +164,8 @@ StoreKeeper::Texts StoreKeeper::wholeState(Texts texts) const {
     for (auto& [key, text] : texts) {
         // What stands in for a value read in part or not at all is not the user's: the stored
         // bytes stay where they are.
-        const auto it = keys_.find(key);
-        if (it != keys_.end() && it->second.held() && it->second.standIn == text) continue;
+        const auto it = _keys.find(key);
+        if (it != _keys.end() && it->second.held() && it->second.standIn == text) continue;
         whole.emplace_back(key, std::move(text));
     }
     return whole;
@@ -180,16 +180,16 @@ bool StoreKeeper::saveLast(Texts texts) {
 }
 
 bool StoreKeeper::write(Texts texts, bool report) {
-    lastProblem_.clear();
+    _lastProblem.clear();
     // Told at opening; nothing was read, so nothing may be written.
-    if (db_.access() == Database::Access::Unreadable) {
-        lastProblem_ = "it was not read at start: " + db_.openProblem();
+    if (_db.access() == Database::Access::Unreadable) {
+        _lastProblem = "it was not read at start: " + _db.openProblem();
         return false;
     }
     Texts batch;
     bool changed = false;  // anything but the state as loaded
     for (auto& [key, text] : texts) {
-        Key& k = keys_[key];
+        Key& k = _keys[key];
         if (k.held() && !k.keptAside && !keepAside(key, k)) continue;
         const bool asLoaded = k.standIn == text;
         // Not the user's change: what stands in for a value read in part or not at all.
@@ -201,28 +201,28 @@ bool StoreKeeper::write(Texts texts, bool report) {
     // A run that has changed nothing leaves the store as it is, however its values were written;
     // once something changed, the state is written whole. A state taken back from a recovery
     // file is a change the store has not seen.
-    if (!changed && takenBack_.empty()) batch.clear();
-    if (!batch.empty() && !db_.setAll(batch)) {
-        lastProblem_ = db_.lastError();
-        if (report) report_.failed(lastProblem_);
+    if (!changed && _takenBack.empty()) batch.clear();
+    if (!batch.empty() && !_db.setAll(batch)) {
+        _lastProblem = _db.lastError();
+        if (report) _report.failed(_lastProblem);
         return false;
     }
     for (auto& [key, text] : batch) {
-        Key& k = keys_[key];
+        Key& k = _keys[key];
         k.stored = std::move(text);
         k.unreadable = false;
         k.partial = false;
         k.written = true;
         k.standIn.reset();
     }
-    if (!takenBack_.empty()) {
+    if (!_takenBack.empty()) {
         // The store holds the state taken back now; its recovery file has done its work.
         std::error_code ec;
-        std::filesystem::remove(takenBack_, ec);
-        takenBack_.clear();
-        db_.readInstead({});
+        std::filesystem::remove(_takenBack, ec);
+        _takenBack.clear();
+        _db.readInstead({});
     }
-    report_.succeeded();
+    _report.succeeded();
     return true;
 }
 

@@ -57,7 +57,7 @@ public:
     // The save at the very end of a run: there is no next try to promise, so a failure is not
     // said here; the caller keeps the state elsewhere and says where. `lastProblem` says why.
     bool saveLast(Texts texts);
-    const std::string& lastProblem() const { return lastProblem_; }
+    const std::string& lastProblem() const { return _lastProblem; }
     // Whether the state holds anything the store does not: a change since loading, or a state
     // taken back from a recovery file that has not reached the store yet.
     bool holdsUnsaved(const Texts& texts) const;
@@ -67,10 +67,10 @@ public:
     // The texts of a recovery file stand in for the stored ones from now on (before any key is
     // read); once a save has brought them into the store the file is removed.
     void takeBack(const std::string& recoveryPath, const Texts& texts);
-    const std::string& takenBackFrom() const { return takenBack_; }
-    bool failing() const { return report_.failing(); }
+    const std::string& takenBackFrom() const { return _takenBack; }
+    bool failing() const { return _report.failing(); }
     // Where the unreadable values were copied, oldest first.
-    const std::vector<std::string>& keptAside() const { return keptPaths_; }
+    const std::vector<std::string>& keptAside() const { return _keptPaths; }
     // For dumps: whether the store is written, where values and files went, whether saves fail.
     Json describe() const;
 
@@ -91,14 +91,14 @@ private:
     bool keepAside(const std::string& key, Key& k);
     bool write(Texts texts, bool report);
 
-    Database& db_;
-    UserNotices& notices_;
-    const Clock& clock_;
-    SaveReport report_;
-    std::map<std::string, Key> keys_;
-    std::vector<std::string> keptPaths_;
-    std::string lastProblem_;
-    std::string takenBack_;  // the recovery file whose state is not in the store yet
+    Database& _db;
+    UserNotices& _notices;
+    const Clock& _clock;
+    SaveReport _report;
+    std::map<std::string, Key> _keys;
+    std::vector<std::string> _keptPaths;
+    std::string _lastProblem;
+    std::string _takenBack;  // the recovery file whose state is not in the store yet
 };
 
 }  // namespace quillet

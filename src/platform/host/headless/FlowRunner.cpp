@@ -26,40 +26,40 @@ constexpr std::int64_t kHeadlessEpoch = 1704110400;
 class FlowRun {
 public:
     FlowRun(const HostOptions& options, const AppFactory& makeApp, std::ostream& err)
-        : options_(options), makeApp_(makeApp), err_(err) {}
+        : _options(options), _makeApp(makeApp), _err(err) {}
 
     int run() {
-        const FlowFileText file = readFlowFile(options_.flowFile);
+        const FlowFileText file = readFlowFile(_options.flowFile);
         if (!file.text) return fail(0, file.error);
         FlowParse parsed = parseFlowScript(*file.text);
         if (parsed.error) return fail(parsed.error->line, parsed.error->message);
 
         std::error_code ec;
-        out_ = options_.outDir;
-        fs::create_directories(out_, ec);
-        if (ec || !fs::is_directory(out_)) return fail(0, "cannot create the out folder " + out_.string());
+        _out = _options.outDir;
+        fs::create_directories(_out, ec);
+        if (ec || !fs::is_directory(_out)) return fail(0, "cannot create the out folder " + _out.string());
         for (const FlowCommand& c : parsed.script.commands) {
             if (!execute(c, parsed.script.setup)) return 1;
-            if (host_ && !host_->platform().system.refusal().empty()) return kRefused;
+            if (_host && !_host->platform().system.refusal().empty()) return kRefused;
             if (const int status = endedBySignal(c.line)) return withOwnStatus(status);
         }
         // A signal during the last command still has the application save.
-        if (host_ && signals_.pending()) host_->frame();
+        if (_host && _signals.pending()) _host->frame();
         return withOwnStatus(endedBySignal(parsed.script.commands.back().line));
     }
 
     // An end that could not save its state says so in the status, above a signal's.
     int withOwnStatus(int status) {
-        if (host_ && host_->ended())
-            if (const int own = host_->app().exitStatus()) return own;
+        if (_host && _host->ended())
+            if (const int own = _host->app().exitStatus()) return own;
         return status;
     }
 
     int endedBySignal(int line) {
-        const int signal = host_ ? host_->endingSignal() : 0;
+        const int signal = _host ? _host->endingSignal() : 0;
         if (!signal) return 0;
-        const bool saved = host_->app().exitStatus() == 0;
-        err_ << options_.flowFile << ':' << line << ": ended by " << SignalWatch::name(signal)
+        const bool saved = _host->app().exitStatus() == 0;
+        _err << _options.flowFile << ':' << line << ": ended by " << SignalWatch::name(signal)
              << (saved ? "; the application saved and exited\n"
                        : "; the application exited without saving in its store (it said why above)\n");
         return 128 + signal;
@@ -67,39 +67,39 @@ public:
 
 private:
     int fail(int line, const std::string& message) {
-        err_ << options_.flowFile;
-        if (line > 0) err_ << ':' << line;
-        err_ << ": " << message << '\n';
+        _err << _options.flowFile;
+        if (line > 0) _err << ':' << line;
+        _err << ": " << message << '\n';
         return 1;
     }
 
     bool startHost(const FlowSetup& setup, int line) {
-        DeviceChoice choice = options_.device;
+        DeviceChoice choice = _options.device;
         choice.overrideWith(setup.device);
         DesktopFacts facts;  // the platform is the machine's own, the locale fixed for repeatable runs
         facts.platformName = SDL_GetPlatform();
         PlatformConfig config;
         config.device = *makeDeviceInfo(choice, facts);
-        fs::path data = setup.dataDir      ? out_ / *setup.dataDir
-                        : options_.dataDir ? fs::path(*options_.dataDir)
-                                           : out_ / "data";
+        fs::path data = setup.dataDir      ? _out / *setup.dataDir
+                        : _options.dataDir ? fs::path(*_options.dataDir)
+                                           : _out / "data";
         std::error_code ec;
         fs::create_directories(data, ec);
         if (ec || !fs::is_directory(data)) {
-            const fs::path shown = setup.dataDir ? out_ / echoedToken(*setup.dataDir) : data;
+            const fs::path shown = setup.dataDir ? _out / echoedToken(*setup.dataDir) : data;
             fail(line, "cannot create the documents folder " + shown.string());
             return false;
         }
         config.device.documentsDir = data.string();
         // A flow keeps to its out folder: what the user's state folder would take goes there.
-        config.device.stateDir = (out_ / "state").string();
-        if (options_.assetDir) config.assetDir = *options_.assetDir;
+        config.device.stateDir = (_out / "state").string();
+        if (_options.assetDir) config.assetDir = *_options.assetDir;
         config.audio = Audio::Output::Silent;
-        config.seed = setup.seed.value_or(options_.seed.value_or(1));
+        config.seed = setup.seed.value_or(_options.seed.value_or(1));
         config.startEpoch = kHeadlessEpoch;
-        host_ = std::make_unique<HeadlessHost>(config, makeApp_);
-        host_->watchSignals(&signals_);
-        host_->start();
+        _host = std::make_unique<HeadlessHost>(config, _makeApp);
+        _host->watchSignals(&_signals);
+        _host->start();
         return true;
     }
 
@@ -107,11 +107,11 @@ private:
         using Kind = FlowCommand::Kind;
         if (c.kind == Kind::Start) return startHost(setup, c.line);
         const bool records = c.kind == Kind::Shot || c.kind == Kind::Dump;
-        if (host_->ended() && !records) {
+        if (_host->ended() && !records) {
             fail(c.line, "the application has ended; only shot and dump may follow");
             return false;
         }
-        HeadlessHost& h = *host_;
+        HeadlessHost& h = *_host;
         const auto& a = c.args;
         switch (c.kind) {
             case Kind::Start:
@@ -165,16 +165,16 @@ private:
                 h.applicationEvent(SystemEvent::applicationExit);
                 break;
             case Kind::Shot:
-                if (!h.shot((out_ / c.text).string())) {
-                    fail(c.line, "cannot write " + (out_ / echoedToken(c.text)).string());
+                if (!h.shot((_out / c.text).string())) {
+                    fail(c.line, "cannot write " + (_out / echoedToken(c.text)).string());
                     return false;
                 }
                 break;
             case Kind::Dump: {
-                std::ofstream f(out_ / c.text, std::ios::binary);
+                std::ofstream f(_out / c.text, std::ios::binary);
                 f << h.dump().dump(2) << '\n';
                 if (!f) {
-                    fail(c.line, "cannot write " + (out_ / echoedToken(c.text)).string());
+                    fail(c.line, "cannot write " + (_out / echoedToken(c.text)).string());
                     return false;
                 }
                 break;
@@ -186,12 +186,12 @@ private:
     // The application said why it will not run; nothing else follows.
     static constexpr int kRefused = 3;
 
-    const HostOptions& options_;
-    const AppFactory& makeApp_;
-    std::ostream& err_;
-    const SignalWatch signals_;
-    fs::path out_;
-    std::unique_ptr<HeadlessHost> host_;
+    const HostOptions& _options;
+    const AppFactory& _makeApp;
+    std::ostream& _err;
+    const SignalWatch _signals;
+    fs::path _out;
+    std::unique_ptr<HeadlessHost> _host;
 };
 
 }  // namespace

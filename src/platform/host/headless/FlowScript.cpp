@@ -121,11 +121,11 @@ public:
     FlowParse run(std::string_view text) {
         if (text.size() > kMaxFlowBytes) {
             fail(0, flowTooLargeMessage());
-            return std::move(result_);
+            return std::move(_result);
         }
         int line = 0;
         std::size_t pos = 0;
-        while (pos <= text.size() && !result_.error) {
+        while (pos <= text.size() && !_result.error) {
             const std::size_t nl = text.find('\n', pos);
             const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
             ++line;
@@ -139,14 +139,14 @@ public:
             pos = nl + 1;
         }
         // An empty flow is a mistake (a wrong file, a cut copy), not a run that did nothing.
-        if (!result_.error && result_.script.commands.empty())
+        if (!_result.error && _result.script.commands.empty())
             fail(line, "the flow has no commands (it needs at least start)");
-        return std::move(result_);
+        return std::move(_result);
     }
 
 private:
     void fail(int line, std::string message) {
-        if (!result_.error) result_.error = FlowError{line, std::move(message)};
+        if (!_result.error) _result.error = FlowError{line, std::move(message)};
     }
 
     void parseLine(std::string_view text, int line) {
@@ -229,37 +229,37 @@ private:
         }
         if (s.phase == Phase::Setup) return applySetup(s.name, cmd.text, screen, seed, line);
         if (!checkCommand(cmd)) return;
-        if (cmd.kind == Kind::Start) started_ = true;
-        if (cmd.kind == Kind::Exit) exitLine_ = line;
-        result_.script.commands.push_back(std::move(cmd));
+        if (cmd.kind == Kind::Start) _started = true;
+        if (cmd.kind == Kind::Exit) _exitLine = line;
+        _result.script.commands.push_back(std::move(cmd));
     }
 
     bool checkPhase(const Syntax& s, int line) {
         const std::string name(s.name);
-        if (s.phase == Phase::Setup && started_) {
+        if (s.phase == Phase::Setup && _started) {
             fail(line, name + " must come before start");
             return false;
         }
-        if (s.phase == Phase::Start && started_) {
-            fail(line, "start given a second time (first on line " + std::to_string(startLine_) + ")");
+        if (s.phase == Phase::Start && _started) {
+            fail(line, "start given a second time (first on line " + std::to_string(_startLine) + ")");
             return false;
         }
-        if ((s.phase == Phase::Run || s.phase == Phase::Record) && !started_) {
+        if ((s.phase == Phase::Run || s.phase == Phase::Record) && !_started) {
             fail(line, name + " needs the application started: put start before it");
             return false;
         }
-        if (s.phase == Phase::Run && exitLine_) {
-            fail(line, name + " after exit (line " + std::to_string(exitLine_) +
+        if (s.phase == Phase::Run && _exitLine) {
+            fail(line, name + " after exit (line " + std::to_string(_exitLine) +
                            "): only shot and dump may follow");
             return false;
         }
-        if (s.phase == Phase::Start) startLine_ = line;
+        if (s.phase == Phase::Start) _startLine = line;
         return true;
     }
 
     void applySetup(std::string_view name, const std::string& text, const int* screen, std::uint64_t seed,
                     int line) {
-        FlowSetup& setup = result_.script.setup;
+        FlowSetup& setup = _result.script.setup;
         if (name == "device") {
             if (!findDevicePreset(text)) {
                 std::string names;
@@ -290,7 +290,7 @@ private:
     }
 
     bool checkFinger(std::int64_t id, bool wantDown, int line) {
-        const bool down = down_.count(id) != 0;
+        const bool down = _down.count(id) != 0;
         if (down == wantDown) return true;
         fail(line, "finger " + std::to_string(id) + (down ? " is already down" : " is not down"));
         return false;
@@ -300,13 +300,13 @@ private:
         switch (c.kind) {
             case Kind::Down:
                 if (!checkFinger(c.finger, false, c.line)) return false;
-                down_.insert(c.finger);
+                _down.insert(c.finger);
                 return true;
             case Kind::Move:
                 return checkFinger(c.finger, true, c.line);
             case Kind::Up:
                 if (!checkFinger(c.finger, true, c.line)) return false;
-                down_.erase(c.finger);
+                _down.erase(c.finger);
                 return true;
             case Kind::Tap:
             case Kind::Drag:
@@ -328,7 +328,7 @@ private:
                                      (shot ? ".png" : ".json") + " (letters, digits, '-', '_', '.')");
                     return false;
                 }
-                const auto [it, fresh] = files_.emplace(c.text, c.line);
+                const auto [it, fresh] = _files.emplace(c.text, c.line);
                 if (!fresh) {
                     fail(c.line,
                          echoedToken(c.text) + " is already written on line " + std::to_string(it->second));
@@ -341,12 +341,12 @@ private:
         }
     }
 
-    FlowParse result_;
-    bool started_ = false;
-    int startLine_ = 0;
-    int exitLine_ = 0;
-    std::set<std::int64_t> down_;
-    std::map<std::string, int> files_;
+    FlowParse _result;
+    bool _started = false;
+    int _startLine = 0;
+    int _exitLine = 0;
+    std::set<std::int64_t> _down;
+    std::map<std::string, int> _files;
 };
 
 }  // namespace

@@ -49,51 +49,51 @@ void collectTexts(const DisplayObject& obj, double parentAlpha, double w, double
 }  // namespace
 
 HeadlessHost::HeadlessHost(const PlatformConfig& config, const AppFactory& makeApp)
-    : platform_(std::make_unique<Platform>(config)) {
-    platform_->clock.setLocalTimeConverter(utcTime);
-    app_ = makeApp(*platform_);
+    : _platform(std::make_unique<Platform>(config)) {
+    _platform->clock.setLocalTimeConverter(utcTime);
+    _app = makeApp(*_platform);
 }
 
 HeadlessHost::~HeadlessHost() {
-    canvas_.reset();
-    app_.reset();
+    _canvas.reset();
+    _app.reset();
 }
 
 void HeadlessHost::start() {
-    if (app_) app_->start();
-    platform_->system.dispatchSystemEvent(SystemEvent::applicationStart);
-    platform_->system.deliverPending();
+    if (_app) _app->start();
+    _platform->system.dispatchSystemEvent(SystemEvent::applicationStart);
+    _platform->system.deliverPending();
     noteExitRequest();
 }
 
 void HeadlessHost::frame() {
-    if (ended_) return;
-    if (const int signal = signals_ ? signals_->pending() : 0) {
-        endingSignal_ = signal;
+    if (_ended) return;
+    if (const int signal = _signals ? _signals->pending() : 0) {
+        _endingSignal = signal;
         applicationEvent(SystemEvent::applicationExit);
         return;
     }
-    ++frames_;
+    ++_frames;
     // From the frame count rather than by adding, so that 3600 frames are exactly 60000 ms.
-    platform_->clock.setNow(static_cast<double>(frames_) * 1000.0 / 60.0);
-    platform_->step();
-    platform_->system.deliverPending();
+    _platform->clock.setNow(static_cast<double>(_frames) * 1000.0 / 60.0);
+    _platform->step();
+    _platform->system.deliverPending();
     noteExitRequest();
 }
 
 void HeadlessHost::advanceFrames(std::int64_t n) {
-    for (std::int64_t i = 0; i < n && !ended_; ++i) frame();
+    for (std::int64_t i = 0; i < n && !_ended; ++i) frame();
 }
 
 void HeadlessHost::advanceTime(double ms) {
-    const double target = platform_->clock.now() + ms;
+    const double target = _platform->clock.now() + ms;
     // A tolerance keeps 50 ms at three frames despite 1000/60 not being exact.
-    while (!ended_ && platform_->clock.now() < target - 1e-6) frame();
+    while (!_ended && _platform->clock.now() < target - 1e-6) frame();
 }
 
 void HeadlessHost::touch(TouchPhase phase, std::int64_t id, double x, double y) {
-    if (ended_) return;
-    platform_->input.dispatchTouch({phase, x, y, id, platform_->clock.now()});
+    if (_ended) return;
+    _platform->input.dispatchTouch({phase, x, y, id, _platform->clock.now()});
     noteExitRequest();
 }
 
@@ -140,25 +140,25 @@ void HeadlessHost::pinch(double cx, double cy, double d0, double d1, double ms, 
 }
 
 void HeadlessHost::dropApp() {
-    app_.reset();
+    _app.reset();
 }
 
 bool HeadlessHost::key(const std::string& name) {
-    if (ended_) return false;
-    const bool handled = platform_->input.dispatchKey({name, true});
+    if (_ended) return false;
+    const bool handled = _platform->input.dispatchKey({name, true});
     noteExitRequest();
     return handled;
 }
 
 void HeadlessHost::type(const std::string& text) {
-    for (std::size_t i = 0; i < text.size() && !ended_;) {
+    for (std::size_t i = 0; i < text.size() && !_ended;) {
         // Whole characters as a system sends them; a broken byte goes on its own.
         std::size_t n = 1;
         const auto lead = static_cast<unsigned char>(text[i]);
         const std::size_t want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
         while (n < want && i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80)
             ++n;
-        platform_->input.dispatchText({text.substr(i, n), platform_->clock.now()});
+        _platform->input.dispatchText({text.substr(i, n), _platform->clock.now()});
         noteExitRequest();
         i += n;
         frame();
@@ -166,67 +166,67 @@ void HeadlessHost::type(const std::string& text) {
 }
 
 void HeadlessHost::desktopKey(const DesktopKeyEvent& key) {
-    if (ended_) return;
+    if (_ended) return;
     DesktopKeyEvent e = key;
-    e.time = platform_->clock.now();
-    platform_->input.dispatchDesktopKey(e);
+    e.time = _platform->clock.now();
+    _platform->input.dispatchDesktopKey(e);
     noteExitRequest();
 }
 
 void HeadlessHost::setClipboard(const std::string& text) {
-    platform_->clipboard.setText(text);
+    _platform->clipboard.setText(text);
 }
 
 void HeadlessHost::applicationEvent(SystemEvent type) {
-    if (ended_) return;
-    platform_->system.dispatchSystemEvent(type);
-    if (type == SystemEvent::applicationExit) ended_ = true;
+    if (_ended) return;
+    _platform->system.dispatchSystemEvent(type);
+    if (type == SystemEvent::applicationExit) _ended = true;
     noteExitRequest();
 }
 
 void HeadlessHost::noteExitRequest() {
-    if (platform_->system.exitRequested()) ended_ = true;
+    if (_platform->system.exitRequested()) _ended = true;
 }
 
 Json HeadlessHost::dump() {
     Json out = Json::object();
-    if (app_) app_->writeDump(out);
+    if (_app) _app->writeDump(out);
 
-    const Display& display = platform_->display;
+    const Display& display = _platform->display;
     Json texts = Json::array();
     collectTexts(*display.stage(), 1.0, display.screenWidth(), display.screenHeight(), texts);
     out["texts"] = std::move(texts);
 
     Json sounds = Json::array();
-    for (const auto& r : platform_->audio.recordsSince(soundsDumped_))
+    for (const auto& r : _platform->audio.recordsSince(_soundsDumped))
         sounds.push_back({{"name", r.name}, {"pitch", rounded(r.pitch)}, {"time", rounded(r.time)}});
-    soundsDumped_ = platform_->audio.records().size();
+    _soundsDumped = _platform->audio.records().size();
     out["sounds"] = std::move(sounds);
 
-    const auto& opened = platform_->system.openedAddresses();
+    const auto& opened = _platform->system.openedAddresses();
     Json addresses = Json::array();
-    for (std::size_t i = addressesDumped_; i < opened.size(); ++i) addresses.push_back(opened[i]);
-    addressesDumped_ = opened.size();
+    for (std::size_t i = _addressesDumped; i < opened.size(); ++i) addresses.push_back(opened[i]);
+    _addressesDumped = opened.size();
     out["addresses"] = std::move(addresses);
 
-    const DeviceInfo& info = platform_->system.info();
-    out["time"] = rounded(platform_->clock.now());
-    out["frame"] = frames_;
+    const DeviceInfo& info = _platform->system.info();
+    out["time"] = rounded(_platform->clock.now());
+    out["frame"] = _frames;
     out["screen"] = {{"width", display.screenWidth()}, {"height", display.screenHeight()}};
     out["device"] = {{"model", info.model},
                      {"platform", info.platformName},
                      {"language", info.language},
                      {"country", info.country},
                      {"isSimulator", info.isSimulator}};
-    out["ended"] = ended_;
+    out["ended"] = _ended;
     return out;
 }
 
 bool HeadlessHost::shot(const std::string& path) {
-    const Display& display = platform_->display;
-    if (!canvas_) canvas_ = std::make_unique<SoftwareCanvas>(display.screenWidth(), display.screenHeight());
-    canvas_->render(*display.stage(), {0, 0, 0, 255});
-    return canvas_->savePng(path);
+    const Display& display = _platform->display;
+    if (!_canvas) _canvas = std::make_unique<SoftwareCanvas>(display.screenWidth(), display.screenHeight());
+    _canvas->render(*display.stage(), {0, 0, 0, 255});
+    return _canvas->savePng(path);
 }
 
 }  // namespace quillet

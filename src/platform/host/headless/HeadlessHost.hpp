@@ -21,8 +21,8 @@ public:
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-    Platform& platform() { return *platform_; }
-    HostedApp& app() { return *app_; }
+    Platform& platform() { return *_platform; }
+    HostedApp& app() { return *_app; }
 
     // Runs the start-up and raises "applicationStart", held until the application listens.
     void start();
@@ -30,7 +30,7 @@ public:
     void advanceFrames(std::int64_t n);
     // Whole frames until at least `ms` of virtual time have passed.
     void advanceTime(double ms);
-    std::uint64_t frameCount() const { return frames_; }
+    std::uint64_t frameCount() const { return _frames; }
 
     void touch(TouchPhase phase, std::int64_t id, double x, double y);
     // Gestures of finger 1 (and 2), the same in flows and unit tests: a tap is down, 50 ms, up;
@@ -56,12 +56,12 @@ public:
     void dropApp();
 
     // After "applicationExit", or once the application asked to end.
-    bool ended() const { return ended_; }
+    bool ended() const { return _ended; }
     // From now on a signal the watch received ends the run at the next frame, as "applicationExit"
     // does (the application saves).
-    void watchSignals(const SignalWatch* watch) { signals_ = watch; }
+    void watchSignals(const SignalWatch* watch) { _signals = watch; }
     // The signal that ended the run, 0 when none did.
-    int endingSignal() const { return endingSignal_; }
+    int endingSignal() const { return _endingSignal; }
 
     // The state for checks; sounds and addresses are those since the previous dump.
     Json dump();
@@ -71,15 +71,15 @@ public:
 private:
     void noteExitRequest();
 
-    std::unique_ptr<Platform> platform_;
-    std::unique_ptr<HostedApp> app_;
-    std::unique_ptr<SoftwareCanvas> canvas_;
-    std::uint64_t frames_ = 0;
-    std::size_t soundsDumped_ = 0;
-    std::size_t addressesDumped_ = 0;
-    bool ended_ = false;
-    const SignalWatch* signals_ = nullptr;
-    int endingSignal_ = 0;
+    std::unique_ptr<Platform> _platform;
+    std::unique_ptr<HostedApp> _app;
+    std::unique_ptr<SoftwareCanvas> _canvas;
+    std::uint64_t _frames = 0;
+    std::size_t _soundsDumped = 0;
+    std::size_t _addressesDumped = 0;
+    bool _ended = false;
+    const SignalWatch* _signals = nullptr;
+    int _endingSignal = 0;
 };
 
 }  // namespace quillet

@@ -23,7 +23,7 @@ int onIoError(Display*) {
 
 }  // namespace
 
-DisplayLossGuard::DisplayLossGuard(std::function<void()> lastWords) : lastWords_(std::move(lastWords)) {
+DisplayLossGuard::DisplayLossGuard(std::function<void()> lastWords) : _lastWords(std::move(lastWords)) {
     active = this;
 #ifdef QUILLET_HAVE_X11
     previous = XSetIOErrorHandler(onIoError);
@@ -49,7 +49,7 @@ void DisplayLossGuard::lost() {
     // Taken first, so that a second failure inside the last words cannot run them again.
     DisplayLossGuard* guard = active;
     active = nullptr;
-    if (guard && guard->lastWords_) guard->lastWords_();
+    if (guard && guard->_lastWords) guard->_lastWords();
     // No destructors: the display connection is dead and they would touch it.
     std::_Exit(kExitStatus);
 }

@@ -22,7 +22,7 @@ public:
     [[noreturn]] static void lost();
 
 private:
-    std::function<void()> lastWords_;
+    std::function<void()> _lastWords;
 };
 
 }  // namespace quillet

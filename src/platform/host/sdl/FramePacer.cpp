@@ -19,16 +19,16 @@ int ceilMs(double ms) {
 
 void FramePacer::frameDone(double now, bool moving) {
     if (!moving) {
-        ticking_ = false;
+        _ticking = false;
         return;
     }
-    if (!ticking_ || now > nextFrame_ + kMaxLagMs) nextFrame_ = now;
-    nextFrame_ += FrameTicker::kFrameMs;
-    ticking_ = true;
+    if (!_ticking || now > _nextFrame + kMaxLagMs) _nextFrame = now;
+    _nextFrame += FrameTicker::kFrameMs;
+    _ticking = true;
 }
 
 int FramePacer::waitMs(double now, double nextTimerDue) const {
-    if (ticking_) return ceilMs(nextFrame_ - now);
+    if (_ticking) return ceilMs(_nextFrame - now);
     if (nextTimerDue < 0) return kForever;
     return ceilMs(nextTimerDue - now);
 }

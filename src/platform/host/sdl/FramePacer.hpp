@@ -15,13 +15,13 @@ public:
     // How long to wait from `now` before the next tick; kForever when only input can start one.
     // `nextTimerDue` is negative when no timer is pending.
     int waitMs(double now, double nextTimerDue) const;
-    bool ticking() const { return ticking_; }
+    bool ticking() const { return _ticking; }
     // True when the tick planned for now is due.
-    bool due(double now) const { return ticking_ && now >= nextFrame_; }
+    bool due(double now) const { return _ticking && now >= _nextFrame; }
 
 private:
-    double nextFrame_ = 0;
-    bool ticking_ = true;  // start-up animates from the first frame
+    double _nextFrame = 0;
+    bool _ticking = true;  // start-up animates from the first frame
 };
 
 }  // namespace quillet

@@ -15,18 +15,18 @@ QuietStderr::QuietStderr() {
     std::fflush(stderr);
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null < 0) return;
-    saved_ = dup(STDERR_FILENO);
-    if (saved_ >= 0) dup2(null, STDERR_FILENO);
+    _saved = dup(STDERR_FILENO);
+    if (_saved >= 0) dup2(null, STDERR_FILENO);
     close(null);
 #endif
 }
 
 QuietStderr::~QuietStderr() {
 #ifdef QUILLET_HAS_FDS
-    if (saved_ < 0) return;
+    if (_saved < 0) return;
     std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
+    dup2(_saved, STDERR_FILENO);
+    close(_saved);
 #endif
 }
 

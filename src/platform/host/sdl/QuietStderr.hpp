@@ -13,7 +13,7 @@ public:
     QuietStderr& operator=(const QuietStderr&) = delete;
 
 private:
-    int saved_ = -1;
+    int _saved = -1;
 };
 
 }  // namespace quillet

@@ -6,7 +6,7 @@ namespace {
 
 class SdlWindowDriver : public WindowDriver {
 public:
-    double now() override { return static_cast<double>(SDL_GetTicks64() - start_); }
+    double now() override { return static_cast<double>(SDL_GetTicks64() - _start); }
     bool waitEvent(SDL_Event& e, int timeoutMs) override {
         return (timeoutMs == kForever ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs)) != 0;
     }
@@ -14,7 +14,7 @@ public:
     void present(SDL_Renderer* renderer) override { SDL_RenderPresent(renderer); }
 
 private:
-    Uint64 start_ = SDL_GetTicks64();
+    Uint64 _start = SDL_GetTicks64();
 };
 
 }  // namespace

@@ -28,65 +28,65 @@ bool ctrlHeld() {
 
 WindowLoop::WindowLoop(Platform& platform, HostedApp& app, SDL_Window* window, SDL_Renderer* sdl,
                        WindowDriver& driver, bool stats, const SignalWatch& signals)
-    : platform_(platform),
-      app_(app),
-      window_(window),
-      sdl_(sdl),
-      driver_(driver),
-      renderer_(sdl),
-      mapper_(platform.system.info().screenWidth, platform.system.info().screenHeight),
-      stats_(stats),
-      signals_(signals) {
-    touches_.reserve(16);
+    : _platform(platform),
+      _app(app),
+      _window(window),
+      _sdl(sdl),
+      _driver(driver),
+      _renderer(sdl),
+      _mapper(platform.system.info().screenWidth, platform.system.info().screenHeight),
+      _stats(stats),
+      _signals(signals) {
+    _touches.reserve(16);
 }
 
 int WindowLoop::run() {
-    app_.start();
-    if (!platform_.system.refusal().empty()) return kRefused;
-    SDL_ShowWindow(window_);
-    platform_.system.dispatchSystemEvent(SystemEvent::applicationStart);
-    while (running_) {
+    _app.start();
+    if (!_platform.system.refusal().empty()) return kRefused;
+    SDL_ShowWindow(_window);
+    _platform.system.dispatchSystemEvent(SystemEvent::applicationStart);
+    while (_running) {
         waitForWork();
-        if (const int signal = signals_.pending(); signal && running_) {
-            endedBySignal_ = true;
+        if (const int signal = _signals.pending(); signal && _running) {
+            _endedBySignal = true;
             exit();
             return endingStatus(128 + signal);
         }
-        if (!running_ || platform_.system.exitRequested()) break;
+        if (!_running || _platform.system.exitRequested()) break;
         const double t = now();
         report(t);
         // At rest only input and due timers start a tick; mouse motion without a press
         // reaches nobody.
-        const double nextTimer = platform_.timers.nextDue();
+        const double nextTimer = _platform.timers.nextDue();
         const bool timerDue = nextTimer >= 0 && nextTimer <= t;
-        if (!pacer_.due(t) && !poked_ && !timerDue && !(damaged_ && !suspended_)) continue;
-        poked_ = false;
-        platform_.clock.setNow(t);
-        mapper_.frame(t, touches_);
+        if (!_pacer.due(t) && !_poked && !timerDue && !(_damaged && !_suspended)) continue;
+        _poked = false;
+        _platform.clock.setNow(t);
+        _mapper.frame(t, _touches);
         deliverTouches();
-        platform_.step();
-        platform_.system.deliverPending();
-        ++ticks_;
-        if (platform_.system.exitRequested()) break;
+        _platform.step();
+        _platform.system.deliverPending();
+        ++_ticks;
+        if (_platform.system.exitRequested()) break;
         bool changed = false;
-        if (!suspended_) {
-            changed = signature_.record(*platform_.display.stage(), platform_.system.info().screenWidth,
-                                        platform_.system.info().screenHeight);
-            if (changed || damaged_) {
-                renderer_.render(*platform_.display.stage(), {0, 0, 0, 255});
-                driver_.present(sdl_);
-                ++presented_;
-                damaged_ = false;
+        if (!_suspended) {
+            changed = _signature.record(*_platform.display.stage(), _platform.system.info().screenWidth,
+                                        _platform.system.info().screenHeight);
+            if (changed || _damaged) {
+                _renderer.render(*_platform.display.stage(), {0, 0, 0, 255});
+                _driver.present(_sdl);
+                ++_presented;
+                _damaged = false;
             }
         }
         // A picture that changed may go on changing through a layout pass nobody reports.
-        pacer_.frameDone(t, platform_.frames.busy() || mapper_.fingersDown() || changed);
+        _pacer.frameDone(t, _platform.frames.busy() || _mapper.fingersDown() || changed);
     }
     return endingStatus(0);
 }
 
 int WindowLoop::endingStatus(int hostStatus) const {
-    const int own = app_.exitStatus();
+    const int own = _app.exitStatus();
     return own ? own : hostStatus;
 }
 
@@ -94,62 +94,62 @@ int WindowLoop::endingStatus(int hostStatus) const {
 // next timer is due.
 void WindowLoop::waitForWork() {
     for (;;) {
-        platform_.clock.setNow(now());
-        int wait = pacer_.waitMs(now(), platform_.timers.nextDue());
-        if (stats_) wait = wait == FramePacer::kForever ? msToReport() : std::min(wait, msToReport());
-        if (signals_.pending()) return;
+        _platform.clock.setNow(now());
+        int wait = _pacer.waitMs(now(), _platform.timers.nextDue());
+        if (_stats) wait = wait == FramePacer::kForever ? msToReport() : std::min(wait, msToReport());
+        if (_signals.pending()) return;
         wait = wait == FramePacer::kForever ? kSignalCheckMs : std::min(wait, kSignalCheckMs);
         SDL_Event e;
-        if (!driver_.waitEvent(e, wait)) return;
-        platform_.clock.setNow(now());
+        if (!_driver.waitEvent(e, wait)) return;
+        _platform.clock.setNow(now());
         handle(e);
-        while (running_ && driver_.pollEvent(e)) handle(e);
-        if (!running_ || platform_.system.exitRequested()) return;
-        if (!pacer_.ticking()) return;
+        while (_running && _driver.pollEvent(e)) handle(e);
+        if (!_running || _platform.system.exitRequested()) return;
+        if (!_pacer.ticking()) return;
     }
 }
 
 int WindowLoop::msToReport() const {
-    return std::max(0, static_cast<int>(std::ceil(nextReport_ - now())));
+    return std::max(0, static_cast<int>(std::ceil(_nextReport - now())));
 }
 
 // Once a second with --frame-stats: how many ticks ran and frames were presented.
 void WindowLoop::report(double t) {
-    if (!stats_ || t < nextReport_) return;
+    if (!_stats || t < _nextReport) return;
     std::fprintf(stderr, "quillet: %llu ticks, %llu frames presented in the last second\n",
-                 static_cast<unsigned long long>(ticks_ - reportedTicks_),
-                 static_cast<unsigned long long>(presented_ - reportedPresented_));
-    reportedTicks_ = ticks_;
-    reportedPresented_ = presented_;
-    nextReport_ = t + 1000;
+                 static_cast<unsigned long long>(_ticks - _reportedTicks),
+                 static_cast<unsigned long long>(_presented - _reportedPresented));
+    _reportedTicks = _ticks;
+    _reportedPresented = _presented;
+    _nextReport = t + 1000;
 }
 
 double WindowLoop::now() const {
-    return driver_.now();
+    return _driver.now();
 }
 
 void WindowLoop::deliverTouches() {
-    if (!touches_.empty()) poked_ = true;
-    for (const TouchEvent& t : touches_) platform_.input.dispatchTouch(t);
-    touches_.clear();
+    if (!_touches.empty()) _poked = true;
+    for (const TouchEvent& t : _touches) _platform.input.dispatchTouch(t);
+    _touches.clear();
 }
 
 void WindowLoop::lifecycle(bool suspend) {
-    if (suspend == suspended_) return;
-    suspended_ = suspend;
-    poked_ = true;
-    if (!suspend) damaged_ = true;
+    if (suspend == _suspended) return;
+    _suspended = suspend;
+    _poked = true;
+    if (!suspend) _damaged = true;
     if (suspend) {
-        mapper_.liftAll(now(), touches_);
+        _mapper.liftAll(now(), _touches);
         deliverTouches();
     }
-    platform_.system.dispatchSystemEvent(suspend ? SystemEvent::applicationSuspend
+    _platform.system.dispatchSystemEvent(suspend ? SystemEvent::applicationSuspend
                                                  : SystemEvent::applicationResume);
 }
 
 void WindowLoop::exit() {
-    platform_.system.dispatchSystemEvent(SystemEvent::applicationExit);
-    running_ = false;
+    _platform.system.dispatchSystemEvent(SystemEvent::applicationExit);
+    _running = false;
 }
 
 void WindowLoop::handle(const SDL_Event& e) {
@@ -176,55 +176,55 @@ void WindowLoop::handle(const SDL_Event& e) {
                     lifecycle(false);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    mapper_.liftAll(t, touches_);
+                    _mapper.liftAll(t, _touches);
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    damaged_ = true;
+                    _damaged = true;
                     break;
                 default:
                     break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            mapper_.buttonDown(e.button.which, buttonOf(e.button.button), e.button.x, e.button.y, ctrlHeld(),
-                               t, touches_);
+            _mapper.buttonDown(e.button.which, buttonOf(e.button.button), e.button.x, e.button.y, ctrlHeld(),
+                               t, _touches);
             break;
         case SDL_MOUSEBUTTONUP:
-            mapper_.buttonUp(e.button.which, buttonOf(e.button.button), e.button.x, e.button.y, t, touches_);
+            _mapper.buttonUp(e.button.which, buttonOf(e.button.button), e.button.x, e.button.y, t, _touches);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) {
-                pointerX_ = e.motion.x;
-                pointerY_ = e.motion.y;
+                _pointerX = e.motion.x;
+                _pointerY = e.motion.y;
             }
-            mapper_.pointerMoved(e.motion.which, e.motion.x, e.motion.y, t, touches_);
+            _mapper.pointerMoved(e.motion.which, e.motion.x, e.motion.y, t, _touches);
             break;
         case SDL_MOUSEWHEEL: {
             float notches = e.wheel.preciseY;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-            mapper_.wheel(e.wheel.which, notches, pointerX_, pointerY_, ctrlHeld(), t, touches_);
+            _mapper.wheel(e.wheel.which, notches, _pointerX, _pointerY, ctrlHeld(), t, _touches);
             break;
         }
         case SDL_FINGERDOWN:
-            mapper_.fingerDown(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t, touches_);
+            _mapper.fingerDown(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t, _touches);
             break;
         case SDL_FINGERMOTION:
-            mapper_.fingerMoved(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t, touches_);
+            _mapper.fingerMoved(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t, _touches);
             break;
         case SDL_FINGERUP:
-            mapper_.fingerUp(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t, touches_);
+            _mapper.fingerUp(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t, _touches);
             break;
         case SDL_KEYDOWN:
         case SDL_TEXTINPUT:
-            if (deliverSdlKeyboardEvent(e, platform_)) poked_ = true;
+            if (deliverSdlKeyboardEvent(e, _platform)) _poked = true;
             break;
         case SDL_RENDER_DEVICE_RESET:
-            renderer_.releaseTextures();
-            damaged_ = true;
+            _renderer.releaseTextures();
+            _damaged = true;
             break;
         case SDL_RENDER_TARGETS_RESET:
-            damaged_ = true;
+            _damaged = true;
             break;
         default:
             break;

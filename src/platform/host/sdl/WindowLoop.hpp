@@ -35,10 +35,10 @@ public:
     static constexpr int kSignalCheckMs = 200;
 
     // Frames ticked and presented so far.
-    std::uint64_t ticks() const { return ticks_; }
-    std::uint64_t presented() const { return presented_; }
+    std::uint64_t ticks() const { return _ticks; }
+    std::uint64_t presented() const { return _presented; }
     // Whether the run ended by a signal.
-    bool endedBySignal() const { return endedBySignal_; }
+    bool endedBySignal() const { return _endedBySignal; }
 
 private:
     void waitForWork();
@@ -51,26 +51,26 @@ private:
     void handle(const SDL_Event& e);
     int endingStatus(int hostStatus) const;
 
-    Platform& platform_;
-    HostedApp& app_;
-    SDL_Window* window_;
-    SDL_Renderer* sdl_;
-    WindowDriver& driver_;
-    Renderer renderer_;
-    DesktopTouchMapper mapper_;
-    std::vector<TouchEvent> touches_;
-    double pointerX_ = 0, pointerY_ = 0;
-    bool running_ = true;
-    bool suspended_ = false;
-    bool endedBySignal_ = false;
-    FrameSignature signature_;
-    FramePacer pacer_;
-    bool poked_ = false;    // input or a lifecycle change reached the application since the last tick
-    bool damaged_ = false;  // the window lost or resized its pixels: draw even an unchanged frame
-    bool stats_;
-    const SignalWatch& signals_;
-    std::uint64_t ticks_ = 0, presented_ = 0, reportedTicks_ = 0, reportedPresented_ = 0;
-    double nextReport_ = 1000;
+    Platform& _platform;
+    HostedApp& _app;
+    SDL_Window* _window;
+    SDL_Renderer* _sdl;
+    WindowDriver& _driver;
+    Renderer _renderer;
+    DesktopTouchMapper _mapper;
+    std::vector<TouchEvent> _touches;
+    double _pointerX = 0, _pointerY = 0;
+    bool _running = true;
+    bool _suspended = false;
+    bool _endedBySignal = false;
+    FrameSignature _signature;
+    FramePacer _pacer;
+    bool _poked = false;    // input or a lifecycle change reached the application since the last tick
+    bool _damaged = false;  // the window lost or resized its pixels: draw even an unchanged frame
+    bool _stats;
+    const SignalWatch& _signals;
+    std::uint64_t _ticks = 0, _presented = 0, _reportedTicks = 0, _reportedPresented = 0;
+    double _nextReport = 1000;
 };
 
 }  // namespace quillet
