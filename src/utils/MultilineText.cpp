@@ -57,7 +57,7 @@ void MultilineText::layout(Display& display, const std::string& font, double siz
 
 // The bytes of the start of `word` to put on `line` (left showing the last width tried): as many
 // whole clusters as fit, after the last '/' among them when there is one (a path breaks between
-// its folders), at least one cluster so that every line takes something.
+// its folders), else after the last '-', at least one cluster so that every line takes something.
 std::size_t MultilineText::fittingPiece(TextObject& line, std::string_view word, double width) {
     std::vector<std::size_t> ends;  // after each cluster
     for (std::size_t at = 0; at < word.size();) {
@@ -80,9 +80,13 @@ std::size_t MultilineText::fittingPiece(TextObject& line, std::string_view word,
     if (low == 0) return ends.front();
     const std::size_t end = ends[low - 1];
     if (end == word.size()) return end;
-    // A lone leading '/' would make a line of its own.
-    const std::size_t slash = word.substr(0, end).find_last_of('/');
-    return slash != std::string_view::npos && slash > 0 ? slash + 1 : end;
+    // Between folders, else between the parts of a hyphenated name; a mark at the very start
+    // would make a line of its own.
+    const std::string_view piece = word.substr(0, end);
+    for (const char mark : {'/', '-'})
+        if (const std::size_t at = piece.find_last_of(mark); at != std::string_view::npos && at > 0)
+            return at + 1;
+    return end;
 }
 
 }  // namespace quillet

@@ -14,7 +14,7 @@ class Display;
 
 // A block of text lines wrapped at spaces to a width, laid out once when made.
 // Every line begins with a space; a word wider than the width (a file's path) is broken over
-// lines of its own, after a '/' where it has one, so no line runs past the width.
+// lines of its own, after a '/' (or else a '-') where it has one, so no line runs past the width.
 class MultilineText : public Group {
 public:
     static std::shared_ptr<MultilineText> create(Display& display, std::string text, std::string font,
