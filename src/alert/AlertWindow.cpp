@@ -41,8 +41,8 @@ AlertWindow::~AlertWindow() {
 
 std::shared_ptr<AlertWindow> AlertWindow::create(const std::shared_ptr<AlertShared>& shared, std::string text,
                                                  std::vector<std::string> labels) {
+    if (!shared || labels.empty() || labels.size() > shared->buttons.freeCount()) return nullptr;
     auto w = std::make_shared<AlertWindow>(Key{}, shared, std::move(text), std::move(labels));
-    if (!shared || w->data.empty() || w->data.size() > shared->buttons.freeCount()) return w;
     AlertShared& s = *shared;
     AlertContext& c = s.context;
 

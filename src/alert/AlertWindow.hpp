@@ -30,13 +30,16 @@ class AlertWindow : public EventDispatcher<AlertEvent>, public std::enable_share
     struct Key {};  // windows are made through `create` only
 
 public:
+    // `refused` is a window's state until it is shown; `create` hands out none in it.
     enum class State { refused, entering, open, leaving, removed };
 
-    // Creates and shows the window at once. The window is refused (never shown, holds nothing,
-    // never announces) when it asks for no button or for more buttons than the pool has free:
-    // its answers would otherwise mean something else than the caller's labels.
-    static std::shared_ptr<AlertWindow> create(const std::shared_ptr<AlertShared>& shared, std::string text,
-                                               std::vector<std::string> labels);
+    // Creates and shows the window at once. The window is refused (nothing is made or shown)
+    // when it asks for no button or for more buttons than the pool has free: its answers would
+    // otherwise mean something else than the caller's labels. A refused window would never
+    // announce, so its caller would wait for good; it has nothing to wait on instead.
+    [[nodiscard]] static std::shared_ptr<AlertWindow> create(const std::shared_ptr<AlertShared>& shared,
+                                                             std::string text,
+                                                             std::vector<std::string> labels);
     AlertWindow(Key, const std::shared_ptr<AlertShared>& shared, std::string text,
                 std::vector<std::string> labels);
     AlertWindow(const AlertWindow&) = delete;

@@ -22,8 +22,9 @@ public:
     Alerts& operator=(const Alerts&) = delete;
 
     // A window with the message and one button per label (one to five), shown at once; listen
-    // to its "onClick". A window that cannot be shown whole is refused (see AlertWindow::create).
-    std::shared_ptr<AlertWindow> show(std::string message, std::vector<std::string> labels);
+    // to its "onClick". Nothing when the window cannot be shown whole (see AlertWindow::create):
+    // the caller then has its answer at once, that no one was asked.
+    [[nodiscard]] std::shared_ptr<AlertWindow> show(std::string message, std::vector<std::string> labels);
     // True from a window's creation until its dismissal starts.
     bool active() const { return _shared->active; }
     std::shared_ptr<AlertWindow> instance() const { return _shared->instance.lock(); }

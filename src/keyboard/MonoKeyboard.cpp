@@ -12,6 +12,7 @@
 #include "platform/time/FrameTicker.hpp"
 #include "settings/SettingsManager.hpp"
 #include "sound/SoundManager.hpp"
+#include "utils/Graphemes.hpp"
 #include "utils/Utf8.hpp"
 
 namespace quillet {
@@ -24,11 +25,12 @@ RectShapePtr areaRect(Display& d, const GroupPtr& parent, double w, double h) {
     return r;
 }
 
-// The characters of a text, whole ones only; the callers clean the text first.
+// The characters of a text as a reader sees them: a flag or joined emoji comes whole, so the
+// 30-character cut never keeps half of one. The callers clean the text first.
 template <class Fn>
 void eachCharacter(std::string_view text, Fn fn) {
     for (std::size_t i = 0; i < text.size();) {
-        const auto n = static_cast<std::size_t>(Utf8::byte(text, static_cast<int>(i) + 1));
+        const std::size_t n = Graphemes::firstBytes(text.substr(i));
         if (!fn(text.substr(i, n))) return;
         i += n;
     }

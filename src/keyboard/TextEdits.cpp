@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "utils/Graphemes.hpp"
 #include "utils/Utf8.hpp"
 
 namespace quillet::TextEdits {
@@ -53,7 +54,15 @@ Edit insertAt(Utf8& utf8, std::string_view text, int cursor, std::string_view in
     joined += insertion;
     joined += utf8.sub(text, cursor + 1);
     Edit e;
-    e.text = utf8.len(joined) > limit ? utf8.sub(joined, 1, limit) : std::move(joined);
+    const int kept = Graphemes::wholeWithin(joined, limit);
+    if (kept < cursor) {
+        // The insertion would join the cluster before it, which then no longer fits: it is lost
+        // like a character typed at the end of a full text.
+        e.text = utf8.sub(text, 1, Graphemes::wholeWithin(text, limit));
+        e.cursor = std::min(cursor, utf8.len(e.text));
+        return e;
+    }
+    e.text = kept < utf8.len(joined) ? utf8.sub(joined, 1, kept) : std::move(joined);
     e.cursor = std::min(cursor + utf8.len(insertion), utf8.len(e.text));
     return e;
 }

@@ -20,9 +20,11 @@ struct Edit {
 // breaks (a CR LF pair counts once), tabs and every other control character become spaces.
 std::string cleanText(std::string_view raw);
 
-// The insertion at the cursor (clamped to the text), the result cut to its first `limit`
-// characters; the cursor goes after what was inserted, never beyond the text. A character
-// inserted into a full text pushes the last one out; one typed at the end of it is lost.
+// The insertion at the cursor (clamped to the text), the result cut to at most `limit`
+// characters, before the first cluster that would not fit whole (a flag, joined emoji, a letter
+// and its marks are never split); the cursor goes after what was inserted, never beyond the
+// text. A character inserted into a full text pushes the last cluster out; one typed at the end
+// of it is lost, as is one that would join the cluster before it past the limit.
 Edit insertAt(Utf8& utf8, std::string_view text, int cursor, std::string_view insertion, int limit);
 // The characters from index `start` to index `end` taken out; the cursor at `start`.
 Edit removeRange(Utf8& utf8, std::string_view text, int start, int end);

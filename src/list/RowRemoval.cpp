@@ -33,11 +33,13 @@ void RowRemoval::removeTouchedRow(ListView& view) {
         return;
     }
     std::weak_ptr<char> alive = _alive;
-    _ask(
+    const bool asked = _ask(
         "The list contains " + std::to_string(node.childCount()) + " items. Do you want to delete this list?",
         {"Yes", "No"}, [this, alive](int choice) {
             if (!alive.expired()) answered(choice);
         });
+    // Unasked, the list is kept, as on "No": nothing else would bring the view back to rest.
+    if (!asked) answered(2);
 }
 
 void RowRemoval::answered(int choice) {

@@ -15,12 +15,14 @@ class ListViewButton;
 class RowEditing;
 
 // Asks the user a question in an alert window; `answer` gets the 1-based index of the button.
-using AskUser = std::function<void(const std::string& message, const std::vector<std::string>& labels,
+// False when the question could not be asked (no window can be shown now): `answer` never comes.
+using AskUser = std::function<bool(const std::string& message, const std::vector<std::string>& labels,
                                    std::function<void(int choice)> answer)>;
 
 // Removes a row from its list: it slides out to the left, folds away while the rows below move
 // up (the next row sliding in from the bottom), and is dropped from the list. A list that still
-// holds items is removed only after the user says yes; on no, a name erased by editing comes back.
+// holds items is removed only after the user says yes; on no, or when the question cannot be
+// asked, a name erased by editing comes back.
 class RowRemoval {
 public:
     // `editing` remembers the text a row had before its last edit.

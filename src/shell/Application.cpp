@@ -326,13 +326,14 @@ void Application::makeTextEntry() {
     const AskUser ask = [this](const std::string& message, const std::vector<std::string>& labels,
                                std::function<void(int)> answer) {
         auto window = alerts->show(message, labels);
-        if (!window) return;
+        if (!window) return false;
         window->addEventListener(
             AlertEvent::onClick, this,
             [answer = std::move(answer), count = static_cast<int>(labels.size())](const Event& e) {
                 answer(e.value.value_or(count));
             },
             _alive);
+        return true;
     };
     rowRemoval = std::make_unique<RowRemoval>(*lists, *listServices, ask, listWiring);
     textEntry = std::make_unique<KeyBoard>(KeyBoard::Parts{

@@ -1,6 +1,7 @@
 #include "utils/MultilineText.hpp"
 
 #include "platform/display/Display.hpp"
+#include "utils/Graphemes.hpp"
 #include "utils/Utf8.hpp"
 
 namespace quillet {
@@ -33,14 +34,59 @@ void MultilineText::layout(Display& display, const std::string& font, double siz
     for (const std::string& word : *utf8.split(_text, " ")) {
         const std::string previous = line->text();
         line->setText(previous + " " + word);
-        // A word that overflows an empty line keeps it rather than leaving a blank line above.
-        if (line->width() > width && lineHasWords) {
+        if (line->width() <= width) {
+            lineHasWords = true;
+            continue;
+        }
+        // A word that does not fit starts a line, the first one when it is still empty rather
+        // than leaving it blank; one wider than a whole line is broken over lines of its own.
+        if (lineHasWords) {
             line->setText(previous);
             line = makeLine();
-            line->setText(" " + word);
         }
+        std::string_view rest = word;
+        for (std::size_t piece; (piece = fittingPiece(*line, rest, width)) < rest.size();
+             rest.remove_prefix(piece)) {
+            line->setText(" " + std::string(rest.substr(0, piece)));
+            line = makeLine();
+        }
+        line->setText(" " + std::string(rest));
         lineHasWords = true;
     }
+}
+
+// The bytes of the start of `word` to put on `line` (left showing the last width tried): as many
+// whole clusters as fit, after the last '/' among them when there is one (a path breaks between
+// its folders), else after the last '-', at least one cluster so that every line takes something.
+std::size_t MultilineText::fittingPiece(TextObject& line, std::string_view word, double width) {
+    std::vector<std::size_t> ends;  // after each cluster
+    for (std::size_t at = 0; at < word.size();) {
+        at += Graphemes::firstBytes(word.substr(at));
+        ends.push_back(at);
+    }
+    auto fits = [&](std::size_t end) {
+        line.setText(" " + std::string(word.substr(0, end)));
+        return line.width() <= width;
+    };
+    // Widths grow with the piece: the last end that fits, found in halves.
+    std::size_t low = 0, high = ends.size();  // ends[0, low) fit, ends[high, …) do not
+    while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        if (fits(ends[mid]))
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low == 0) return ends.front();
+    const std::size_t end = ends[low - 1];
+    if (end == word.size()) return end;
+    // Between folders, else between the parts of a hyphenated name; a mark at the very start
+    // would make a line of its own.
+    const std::string_view piece = word.substr(0, end);
+    for (const char mark : {'/', '-'})
+        if (const std::size_t at = piece.find_last_of(mark); at != std::string_view::npos && at > 0)
+            return at + 1;
+    return end;
 }
 
 }  // namespace quillet

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/display/Group.hpp"
@@ -11,7 +13,8 @@ namespace quillet {
 class Display;
 
 // A block of text lines wrapped at spaces to a width, laid out once when made.
-// Every line begins with a space; a word wider than the width stands alone and overflows.
+// Every line begins with a space; a word wider than the width (a file's path) is broken over
+// lines of its own, after a '/' (or else a '-') where it has one, so no line runs past the width.
 class MultilineText : public Group {
 public:
     static std::shared_ptr<MultilineText> create(Display& display, std::string text, std::string font,
@@ -31,6 +34,7 @@ public:
 
 private:
     void layout(Display& display, const std::string& font, double size, double width);
+    static std::size_t fittingPiece(TextObject& line, std::string_view word, double width);
 
     std::string _text;
     double _lineSpacing = 10;

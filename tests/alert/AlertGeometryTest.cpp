@@ -96,6 +96,59 @@ TEST_P(AlertPanel, ALongerMessageMovesTheButtonsDownByItsExtraLines) {
                 0.45 * R + lines.front()->y, 1e-9);
 }
 
+// A word wider than the panel (a file's path in a message about the store) is broken where it
+// fits, a path after one of its '/', so that on every device every line stays inside the panel
+// and nothing of the message is lost.
+TEST(AlertMessage, AWordWiderThanThePanelIsBrokenInsideIt) {
+    const std::string path = "/home/someone/.local/share/quillet/database.db";
+    const std::string word(70, 'W');
+    struct Message {
+        std::string text;
+        bool atSlash;  // its widest word is a path wider than every panel
+    };
+    const Message messages[] = {
+        {"Your lists in " + path + path + " are in use by another program. Quillet keeps trying.", true},
+        {"A" + word + " and " + word, false},
+        {"The folder " + path + " cannot be written.", false},
+    };
+    auto withoutSpaces = [](std::string s) {
+        std::erase(s, ' ');
+        return s;
+    };
+    for (const DevicePreset& device : devicePresets()) {
+        SCOPED_TRACE(device.name);
+        AlertApp app(std::string(device.name));
+        for (const auto& [message, atSlash] : messages) {
+            SCOPED_TRACE(message);
+            auto w = app.show(message, {"OK"});
+            ASSERT_TRUE(w);
+            app.settle();
+            const Bounds panel = w->panel->screenBounds();
+            const auto& g = app.alerts().geometry();
+            std::string shown;
+            bool brokenAfterSlash = false;
+            for (const TextObjectPtr& line : w->message->lines()) {
+                const Bounds b = line->screenBounds();
+                EXPECT_GE(b.xMin, panel.xMin);
+                EXPECT_LE(b.xMax, panel.xMax) << line->text();
+                EXPECT_LE(b.width(), g.messageWidth()) << line->text();
+                EXPECT_FALSE(line->text().empty());
+                brokenAfterSlash |= line->text().ends_with('/');
+                shown += line->text();
+            }
+            EXPECT_EQ(withoutSpaces(shown), withoutSpaces(message));
+            EXPECT_GT(w->message->lines().size(), 1u);
+            if (atSlash) {
+                EXPECT_TRUE(brokenAfterSlash);
+            }
+            const Bounds button = app.buttonBounds(*w, 1);
+            EXPECT_GT(button.yMin, w->message->screenBounds().yMax);
+            app.alerts().cancel();
+            app.h.waitMs(200);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, AlertPanel,
                          ::testing::Values(DeviceCase{"iphone", 0.9}, DeviceCase{"ipad", 0.72},
                                            DeviceCase{"android", 0.9}, DeviceCase{"kindle", 0.72}),

@@ -95,21 +95,22 @@ TEST_P(AlertRefusal, AWindowNeedingMoreThanTheFreeButtonsIsRefusedWholesale) {
     labels.clear();
     for (int i = 1; i <= c.asked; ++i) labels.push_back("B" + std::to_string(i));
 
-    auto refused = app.show("Second", labels);
+    // The caller sees the refusal: it has no window to wait on for an answer that never comes.
+    EXPECT_FALSE(app.show("Second", labels));
     ClickLog log;
-    log.listen(app, *refused);
-    EXPECT_TRUE(refused->isRefused());
-    EXPECT_FALSE(refused->group);
-    EXPECT_TRUE(refused->_button.empty());
+    if (first) log.listen(app, *first);
+    EXPECT_EQ(app.alerts().shown().size(), c.alreadyOpen ? 1u : 0u);
     EXPECT_EQ(app.alerts().freeButtonCount(), free);
     EXPECT_EQ(app.h.app->inputCapture.active(), captured);
     EXPECT_EQ(app.alerts().active(), c.alreadyOpen > 0);
     EXPECT_EQ(app.alerts().instance(), first);
     EXPECT_EQ(app.h.soundCount(), sounds);
-    refused->dismiss(1);
     app.alerts().cancel();  // reaches the first window only
     app.h.waitMs(300);
-    EXPECT_TRUE(log.clicks.empty());
+    ASSERT_EQ(log.clicks.size(), c.alreadyOpen ? 1u : 0u);
+    if (first) {
+        EXPECT_EQ(log.clicks[0].value, c.alreadyOpen);
+    }
     EXPECT_EQ(app.alerts().freeButtonCount(), AlertButtonPool::kCount);
     EXPECT_FALSE(app.h.app->inputCapture.active());
     expectPoolWhole(app.alerts(), "after");
@@ -177,9 +178,14 @@ void runAlertMonkey(std::uint64_t seed, double seconds) {
         std::vector<std::string> labels;
         for (int i = 1; i <= n; ++i) labels.push_back("Choice " + std::to_string(i));
         auto w = app.show("Question " + std::to_string(kept.size()), labels);
-        kept.push_back(w);
         ++opened;
-        refused += w->isRefused() ? 1 : 0;
+        if (!w) {
+            ASSERT_TRUE(n == 0 || static_cast<std::size_t>(n) > app.alerts().freeButtonCount());
+            ++refused;
+            return;
+        }
+        ASSERT_TRUE(n >= 1 && static_cast<std::size_t>(n) <= AlertButtonPool::kCount);
+        kept.push_back(w);
         const AlertWindow* key = w.get();
         w->addEventListener(AlertEvent::onClick, key, [&, key, n, depth](const Event& e) {
             ++answers[key];
@@ -214,15 +220,10 @@ void runAlertMonkey(std::uint64_t seed, double seconds) {
         }
         for (const auto& w : kept) {
             ASSERT_LE(answers[w.get()], 1) << what;
-            const bool gone = w->state() == AlertWindow::State::removed || w->isRefused();
-            if (gone) {
-                for (const auto& b : w->_button) ASSERT_FALSE(b->graphics) << what;
-            }
+            ASSERT_FALSE(w->isRefused()) << what;
             if (w->state() == AlertWindow::State::removed) {
+                for (const auto& b : w->_button) ASSERT_FALSE(b->graphics) << what;
                 ASSERT_EQ(answers[w.get()], 1) << what;
-            }
-            if (w->isRefused()) {
-                ASSERT_EQ(answers[w.get()], 0) << what;
             }
         }
     };

@@ -1,6 +1,8 @@
 // The computer's own keyboard while the on-screen one is up: typed text through the same typing
 // (case, the 30-character cut, "onKey"), the editing keys, the clipboard, and text that arrives
 // broken or with control characters.
+#include <tuple>
+
 #include "KeyboardRig.hpp"
 #include "keyboard/DesktopTyping.hpp"
 #include "keyboard/TextEdits.hpp"
@@ -43,6 +45,58 @@ TEST(DesktopTyping, TheThirtyCharacterCutHolds) {
     EXPECT_EQ(rig.text(), "abcdefghijklmnopqrstuvwxyz1234");
     EXPECT_EQ(keys, 7);
     EXPECT_EQ(rig.keyboard->cursorIndex(), 30);
+}
+
+// The cut stays at 30 code points and stops before a flag or joined emoji that would not fit
+// whole, so no half of one is ever kept, however the text comes in.
+TEST(DesktopTyping, TheThirtyCharacterCutNeverSplitsACharacter) {
+    const std::string france = "\U0001F1EB\U0001F1F7";
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+    const std::string man = "\U0001F468";
+    auto a = [](int n) { return std::string(static_cast<std::size_t>(n), 'a'); };
+    struct Case {
+        const char* what;
+        std::string before;
+        bool atStart;  // the cursor at the start instead of the end
+        std::string pasted, want;
+        int cursor;
+    };
+    const Case cases[] = {
+        {"a flag that fits", a(28), false, france, a(28) + france, 30},
+        {"a flag past the limit", a(29), false, france + "b", a(29), 29},
+        {"a family that fits", a(25), false, family, a(25) + family, 30},
+        {"a family past the limit", a(26), false, family, a(26), 26},
+        {"fifteen flags", "", false,
+         france + france + france + france + france + france + france + france + france + france + france +
+             france + france + france + france + france,
+         france + france + france + france + france + france + france + france + france + france + france +
+             france + france + france + france,
+         30},
+        {"a flag pushed out whole", a(28) + france, true, "x", "x" + a(28), 1},
+        {"a joiner that would join past the limit", a(29) + man, false, "\u200D\U0001F469", a(29) + man, 30},
+        {"thirty code points still", "", false, a(40), a(30), 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesktopRig rig;
+        rig.open(c.before);
+        if (c.atStart) rig.press(DesktopKey::Home);
+        rig.platform.clipboard.setText(c.pasted);
+        rig.press(DesktopKey::V, false, true);
+        EXPECT_EQ(rig.text(), c.want);
+        EXPECT_EQ(rig.keyboard->cursorIndex(), c.cursor);
+        EXPECT_LE(rig.utf8.len(rig.text()), 30);
+    }
+    // Typed in one event, as an input method sends it, a flag or a family is typed whole or lost.
+    for (const auto& [before, typed, want] :
+         {std::tuple{a(29), france, a(29)}, std::tuple{a(28), family, a(28)},
+          std::tuple{a(25), family, a(25) + family},
+          std::tuple{a(27), "b" + france + "c", a(27) + "b" + france}}) {
+        DesktopRig rig;
+        rig.open(before);
+        rig.type(typed);
+        EXPECT_EQ(rig.text(), want) << typed;
+    }
 }
 
 TEST(DesktopTyping, ATypedCharacterLightsItsKeyBriefly) {

@@ -163,6 +163,49 @@ TEST_F(TextEntry_, AListNamedEmptyIsRemovedOnlyAfterAYesAndANoBringsItsNameBack)
     for (const auto& l : h.app->listData()) EXPECT_NE(l->text, "");
 }
 
+// With the alert buttons taken by another question, the removal cannot ask: the list is kept as
+// on "No", its view comes back to rest, and the next removal asks again.
+TEST_F(TextEntry_, ARemovalThatCannotAskKeepsTheListAndTheViewComesBackToRest) {
+    tapRow("My lists");
+    ListView& myLists = active();
+    auto shopping = row("Shopping list");
+    ASSERT_TRUE(shopping);
+    auto emptyTheName = [&] {
+        entry().setFocus(*shopping, myLists);
+        h.waitMs(600);
+        for (int i = 0; i < 13; ++i) h.key(DesktopKey::Backspace);
+        ASSERT_EQ(shopping->_data->text, "");
+        h.key(DesktopKey::Return);
+    };
+    emptyTheName();
+    auto other = h.app->alerts->show("Something else", {"A", "B", "C", "D"});
+    ASSERT_TRUE(other);
+    h.waitMs(800);
+    EXPECT_EQ(h.app->alerts->shown().size(), 1u) << "only the other question is on screen";
+    EXPECT_EQ(h.app->alerts->instance(), other);
+    EXPECT_EQ(shopping->_data->text, "Shopping list");
+    EXPECT_EQ(h.app->listData().size(), 4u);
+    EXPECT_FALSE(myLists.isAnimating());
+    EXPECT_FALSE(lists().handOvers().isRemoving(myLists));
+    EXPECT_TRUE(myLists.isActive());
+    EXPECT_DOUBLE_EQ(shopping->x, 0);
+
+    h.app->alerts->cancel();
+    h.waitMs(400);
+    emptyTheName();
+    h.waitMs(800);
+    auto asked = h.app->alerts->instance();
+    ASSERT_TRUE(asked);
+    EXPECT_NE(asked, other);
+    EXPECT_EQ(asked->text, "The list contains 7 items. Do you want to delete this list?");
+    EXPECT_TRUE(lists().handOvers().isRemoving(myLists));
+    h.app->alerts->cancel();
+    h.waitMs(800);
+    EXPECT_EQ(shopping->_data->text, "Shopping list");
+    EXPECT_FALSE(myLists.isAnimating());
+    EXPECT_FALSE(lists().handOvers().isRemoving(myLists));
+}
+
 TEST_F(TextEntry_, ThePhonesBackKeyOnlySendsTheKeyboardOrTheQuestionAway) {
     auto list = openNewList(3);
     pullDownToCreate();

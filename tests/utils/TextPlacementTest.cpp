@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/Display.hpp"
 #include "utils/MultilineText.hpp"
@@ -137,19 +138,39 @@ TEST_F(MultilineTextTest, WrapsWordsThatNoLongerFit) {
     }
 }
 
-TEST_F(MultilineTextTest, AWordWiderThanTheWidthStandsAloneAndOverflows) {
-    const double limit = widthOf(" ab cd") + 1;
-    const auto single = MultilineText::create(display, "abcdefghijklmnop", "font", kSize, limit);
-    ASSERT_EQ(single->lines().size(), 1u);
-    EXPECT_EQ(single->lines()[0]->text(), " abcdefghijklmnop");
-    EXPECT_GT(single->lines()[0]->width(), limit);
-
-    const auto mixed = MultilineText::create(display, "ab abcdefghijklmnop cd", "font", kSize, limit);
-    ASSERT_EQ(mixed->lines().size(), 3u);
-    EXPECT_EQ(mixed->lines()[0]->text(), " ab");
-    EXPECT_EQ(mixed->lines()[1]->text(), " abcdefghijklmnop");
-    EXPECT_EQ(mixed->lines()[2]->text(), " cd");
-    EXPECT_DOUBLE_EQ(mixed->lines()[2]->y, 2 * 1.2 * kSize + 10);
+// A word wider than the width is broken over lines of its own where it fits: after its last '/'
+// that fits, else after its last '-', else at the last whole character, never inside a flag.
+TEST_F(MultilineTextTest, AWordWiderThanTheWidthIsBrokenOverLinesOfItsOwn) {
+    const double limit = widthOf(" abcdef") + 1;
+    const std::string france = "\U0001F1EB\U0001F1F7";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"letters", "abcdefghijklmnop", {" abcdef", " ghijkl", " mnop"}},
+        {"between words", "ab abcdefghijklmn c", {" ab", " abcdef", " ghijkl", " mn c"}},
+        {"after a slash", "/ab/cdefg/ij", {" /ab/", " cdefg/", " ij"}},
+        {"a leading slash stays", "/abcdefgh", {" /abcde", " fgh"}},
+        {"after a hyphen", "ab-cdefg-ij", {" ab-", " cdefg-", " ij"}},
+        {"a flag whole", "abcde" + france + "f", {" abcde", " " + france + "f"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto block = MultilineText::create(display, c.text, "font", kSize, limit);
+        std::vector<std::string> lines;
+        for (const TextObjectPtr& line : block->lines()) {
+            lines.push_back(line->text());
+            EXPECT_LE(line->width(), limit) << line->text();
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_DOUBLE_EQ(block->lines().back()->y, static_cast<double>(lines.size() - 1) * 1.2 * kSize + 10);
+    }
+    // Narrower than any character: one a line rather than none.
+    const auto narrow = MultilineText::create(display, "abc", "font", kSize, 1);
+    ASSERT_EQ(narrow->lines().size(), 3u);
+    EXPECT_EQ(narrow->lines()[2]->text(), " c");
 }
 
 TEST_F(MultilineTextTest, SettersOnlyStoreForALaterLayout) {
