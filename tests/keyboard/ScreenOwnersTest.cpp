@@ -2,6 +2,7 @@
 // touches, the typing and the phone's keys; the other waits, and gets the screen back when the
 // one over it has gone, in whatever order they go.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "alert/AlertWindow.hpp"
 #include "alert/Alerts.hpp"
 #include "calculator/CalculatorButton.hpp"
+#include "foundation/DisplayPool.hpp"
 #include "keyboard/MonoKeyboard.hpp"
 #include "keyboard/entry/KeyBoard.hpp"
 #include "support/CaptureRule.hpp"
@@ -237,8 +239,18 @@ TEST_F(ScreenOwners, ThePhonesBackKeyGoesToTheOwnerInCharge) {
 // A claim ends with its holder: windows go with the alerts (one its caller keeps holds nothing),
 // and the keyboard has the screen again.
 TEST_F(ScreenOwners, TheWindowsGoneWithTheAlertsGiveTheScreenBack) {
-    auto w = ask({"Yes", "No"});
-    h.app->alerts.reset();
+    // Alerts of their own on the application's screen, so that they can go while it runs.
+    Platform& p = *h.platform;
+    ListBrowser& browser = lists();
+    auto alerts = std::make_unique<Alerts>(
+        AlertContext{p.display, h.app->timeWarp, p.timers, p.input, h.app->inputCapture, h.app->sounds,
+                     h.app->pool->_pool, h.app->alerts->geometry(), [&browser] { return *browser._color; },
+                     [&browser] { return browser.brightness; }, [] {}, [] {}});
+    auto w = alerts->show("Are you sure?", {"Yes", "No"});
+    h.waitMs(600);
+    ASSERT_TRUE(w->holdsScreen());
+    ASSERT_FALSE(keyboard().isInCharge());
+    alerts.reset();
     EXPECT_FALSE(w->holdsScreen());
     EXPECT_TRUE(keyboard().isInCharge());
     expectRule("without the alerts");
