@@ -78,18 +78,18 @@ struct KeyboardUp {
         if (items > 0) {
             auto& data = b.app->listData();
             data.insert(data.begin(), bench::makeTree(1, items)[0]);
-            ListBrowser& lists = *b.app->lists;
+            ListBrowser& lists = b.app->lists();
             lists.getInstance()->expand(rowOf(*lists.getInstance(), "My lists"));
             settle(40);
             auto myLists = lists.active();
             myLists->expand(rowOf(*myLists, "List number 1"));
             settle(40);
         }
-        text = std::make_shared<BenchText>(b.platform->display, b.app->lists->size, "Buy item 1 today");
+        text = std::make_shared<BenchText>(b.platform->display, b.app->lists().size, "Buy item 1 today");
         keyboard().setFocus(text);
         settle(90);
     }
-    MonoKeyboard& keyboard() { return *b.app->keyboard; }
+    MonoKeyboard& keyboard() { return b.app->keyboard(); }
     void settle(int frames) {
         for (int i = 0; i < frames; ++i) b.frame();
     }
@@ -99,7 +99,7 @@ struct KeyboardUp {
         return nullptr;
     }
     void touch(TouchPhase phase, const MonoKey& k) {
-        const double top = b.app->lists->Hs - 4 * b.app->lists->size;
+        const double top = b.app->lists().Hs - 4 * b.app->lists().size;
         b.platform->input.dispatchTouch(
             {phase, k.x + k.width / 2, top + k.y + k.height / 2, 1, b.platform->clock.now()});
     }
@@ -122,9 +122,9 @@ void frameWithAKeyHeld(benchmark::State& state) {
     if (!g->_isMouseOver) state.SkipWithError("the key is not held");
     state.counters["allocsPerFrame"] =
         static_cast<double>(gAllocations - before) / static_cast<double>(frames);
-    const auto view = up.b.app->lists->active();
+    const auto view = up.b.app->lists().active();
     state.counters["items"] = static_cast<double>(view ? view->entries().size() : 0);
-    state.counters["views"] = static_cast<double>(up.b.app->lists->views().size());
+    state.counters["views"] = static_cast<double>(up.b.app->lists().views().size());
 }
 BENCHMARK(frameWithAKeyHeld)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
@@ -153,7 +153,7 @@ void buildLetterPage(benchmark::State& state) {
     static KeyboardUp* up = nullptr;
     if (!up) up = new KeyboardUp(0);
     const int nr = static_cast<int>(state.range(0));
-    const KeyboardLayout* layout = up->b.app->keyboards.byNr(nr);
+    const KeyboardLayout* layout = up->b.app->keyboards().byNr(nr);
     MonoKeyboard& k = up->keyboard();
     const KeyboardPage letters = KeyboardPage::letters(layout);
     k.switchToKeyboard(letters, 1, false, false);
@@ -179,7 +179,7 @@ BENCHMARK(buildLetterPage)->DenseRange(1, 40)->Unit(benchmark::kMicrosecond);
 void switchPagesAnimated(benchmark::State& state) {
     KeyboardUp up(0);
     MonoKeyboard& k = up.keyboard();
-    const KeyboardPage english = KeyboardPage::letters(up.b.app->keyboards.byNr(9));
+    const KeyboardPage english = KeyboardPage::letters(up.b.app->keyboards().byNr(9));
     const KeyboardPage numbers = SymbolPage::NUMERIC;
     for (int warm = 0; warm < 4; ++warm) {
         k.switchToKeyboard(warm % 2 ? english : numbers, 0.3);

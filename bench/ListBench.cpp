@@ -39,7 +39,7 @@ struct OpenList {
         b.startAndSettle();
         auto& data = b.app->listData();
         data.insert(data.begin(), bench::makeTree(1, items)[0]);
-        ListBrowser& lists = *b.app->lists;
+        ListBrowser& lists = b.app->lists();
         lists.getInstance()->expand(rowOf(*lists.getInstance(), "My lists"));
         settle();
         myLists = lists.active();
@@ -68,13 +68,13 @@ void flingFrame(benchmark::State& state) {
         p.step();
     }
     state.counters["items"] = static_cast<double>(v.entries().size());
-    state.counters["views"] = static_cast<double>(open.b.app->lists->views().size());
+    state.counters["views"] = static_cast<double>(open.b.app->lists().views().size());
 }
 BENCHMARK(flingFrame)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 void openAnimationFrame(benchmark::State& state) {
     OpenList open(static_cast<int>(state.range(0)));
-    ListBrowser& lists = *open.b.app->lists;
+    ListBrowser& lists = open.b.app->lists();
     Platform& p = *open.b.platform;
     int frames = 0;
     for (auto _ : state) {

@@ -40,23 +40,23 @@ void idleAutosave(benchmark::State& state) {
     b.startAndSettle();
     Application& app = *b.app;
     int busySaves = 0;
-    app.database.setWriteHook([&](std::size_t statement) {
+    app.database().setWriteHook([&](std::size_t statement) {
         if (statement == 0 && !app.isIdle()) ++busySaves;
     });
-    while (app.autoSave.pending()) b.frame();  // what start-up itself leaves to save
+    while (app.autoSave().pending()) b.frame();  // what start-up itself leaves to save
     auto& item = *app.listData()[500]->children()[50];
     for (auto _ : state) {
         item.completed = item.isCompleted() ? 0 : 1;  // a tap's change, without its animation
-        app.autoSave.noteActivity();
+        app.autoSave().noteActivity();
         Clock::duration saveFrame{};
-        while (app.autoSave.pending()) {
+        while (app.autoSave().pending()) {
             const auto t0 = Clock::now();
             b.frame();
-            if (!app.autoSave.pending()) saveFrame = Clock::now() - t0;
+            if (!app.autoSave().pending()) saveFrame = Clock::now() - t0;
         }
         state.SetIterationTime(seconds(saveFrame));
     }
-    if (app.store.failing()) state.SkipWithError("a save failed");
+    if (app.store().failing()) state.SkipWithError("a save failed");
     state.counters["busySaves"] = busySaves;
 }
 BENCHMARK(idleAutosave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -86,7 +86,8 @@ void startUpOnBusyStore(benchmark::State& state) {
         state.ResumeTiming();
         b->startAndSettle();
         state.PauseTiming();
-        if (b->app->database.access() != Database::Access::Writable) state.SkipWithError("store not opened");
+        if (b->app->database().access() != Database::Access::Writable)
+            state.SkipWithError("store not opened");
         if (holder.joinable()) holder.join();
         b.reset();
         state.ResumeTiming();

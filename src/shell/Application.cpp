@@ -51,51 +51,51 @@ std::shared_ptr<UserNotices> orStderr(std::shared_ptr<UserNotices> n) {
 
 Application::Application(Platform& p, std::shared_ptr<UserNotices> userNotices,
                          Database::Options storeOptions)
-    : platform(p),
-      notices(orStderr(std::move(userNotices))),
-      timeWarp(p.clock),
-      database(std::move(storeOptions)),
-      store(database, *notices, p.clock),
-      folder(p.system.info().documentsDir, *notices),
-      autoSave(
+    : _platform(p),
+      _notices(orStderr(std::move(userNotices))),
+      _timeWarp(p.clock),
+      _database(std::move(storeOptions)),
+      _store(_database, *_notices, p.clock),
+      _folder(p.system.info().documentsDir, *_notices),
+      _autoSave(
           p.clock, p.timers, [this] { return isIdle(); }, [this] { return saveUnasked(); }),
-      monoTimer(p.clock),
-      sounds(p.audio, settings, p.random, p.assetDir()) {}
+      _monoTimer(p.clock),
+      _sounds(p.audio, _settings, p.random, p.assetDir()) {}
 
 Application::~Application() {
-    platform.timers.cancel(_openRetry);
+    _platform.timers.cancel(_openRetry);
 }
 
 std::vector<ListNodePtr>& Application::listData() {
-    return root->children()[0]->children();
+    return _root->children()[0]->children();
 }
 
 void Application::start() {
     if (_stage != Stage::Idle) return;
-    if (!folder.claim()) {
+    if (!_folder.claim()) {
         _stage = Stage::Ended;
-        platform.system.refuseToRun(folder.refusal());
+        _platform.system.refuseToRun(_folder.refusal());
         return;
     }
     _stage = Stage::Loading;
-    timeWarp.init(platform.frames);
-    platform.frames.add([this] { autoSave.tick(); }, _alive);
-    platform.input.addTouchListener([this](const TouchEvent&) { autoSave.noteActivity(); }, _alive);
-    platform.input.addKeyListener(
+    _timeWarp.init(_platform.frames);
+    _platform.frames.add([this] { _autoSave.tick(); }, _alive);
+    _platform.input.addTouchListener([this](const TouchEvent&) { _autoSave.noteActivity(); }, _alive);
+    _platform.input.addKeyListener(
         [this](const KeyEvent&) {
-            autoSave.noteActivity();
+            _autoSave.noteActivity();
             return false;
         },
         _alive);
-    platform.display.setStatusBarHidden(true);
-    introClock = std::make_shared<IntroClock>(platform, timeWarp, _alive);
-    introClock->animateIn([this] { introClock->animateTo(0.2, [this] { loadMainContent(); }); });
+    _platform.display.setStatusBarHidden(true);
+    _introClock = std::make_shared<IntroClock>(_platform, _timeWarp, _alive);
+    _introClock->animateIn([this] { _introClock->animateTo(0.2, [this] { loadMainContent(); }); });
 }
 
 void Application::loadMainContent() {
-    const DeviceInfo& device = platform.system.info();
-    platform.audio.setAmbientMixing(true);
-    usableHeight = device.screenHeight - (Utils::isKindle(device) ? 20 : 0);
+    const DeviceInfo& device = _platform.system.info();
+    _platform.audio.setAmbientMixing(true);
+    _usableHeight = device.screenHeight - (Utils::isKindle(device) ? 20 : 0);
 
     // Before the store is opened, since opening may write it and make it look newer.
     _recovery = recoveryFile().find();
@@ -103,94 +103,95 @@ void Application::loadMainContent() {
     // while it is tried again and again.
     openStore(kFirstOpenWaitMs);
 
-    pool = std::make_unique<DisplayPool>(platform.display);
-    listServices = std::make_unique<ListServices>(ListServices{
-        .display = platform.display,
-        .layers = *pool,
-        .timeWarp = timeWarp,
-        .timers = platform.timers,
-        .frames = platform.frames,
-        .clock = platform.clock,
-        .random = platform.random,
-        .input = platform.input,
-        .capture = inputCapture,
-        .sounds = sounds,
-        .palette = pieChart,
-        .itemTimers = monoTimer,
-        .utf8 = utf8,
+    _pool = std::make_unique<DisplayPool>(_platform.display);
+    _listServices = std::make_unique<ListServices>(ListServices{
+        .display = _platform.display,
+        .layers = *_pool,
+        .timeWarp = _timeWarp,
+        .timers = _platform.timers,
+        .frames = _platform.frames,
+        .clock = _platform.clock,
+        .random = _platform.random,
+        .input = _platform.input,
+        .capture = _inputCapture,
+        .sounds = _sounds,
+        .palette = _pieChart,
+        .itemTimers = _monoTimer,
+        .utf8 = _utf8,
         .takeId = [this] { return takeId(); },
         .textEnvironment = textEnvironment(),
         .isRightToLeftLayout = [this] { return isRightToLeftLayout(); },
     });
-    lists = std::make_unique<ListBrowser>(
-        *listServices, ListGeometry{usableHeight, Utils::isTablet(device), font}, listWiring, listWiring);
-    const GroupPtr& stage = platform.display.stage();
-    stage->insert(lists->bg);
-    stage->insert(pool->_poolHolder);
-    stage->insert(lists->scrollBar->group);
+    _lists = std::make_unique<ListBrowser>(*_listServices,
+                                           ListGeometry{_usableHeight, Utils::isTablet(device), kFont},
+                                           _listWiring, _listWiring);
+    const GroupPtr& stage = _platform.display.stage();
+    stage->insert(_lists->bg);
+    stage->insert(_pool->_poolHolder);
+    stage->insert(_lists->scrollBar->group);
 
-    keyboards = makeLayoutRegistry();
+    _keyboards = makeLayoutRegistry();
     Utils::sortAlpha(
-        keyboards.layouts(), [](KeyboardLayout& l) -> std::string& { return l.name; },
+        _keyboards.layouts(), [](KeyboardLayout& l) -> std::string& { return l.name; },
         [](KeyboardLayout& l) -> std::string& { return l.sortIndex; });
-    languageItems = buildLanguageItems(keyboards);
-    platform.input.setMultitouchEnabled(true);
+    _languageItems = buildLanguageItems(_keyboards);
+    _platform.input.setMultitouchEnabled(true);
 
-    platform.system.addSystemEventListener([this](SystemEvent type) { onSystemEvent(type); }, _alive);
-    lists->setColor(Palette::kNeutral);  // the root view's own colour
+    _platform.system.addSystemEventListener([this](SystemEvent type) { onSystemEvent(type); }, _alive);
+    _lists->setColor(Palette::kNeutral);  // the root view's own colour
 
-    if (database.busyAtOpen()) {
+    if (_database.busyAtOpen()) {
         // Sounds and keys work meanwhile with the standard settings, kept only in memory.
-        settings.init(SettingsManager::standardDefaults());
+        _settings.init(SettingsManager::standardDefaults());
         retryOpening();
     } else {
         readLists();
     }
 
-    introClock->group->toFront();
-    introClock->animateTo(0.4, [this] { loadSounds(); });
+    _introClock->group->toFront();
+    _introClock->animateTo(0.4, [this] { loadSounds(); });
 }
 
 // Everything read from the store, and the tree of lists built on it.
 void Application::readLists() {
-    const DeviceInfo& device = platform.system.info();
+    const DeviceInfo& device = _platform.system.info();
     if (_recovery.found) {
-        store.takeBack(_recovery.found->path, _recovery.found->texts);
-        notices->say("Your lists could not be saved when Quillet last ended; they were kept in " +
-                     _recovery.found->path + " and are taken back now.");
+        _store.takeBack(_recovery.found->path, _recovery.found->texts);
+        _notices->say("Your lists could not be saved when Quillet last ended; they were kept in " +
+                      _recovery.found->path + " and are taken back now.");
     }
     for (const std::string& path : _recovery.unreadable)
-        notices->say("The recovery file " + path + " could not be read; it is left as it is.");
+        _notices->say("The recovery file " + path + " could not be read; it is left as it is.");
     _recovery = {};
     readStore();
     ReadLosses settingsLosses;
-    if (settings.init(SettingsManager::standardDefaults(), &settingsLosses)) store.filledIn("settings");
-    store.readInPart("settings", settingsLosses);
+    if (_settings.init(SettingsManager::standardDefaults(), &settingsLosses)) _store.filledIn("settings");
+    _store.readInPart("settings", settingsLosses);
 
     std::vector<ListNodePtr> stored;
-    const auto text = store.read("lists");
+    const auto text = _store.read("lists");
     ListsReading reading;
     auto read = text ? readStoredLists(*text, &reading) : std::nullopt;
-    if (text && !read) store.cannotRead("lists", "the default lists");
-    if (read) store.readInPart("lists", reading.losses);
+    if (text && !read) _store.cannotRead("lists", "the default lists");
+    if (read) _store.readInPart("lists", reading.losses);
     stored = read ? std::move(*read) : defaultLists();
     // However the counter was stored, it never hands out an id the lists already use.
-    databaseId = std::max(databaseId, nextFreeId(stored));
+    continueIdsFrom(std::max(_databaseId, nextFreeId(stored)));
 
-    const auto onSettings = [this](ListViewButton& row) { settings.onChange(*row._data); };
-    root =
-        buildRootTree({std::move(stored), &settings, &languageItems, Utils::isIOS(device), onSettings, {}});
+    const auto onSettings = [this](ListViewButton& row) { _settings.onChange(*row._data); };
+    _root =
+        buildRootTree({std::move(stored), &_settings, &_languageItems, Utils::isIOS(device), onSettings, {}});
 
-    store.loaded(stateTexts());
-    store.reportOpening();  // after every read, since a read that fails changes what it says
-    autoSave.noteActivity();
+    _store.loaded(stateTexts());
+    _store.reportOpening();  // after every read, since a read that fails changes what it says
+    _autoSave.noteActivity();
 }
 
 // While another program holds the store it is tried again twice a second, each try without a
 // wait; once it opens, the lists are read, and a question asked meanwhile goes away by itself.
 void Application::retryOpening() {
-    platform.timers.cancel(_openRetry);
-    _openRetry = platform.timers.after(
+    _platform.timers.cancel(_openRetry);
+    _openRetry = _platform.timers.after(
         kOpenRetryMs,
         [this] {
             _openRetry = 0;
@@ -213,35 +214,35 @@ void Application::retryOpening() {
 
 // Saves keep their own, longer wait for another program's lock.
 void Application::openStore(int waitMs) {
-    const int writeWait = database.busyTimeout();
-    database.setBusyTimeout(std::min(writeWait, waitMs));
-    database.init(platform.system.info().documentsDir);
-    database.setBusyTimeout(writeWait);
+    const int writeWait = _database.busyTimeout();
+    _database.setBusyTimeout(std::min(writeWait, waitMs));
+    _database.init(_platform.system.info().documentsDir);
+    _database.setBusyTimeout(writeWait);
 }
 
 bool Application::tryOpening() {
-    if (root) return true;
+    if (_root) return true;
     openStore(0);
-    if (database.busyAtOpen()) return false;
-    platform.timers.cancel(_openRetry);
+    if (_database.busyAtOpen()) return false;
+    _platform.timers.cancel(_openRetry);
     _openRetry = 0;
     readLists();
     return true;
 }
 
 void Application::askAboutBusyStore() {
-    auto question = alerts->show("Your lists in " + database.path() +
-                                     " are in use by another program. Quillet keeps trying to open them; "
-                                     "close that program, or quit.",
-                                 {"Try again", "Quit"});
+    auto question = _alerts->show("Your lists in " + _database.path() +
+                                      " are in use by another program. Quillet keeps trying to open them; "
+                                      "close that program, or quit.",
+                                  {"Try again", "Quit"});
     _busyQuestion = question;
     if (!question || question->isRefused()) return;
     question->addEventListener(
         AlertEvent::onClick, this,
         [this](const Event& e) {
             if (e.value.value_or(2) == 2) {
-                platform.timers.cancel(_openRetry);
-                platform.system.requestExit();
+                _platform.timers.cancel(_openRetry);
+                _platform.system.requestExit();
                 return;
             }
             if (tryOpening())
@@ -256,64 +257,70 @@ void Application::askAboutBusyStore() {
 // reads otherwise than stored is held until loading is done, and copied aside then.
 void Application::readStore() {
     using Shape = StoreKeeper::Shape;
-    store.check("database_id", Shape::RecordOfNumber, "a counter taken from the lists");
-    store.check("settings", Shape::RecordOfRecord, "the default settings");
-    store.check("timers", Shape::Array, "no item timers");
-    store.check("last_color", Shape::RecordOfNumber, "the first colour");
+    _store.check("database_id", Shape::RecordOfNumber, "a counter taken from the lists");
+    _store.check("settings", Shape::RecordOfRecord, "the default settings");
+    _store.check("timers", Shape::Array, "no item timers");
+    _store.check("last_color", Shape::RecordOfNumber, "the first colour");
 
-    const Json counter = database.getData("database_id");
+    const Json counter = _database.getData("database_id");
     const auto whole = storedWhole(counter);
-    databaseId = whole.value_or(1);
+    continueIdsFrom(whole.value_or(1));
     ReadLosses counterLosses;
     counterLosses.badFields = !whole && counter.contains("value");
-    store.readInPart("database_id", counterLosses);
+    _store.readInPart("database_id", counterLosses);
 
     ReadLosses timerLosses;
-    monoTimer.init(database.getData("timers"), &timerLosses);
-    store.readInPart("timers", timerLosses);
+    _monoTimer.init(_database.getData("timers"), &timerLosses);
+    _store.readInPart("timers", timerLosses);
 
     ReadLosses colourLosses;
-    pieChart.init(database, &colourLosses);
-    store.readInPart("last_color", colourLosses);
+    _pieChart.init(_database, &colourLosses);
+    _store.readInPart("last_color", colourLosses);
 }
 
 void Application::loadSounds() {
-    sounds.registerStandardSounds();
-    introClock->animateTo(0.6, [this] { loadGraphics(); });
+    _sounds.registerStandardSounds();
+    _introClock->animateTo(0.6, [this] { loadGraphics(); });
 }
 
 void Application::loadGraphics() {
-    lists->makePooledGraphics();
-    alerts = std::make_unique<Alerts>(AlertContext{
-        platform.display, timeWarp, platform.timers, platform.input, inputCapture, sounds, pool->_pool,
-        AlertGeometry::make(lists->W, Utils::isTablet(platform.system.info()), lists->size, font,
+    _lists->makePooledGraphics();
+    _alerts = std::make_unique<Alerts>(AlertContext{
+        _platform.display, _timeWarp, _platform.timers, _platform.input, _inputCapture, _sounds, _pool->_pool,
+        AlertGeometry::make(_lists->W, Utils::isTablet(_platform.system.info()), _lists->size, kFont,
                             textEnvironment()),
-        [this] { return *lists->_color; }, [this] { return lists->brightness; },
-        [this] { lists->gesture->reset(); }, [this] { listWiring.toolsFront(); }});
-    introClock->animateTo(0.8, [this] { loadKeyboardGraphics(); });
+        [this] { return *_lists->_color; }, [this] { return _lists->brightness; },
+        [this] { _lists->gesture->reset(); }, [this] { _listWiring.toolsFront(); }});
+    _introClock->animateTo(0.8, [this] { loadKeyboardGraphics(); });
 }
 
 void Application::loadKeyboardGraphics() {
-    const double s = lists->size;
-    keyGraphics = std::make_unique<KeyGraphicsPool>(platform.display, font, std::round(s / 3));
-    introClock->animateTo(1, [this] { hideClock(); });
+    const double s = _lists->size;
+    _keyGraphics = std::make_unique<KeyGraphicsPool>(_platform.display, kFont, std::round(s / 3));
+    _introClock->animateTo(1, [this] { hideClock(); });
 }
 
 void Application::hideClock() {
-    introClock->animateOut([this] { startApplication(); }, [this] { lists->bg->alpha = 1; });
+    _introClock->animateOut([this] { startApplication(); }, [this] { _lists->bg->alpha = 1; });
 }
 
 void Application::startApplication() {
-    introClock.reset();
+    _introClock.reset();
     _stage = Stage::Running;
     // The language choice rebuilds the keys here once it exists; until then the keyboard
     // builds the active layout hidden.
-    auto [board, typing] = makeKeyboard(*this);
-    keyboard = std::move(board);
-    desktopTyping = std::move(typing);
-    keyboard->reset();
+    Platform& p = _platform;
+    auto [board, typing] = makeKeyboard(
+        KeyboardServices{p.display, _timeWarp, p.timers, p.clock, p.frames, p.input, _inputCapture, _sounds,
+                         _settings, _keyboards, _layoutNumber, *_keyGraphics, _utf8, _lists->_color},
+        *_lists, textEnvironment(), p.clipboard,
+        // The keyboard is shown only by the text entry, which exists by then.
+        [this] { textEntry().destroy(); });
+    _keyboard = std::move(board);
+    _desktopTyping = std::move(typing);
+    _keyboard->reset();
     makeTextEntry();
-    if (!root && !tryOpening()) {
+    if (!_root && !tryOpening()) {
         askAboutBusyStore();
         return;
     }
@@ -321,11 +328,11 @@ void Application::startApplication() {
 }
 
 void Application::makeTextEntry() {
-    calculatorButtons = std::make_unique<CalculatorButtons>(platform.input);
-    itemCreator = std::make_unique<ItemCreator>(*lists, *listServices, listWiring);
+    _calculatorButtons = std::make_unique<CalculatorButtons>(_platform.input);
+    _itemCreator = std::make_unique<ItemCreator>(*_lists, *_listServices, _listWiring);
     const AskUser ask = [this](const std::string& message, const std::vector<std::string>& labels,
                                std::function<void(int)> answer) {
-        auto window = alerts->show(message, labels);
+        auto window = _alerts->show(message, labels);
         if (!window) return false;
         window->addEventListener(
             AlertEvent::onClick, this,
@@ -335,64 +342,64 @@ void Application::makeTextEntry() {
             _alive);
         return true;
     };
-    rowRemoval = std::make_unique<RowRemoval>(*lists, *listServices, ask, listWiring);
-    textEntry = std::make_unique<KeyBoard>(KeyBoard::Parts{
-        .lists = *lists,
-        .services = *listServices,
-        .keyboard = *keyboard,
-        .creator = *itemCreator,
-        .removal = *rowRemoval,
-        .gesture = *lists->gesture,
-        .system = platform.system,
-        .surroundings = listWiring,
-        .buttons = {platform.display, timeWarp, platform.timers, sounds, *calculatorButtons, lists->size,
-                    static_cast<double>(platform.display.screenHeight())},
+    _rowRemoval = std::make_unique<RowRemoval>(*_lists, *_listServices, ask, _listWiring);
+    _textEntry = std::make_unique<KeyBoard>(KeyBoard::Parts{
+        .lists = *_lists,
+        .services = *_listServices,
+        .keyboard = *_keyboard,
+        .creator = *_itemCreator,
+        .removal = *_rowRemoval,
+        .gesture = *_lists->gesture,
+        .system = _platform.system,
+        .surroundings = _listWiring,
+        .buttons = {_platform.display, _timeWarp, _platform.timers, _sounds, *_calculatorButtons,
+                    _lists->size, static_cast<double>(_platform.display.screenHeight())},
     });
-    listWiring.connect({itemCreator.get(), rowRemoval.get(), textEntry.get()});
+    _listWiring.connect({_itemCreator.get(), _rowRemoval.get(), _textEntry.get()});
     // While something holds the screen the phone's keys only send away the owner in charge: an
     // open question is answered with its last button, the keyboard goes down.
-    platform.input.addKeyListener([this](const KeyEvent& e) { return e.down && inputCapture.sendAway(); },
-                                  _alive);
+    _platform.input.addKeyListener([this](const KeyEvent& e) { return e.down && _inputCapture.sendAway(); },
+                                   _alive);
 }
 
 void Application::showListAndToolsMenu() {
-    lists->createView(root, nullptr);
+    _lists->createView(_root, nullptr);
     // Showing the root's rows took ids from the counter; that is no change of the user's.
-    store.loaded(stateTexts());
+    _store.loaded(stateTexts());
     // Notices said while starting (and while the store was waited for) show over the lists.
-    if (auto* shown = dynamic_cast<AlertNotices*>(notices.get())) shown->showThrough(*alerts);
+    if (auto* shown = dynamic_cast<AlertNotices*>(_notices.get())) shown->showThrough(*_alerts);
 }
 
 TextHelper::Environment Application::textEnvironment() const {
-    return platform.system.info().isSimulator ? TextHelper::Environment::Simulator
-                                              : TextHelper::Environment::OtherDevice;
+    return _platform.system.info().isSimulator ? TextHelper::Environment::Simulator
+                                               : TextHelper::Environment::OtherDevice;
 }
 
 bool Application::isRightToLeftLayout() const {
-    const KeyboardLayout* layout = keyboards.byNr(layoutNumber);
+    const KeyboardLayout* layout = _keyboards.byNr(_layoutNumber);
     return layout && layout->backwards;
 }
 
 bool Application::isIdle() const {
-    return _stage == Stage::Running && platform.input.fingersDown() == 0 && !timeWarp.moving() &&
-           !lists->isFlinging();
+    return _stage == Stage::Running && _platform.input.fingersDown() == 0 && !_timeWarp.moving() &&
+           !_lists->isFlinging();
 }
 
 void Application::onSystemEvent(SystemEvent type) {
     if (_stage == Stage::Ended) return;  // saved and closed already
     if (type == SystemEvent::applicationResume) {
-        if (lists) lists->gesture->reset();
+        if (_lists) _lists->gesture->reset();
     } else if (type == SystemEvent::applicationSuspend) {
         save();
     } else if (type == SystemEvent::applicationExit) {
         saveAtExit();
-        database.close();
+        _database.close();
         _stage = Stage::Ended;
     }
 }
 
 RecoveryFile Application::recoveryFile() const {
-    const DeviceInfo& device = platform.system.info();
+    const DeviceInfo& device = _platform.system.info();
     const std::string dir = device.documentsDir.empty() ? "." : device.documentsDir;
     return RecoveryFile((std::filesystem::path(dir) / Database::kFileName).string(), device.stateDir);
 }
@@ -400,19 +407,19 @@ RecoveryFile Application::recoveryFile() const {
 // The last save of the run: what it cannot write to the store goes to a recovery file, since
 // no later save will come to try again.
 void Application::saveAtExit() {
-    if (!root) return;  // nothing was loaded, so nothing has changed
+    if (!_root) return;  // nothing was loaded, so nothing has changed
     StoreKeeper::Texts texts = stateTexts();
     std::string why;
-    if (!folder.mayWrite())
+    if (!_folder.mayWrite())
         why = "another Quillet now uses its folder";
-    else if (store.saveLast(texts))
+    else if (_store.saveLast(texts))
         return;
     else
-        why = store.lastProblem();
-    if (!store.holdsUnsaved(texts)) return;  // the store, or a recovery file, holds this state already
-    const std::string storePath = database.path().empty() ? recoveryFile().besideStore() : database.path();
+        why = _store.lastProblem();
+    if (!_store.holdsUnsaved(texts)) return;  // the store, or a recovery file, holds this state already
+    const std::string storePath = _database.path().empty() ? recoveryFile().besideStore() : _database.path();
     const RecoveryFile::Written kept =
-        recoveryFile().write(store.wholeState(std::move(texts)), platform.clock.localTime());
+        recoveryFile().write(_store.wholeState(std::move(texts)), _platform.clock.localTime());
     if (kept.path) {
         _exitStatus = kExitKeptForRecovery;
         _exitMessage = "Your lists could not be saved in " + storePath + " (" + why + "). They are kept in " +
@@ -423,33 +430,33 @@ void Application::saveAtExit() {
                        "), nor kept in a recovery file (" + kept.error +
                        "). The changes since the last save are lost.";
     }
-    notices->say(_exitMessage);
+    _notices->say(_exitMessage);
 }
 
 StoreKeeper::Texts Application::stateTexts() const {
     return {
-        {"lists", "{\"value\":" + nodesToJsonText(root->children()[0]->children()) + "}"},
-        {"settings", toJsonText(settings.storedValue())},
-        {"timers", toJsonText(monoTimer.storedValue())},
-        {"database_id", toJsonText(Json{{"value", databaseId}})},
-        {"last_color", toJsonText(pieChart.storedValue())},
+        {"lists", "{\"value\":" + nodesToJsonText(_root->children()[0]->children()) + "}"},
+        {"settings", toJsonText(_settings.storedValue())},
+        {"timers", toJsonText(_monoTimer.storedValue())},
+        {"database_id", toJsonText(Json{{"value", _databaseId}})},
+        {"last_color", toJsonText(_pieChart.storedValue())},
     };
 }
 
 // A save nobody asked for must not freeze the screen while another program holds the store: it
 // waits only a moment, and the autosave tries again later.
 bool Application::saveUnasked() {
-    const int writeWait = database.busyTimeout();
-    database.setBusyTimeout(std::min(writeWait, kUnaskedSaveWaitMs));
+    const int writeWait = _database.busyTimeout();
+    _database.setBusyTimeout(std::min(writeWait, kUnaskedSaveWaitMs));
     const bool saved = save();
-    database.setBusyTimeout(writeWait);
+    _database.setBusyTimeout(writeWait);
     return saved;
 }
 
 bool Application::save() {
-    if (!root) return true;
-    if (!folder.mayWrite()) return false;
-    return store.save(stateTexts());
+    if (!_root) return true;
+    if (!_folder.mayWrite()) return false;
+    return _store.save(stateTexts());
 }
 
 void Application::writeDump(Json& out) {
@@ -457,18 +464,18 @@ void Application::writeDump(Json& out) {
                    : _stage == Stage::Loading ? "loading"
                    : _stage == Stage::Running ? "running"
                                               : "ended";
-    out["alert"] = alerts ? alerts->describe() : Json(nullptr);
-    if (!root) return;
+    out["alert"] = _alerts ? _alerts->describe() : Json(nullptr);
+    if (!_root) return;
     out["lists"] = nodesToJson(listData());
-    out["settings"] = settings.settings();
-    out["database_id"] = databaseId;
-    out["last_color"] = pieChart.lastColor();
-    if (keyboard) out["keyboard"] = keyboard->dumpState();
-    out["store"] = store.describe();
+    out["settings"] = _settings.settings();
+    out["database_id"] = _databaseId;
+    out["last_color"] = _pieChart.lastColor();
+    if (_keyboard) out["keyboard"] = _keyboard->dumpState();
+    out["store"] = _store.describe();
     if (_stage == Stage::Ended) {
         // What a next start would read: the store itself, opened afresh.
         Database stored;
-        stored.init(platform.system.info().documentsDir);
+        stored.init(_platform.system.info().documentsDir);
         Json record = Json::object();
         for (const char* key : {"lists", "settings", "database_id", "last_color", "timers"})
             record[key] = stored.getData(key);
@@ -476,12 +483,12 @@ void Application::writeDump(Json& out) {
     }
 }
 
-std::unique_ptr<HostedApp> makeApplication(Platform& platform) {
-    return std::make_unique<Application>(platform);
+std::unique_ptr<HostedApp> makeApplication(Platform& _platform) {
+    return std::make_unique<Application>(_platform);
 }
 
-std::unique_ptr<HostedApp> makeWindowApplication(Platform& platform) {
-    return std::make_unique<Application>(platform, std::make_shared<AlertNotices>());
+std::unique_ptr<HostedApp> makeWindowApplication(Platform& _platform) {
+    return std::make_unique<Application>(_platform, std::make_shared<AlertNotices>());
 }
 
 }  // namespace quillet

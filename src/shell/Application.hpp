@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ class KeyBoard;
 // The application context: owns every component, runs the start-up stages behind the loading
 // clock, holds the tree of lists, and saves the state when the application is suspended or ends,
 // and by itself after a change once nothing has moved for a while.
-// Components are made at the stage that needs them and reach each other through this context.
+// Components are made at the stage that needs them; each is handed what it uses, here.
 class Application : public HostedApp {
 public:
     // Notices go to the standard error stream unless given; the store's options set its waits.
@@ -69,46 +70,50 @@ public:
     // The user's lists: the children of "My lists".
     std::vector<ListNodePtr>& listData();
     // The next id for a node that has none, then counts on.
-    std::int64_t takeId() { return databaseId++; }
+    std::int64_t takeId() { return _databaseId++; }
+    // The id counter goes on from `next`, as read back from the store.
+    void continueIdsFrom(std::int64_t next) { _databaseId = next; }
+    std::int64_t nextId() const { return _databaseId; }
+    // The keyboard layout chosen for writing; the keys follow at the keyboard's next reset.
+    void chooseLayout(int number) { _layoutNumber = number; }
+    int layoutNumber() const { return _layoutNumber; }  // 0 until the language is chosen
 
     enum class Stage { Idle, Loading, Running, Ended };
     Stage stage() const { return _stage; }
 
-    Platform& platform;
-    std::shared_ptr<UserNotices> notices;
-    TimeWarp timeWarp;
-    Utf8 utf8;
-    Database database;
-    StoreKeeper store;
-    FolderClaim folder;
-    AutoSave autoSave;
-    SettingsManager settings{database};
-    MonoTimer monoTimer;
-    SoundManager sounds;
-    PieChart pieChart;
-    LayoutRegistry keyboards;
-    std::unique_ptr<DisplayPool> pool;
-    ListWiring listWiring;  // what the list browser asks of the components around it
-    std::unique_ptr<KeyGraphicsPool> keyGraphics;
-    std::shared_ptr<IntroClock> introClock;
-    std::unique_ptr<ListServices> listServices;
-    std::unique_ptr<ListBrowser> lists;
-    InputCapture inputCapture;  // who holds the screen (claims), and the keyboard's top edge
-    int layoutNumber = 0;       // the current keyboard layout; 0 until the language is chosen
-    // Every question is asked through it.
-    std::unique_ptr<Alerts> alerts;
-    std::unique_ptr<MonoKeyboard> keyboard;  // made when the application starts
-    std::unique_ptr<DesktopTyping> desktopTyping;
-    std::unique_ptr<CalculatorButtons> calculatorButtons;
-    std::unique_ptr<ItemCreator> itemCreator;
-    std::unique_ptr<RowRemoval> rowRemoval;
-    std::unique_ptr<KeyBoard> textEntry;  // the editing of a row; made last, gone first
+    // The components, for a look at them and their own operations. Those made at a later stage
+    // throw when asked for before it.
+    Platform& platform() const { return _platform; }
+    UserNotices& notices() { return *_notices; }
+    TimeWarp& timeWarp() { return _timeWarp; }
+    Utf8& utf8() { return _utf8; }
+    Database& database() { return _database; }
+    StoreKeeper& store() { return _store; }
+    AutoSave& autoSave() { return _autoSave; }
+    SettingsManager& settings() { return _settings; }
+    MonoTimer& monoTimer() { return _monoTimer; }
+    SoundManager& sounds() { return _sounds; }
+    PieChart& pieChart() { return _pieChart; }
+    const LayoutRegistry& keyboards() const { return _keyboards; }
+    InputCapture& inputCapture() { return _inputCapture; }
+    const InputCapture& inputCapture() const { return _inputCapture; }
+    DisplayPool& pool() const { return made(_pool, "the display pool"); }
+    KeyGraphicsPool& keyGraphics() const { return made(_keyGraphics, "the key graphics"); }
+    ListBrowser& lists() const { return made(_lists, "the list browser"); }
+    Alerts& alerts() const { return made(_alerts, "the alerts"); }
+    MonoKeyboard& keyboard() const { return made(_keyboard, "the keyboard"); }
+    DesktopTyping& desktopTyping() const { return made(_desktopTyping, "the desktop typing"); }
+    ItemCreator& itemCreator() const { return made(_itemCreator, "the item creator"); }
+    KeyBoard& textEntry() const { return made(_textEntry, "the text entry"); }
+    bool hasAlerts() const { return _alerts != nullptr; }
+    bool hasKeyboard() const { return _keyboard != nullptr; }
+    bool hasDesktopTyping() const { return _desktopTyping != nullptr; }
+    // The loading clock, while start-up shows it.
+    std::shared_ptr<IntroClock> introClock() const { return _introClock; }
 
-    ListNodePtr root;                        // never stored
-    std::vector<ListNodePtr> languageItems;  // the children of "Language"
-    std::int64_t databaseId = 1;             // the id counter
-    double usableHeight = 0;                 // the screen height, 20 less on Kindle devices
-    std::string font = "HelveticaNeueLTCom-Bd";
+    const ListNodePtr& root() const { return _root; }  // none until the store is read
+    const std::vector<ListNodePtr>& languageItems() const { return _languageItems; }
+    double usableHeight() const { return _usableHeight; }
 
     // The root list view on the root tree; the tools bar shows with it.
     void showListAndToolsMenu();
@@ -131,6 +136,49 @@ public:
     std::weak_ptr<const void> lifetime() const { return _alive; }
 
 private:
+    template <class T>
+    static T& made(const std::unique_ptr<T>& part, const char* what) {
+        if (!part) throw std::logic_error(std::string(what) + " was asked for before it was made");
+        return *part;
+    }
+
+    static constexpr const char* kFont = "HelveticaNeueLTCom-Bd";
+
+    Platform& _platform;
+    std::shared_ptr<UserNotices> _notices;
+    TimeWarp _timeWarp;
+    Utf8 _utf8;
+    Database _database;
+    StoreKeeper _store;
+    FolderClaim _folder;
+    AutoSave _autoSave;
+    SettingsManager _settings{_database};
+    MonoTimer _monoTimer;
+    SoundManager _sounds;
+    PieChart _pieChart;
+    LayoutRegistry _keyboards;
+    std::unique_ptr<DisplayPool> _pool;
+    ListWiring _listWiring;  // what the list browser asks of the components around it
+    std::unique_ptr<KeyGraphicsPool> _keyGraphics;
+    std::shared_ptr<IntroClock> _introClock;
+    std::unique_ptr<ListServices> _listServices;
+    std::unique_ptr<ListBrowser> _lists;
+    InputCapture _inputCapture;  // who holds the screen (claims), and the keyboard's top edge
+    int _layoutNumber = 0;       // the current keyboard layout; the keyboard reads it from here
+    // Every question is asked through it.
+    std::unique_ptr<Alerts> _alerts;
+    std::unique_ptr<MonoKeyboard> _keyboard;  // made when the application starts
+    std::unique_ptr<DesktopTyping> _desktopTyping;
+    std::unique_ptr<CalculatorButtons> _calculatorButtons;
+    std::unique_ptr<ItemCreator> _itemCreator;
+    std::unique_ptr<RowRemoval> _rowRemoval;
+    std::unique_ptr<KeyBoard> _textEntry;  // the editing of a row; made last, gone first
+
+    ListNodePtr _root;                        // never stored
+    std::vector<ListNodePtr> _languageItems;  // the children of "Language"
+    std::int64_t _databaseId = 1;             // the id counter
+    double _usableHeight = 0;                 // the screen height, 20 less on Kindle devices
+
     void loadMainContent();
     void loadSounds();
     void loadGraphics();

@@ -1,18 +1,24 @@
 #pragma once
+#include <functional>
 #include <memory>
+
+#include "keyboard/MonoKeyboard.hpp"
 
 namespace quillet {
 
-class Application;
+class Clipboard;
 class DesktopTyping;
-class MonoKeyboard;
+class ListBrowser;
 
-// The keyboard and the computer-keyboard typing, made from the application's services once the
-// key graphics exist.
+// The keyboard and the computer-keyboard typing, made from the services the keyboard uses once
+// the key graphics exist; it takes its measures from the list browser and hides through it.
 struct KeyboardParts {
     std::unique_ptr<MonoKeyboard> keyboard;
     std::unique_ptr<DesktopTyping> desktopTyping;
 };
-KeyboardParts makeKeyboard(Application& app);
+// `endEdit` ends the text entry's edit whenever the keyboard hides.
+KeyboardParts makeKeyboard(const KeyboardServices& services, ListBrowser& lists,
+                           TextHelper::Environment textEnvironment, Clipboard& clipboard,
+                           std::function<void()> endEdit);
 
 }  // namespace quillet

@@ -30,7 +30,7 @@ class AlertPanel : public ::testing::TestWithParam<DeviceCase> {};
 // The panel grows by a button and its gap per button; every button is one row high, centred.
 TEST_P(AlertPanel, HeightFollowsTheButtonCountAndButtonsStackBelowTheMessage) {
     AlertApp app(GetParam().device);
-    const double R = app.h.app->lists->size, screenW = app.W();
+    const double R = app.h.app->lists().size, screenW = app.W();
     std::vector<std::string> labels;
     double previous = 0;
     for (int n = 1; n <= 5; ++n) {
@@ -65,7 +65,7 @@ TEST_P(AlertPanel, HeightFollowsTheButtonCountAndButtonsStackBelowTheMessage) {
 // A message that wraps to more lines moves every button down by its extra height.
 TEST_P(AlertPanel, ALongerMessageMovesTheButtonsDownByItsExtraLines) {
     AlertApp app(GetParam().device);
-    const double R = app.h.app->lists->size;
+    const double R = app.h.app->lists().size;
     auto shortOne = app.show("Quit?", {"Yes", "no"});
     app.settle();
     const double shortTop = app.buttonBounds(*shortOne, 1).yMin, shortHeight = shortOne->panel->height();

@@ -28,7 +28,7 @@ class AlertInkOnPalette : public ::testing::TestWithParam<double> {};
 // The message on the panel and each label on its face, lit or not, on every list colour.
 TEST_P(AlertInkOnPalette, MessageAndLabelsReadOnEveryListColour) {
     AlertApp app;
-    ListBrowser& lists = *app.h.app->lists;
+    ListBrowser& lists = app.h.app->lists();
     lists.brightness = GetParam();
     for (int c = 1; c <= Palette::kCount; ++c) {
         *lists._color = Palette::color(c);

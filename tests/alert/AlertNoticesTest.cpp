@@ -17,18 +17,18 @@ TEST(AlertNotices, NoticesWaitForTheFirstScreenThenShowOneAfterAnother) {
     config.audio = Audio::Output::Silent;
     HeadlessHost host(config, makeWindowApplication);
     auto& app = static_cast<Application&>(host.app());
-    app.notices->say("The lists could not be saved.");
+    app.notices().say("The lists could not be saved.");
     host.start();
     host.advanceTime(1500);
     ASSERT_EQ(app.stage(), Application::Stage::Running);
-    app.notices->say("Saved again.");
+    app.notices().say("Saved again.");
     host.advanceTime(600);
 
     Json alert = host.dump()["alert"];
     ASSERT_TRUE(alert.is_object());
     EXPECT_EQ(alert["message"], "The lists could not be saved.");
     EXPECT_EQ(alert["buttons"], Json::array({"OK"}));
-    const auto window = app.alerts->instance();
+    const auto window = app.alerts().instance();
     const Bounds ok = window->_button[0]->graphics->face->screenBounds();
     host.tap(320, (ok.yMin + ok.yMax) / 2);
     host.advanceTime(800);

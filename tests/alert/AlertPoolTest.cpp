@@ -48,10 +48,10 @@ TEST(AlertPool, FiveRecordsAreMadeAtStartUpAndLentAsAStack) {
     TempDir dir;
     AppHarness h(dir.str(), preset("iphone"));
     h.host->start();
-    while (!h.app->alerts && h.app->stage() != Application::Stage::Running) h.frame();
-    ASSERT_TRUE(h.app->alerts) << "made with the other pooled graphics, before start-up ends";
+    while (!h.app->hasAlerts() && h.app->stage() != Application::Stage::Running) h.frame();
+    ASSERT_TRUE(h.app->hasAlerts()) << "made with the other pooled graphics, before start-up ends";
     EXPECT_NE(h.app->stage(), Application::Stage::Running);
-    AlertButtonPool pool(h.platform->display, nullptr, h.app->alerts->geometry());
+    AlertButtonPool pool(h.platform->display, nullptr, h.app->alerts().geometry());
     EXPECT_EQ(pool.freeCount(), 5u);
     auto a = pool.take(), b = pool.take();
     EXPECT_EQ(a, pool.records()[0]);
@@ -90,7 +90,7 @@ TEST_P(AlertRefusal, AWindowNeedingMoreThanTheFreeButtonsIsRefusedWholesale) {
     for (int i = 1; i <= c.alreadyOpen; ++i) labels.push_back("A" + std::to_string(i));
     if (c.alreadyOpen) first = app.show("First", labels);
     app.settle();
-    const bool captured = app.h.app->inputCapture.active();
+    const bool captured = app.h.app->inputCapture().active();
     const std::size_t free = app.alerts().freeButtonCount(), sounds = app.h.soundCount();
     labels.clear();
     for (int i = 1; i <= c.asked; ++i) labels.push_back("B" + std::to_string(i));
@@ -101,7 +101,7 @@ TEST_P(AlertRefusal, AWindowNeedingMoreThanTheFreeButtonsIsRefusedWholesale) {
     if (first) log.listen(app, *first);
     EXPECT_EQ(app.alerts().shown().size(), c.alreadyOpen ? 1u : 0u);
     EXPECT_EQ(app.alerts().freeButtonCount(), free);
-    EXPECT_EQ(app.h.app->inputCapture.active(), captured);
+    EXPECT_EQ(app.h.app->inputCapture().active(), captured);
     EXPECT_EQ(app.alerts().active(), c.alreadyOpen > 0);
     EXPECT_EQ(app.alerts().instance(), first);
     EXPECT_EQ(app.h.soundCount(), sounds);
@@ -112,7 +112,7 @@ TEST_P(AlertRefusal, AWindowNeedingMoreThanTheFreeButtonsIsRefusedWholesale) {
         EXPECT_EQ(log.clicks[0].value, c.alreadyOpen);
     }
     EXPECT_EQ(app.alerts().freeButtonCount(), AlertButtonPool::kCount);
-    EXPECT_FALSE(app.h.app->inputCapture.active());
+    EXPECT_FALSE(app.h.app->inputCapture().active());
     expectPoolWhole(app.alerts(), "after");
 }
 
@@ -154,7 +154,7 @@ TEST(AlertPool, AWindowOverAnotherTakesTheTouchesUntilItHasGone) {
 void runAlertMonkey(std::uint64_t seed, double seconds) {
     AlertApp app;
     // The run begins in a list of the user's, where pulling down makes an item to edit.
-    ListBrowser& lists = *app.h.app->lists;
+    ListBrowser& lists = app.h.app->lists();
     for (const char* name : {"My lists", "Shopping list"}) {
         for (const auto& r : lists.active()->windowRows())
             if (r->_data->text == name) {
@@ -230,7 +230,7 @@ void runAlertMonkey(std::uint64_t seed, double seconds) {
 
     const double end = app.h.platform->clock.now() + seconds * 1000;
     int step = 0;
-    MonoKeyboard& keyboard = *app.h.app->keyboard;
+    MonoKeyboard& keyboard = app.h.app->keyboard();
     while (app.h.platform->clock.now() < end && !::testing::Test::HasFatalFailure()) {
         std::ostringstream what;
         // Under a window in charge, the edited text changes neither by touch nor by typing.
@@ -243,7 +243,7 @@ void runAlertMonkey(std::uint64_t seed, double seconds) {
         const double r = uniform(0, 1);
         // Windows are up most of the time; whenever none is, an edit begins now and then, so that
         // the next windows open over the keyboard.
-        if (!app.h.app->inputCapture.active() && chance(0.3)) {
+        if (!app.h.app->inputCapture().active() && chance(0.3)) {
             what << pullDown();
         } else if (r < 0.18) {
             open(0);
@@ -272,7 +272,7 @@ void runAlertMonkey(std::uint64_t seed, double seconds) {
             app.h.type(text);
             what << "type " << text;
         } else if (r < 0.9) {
-            const bool captured = app.h.app->inputCapture.active();
+            const bool captured = app.h.app->inputCapture().active();
             // Ours only while something holds the screen; it then goes to the owner in charge.
             EXPECT_EQ(app.h.host->key("back"), captured);
             what << "back key";
@@ -285,7 +285,7 @@ void runAlertMonkey(std::uint64_t seed, double seconds) {
         if (frontInCharge && frontBefore->isInCharge() && editedAfter && editedAfter == editedBefore.lock()) {
             ASSERT_EQ(editedAfter->text(), textBefore) << "typed under a window, at " << what.str();
         }
-        keyboardUnder += !app.alerts().shown().empty() && app.h.app->keyboard->holdsScreen() ? 1 : 0;
+        keyboardUnder += !app.alerts().shown().empty() && app.h.app->keyboard().holdsScreen() ? 1 : 0;
         if (kept.size() > 200) {
             for (auto it = kept.begin(); it != kept.begin() + 100; ++it) answers.erase(it->get());
             kept.erase(kept.begin(), kept.begin() + 100);
@@ -309,7 +309,7 @@ void runAlertMonkey(std::uint64_t seed, double seconds) {
               << answered << " answered, " << refused << " refused, " << keyboardUnder
               << " with the keyboard under a window\n";
     EXPECT_EQ(app.alerts().freeButtonCount(), AlertButtonPool::kCount);
-    EXPECT_FALSE(app.h.app->inputCapture.active());
+    EXPECT_FALSE(app.h.app->inputCapture().active());
 }
 
 // QUILLET_MONKEY_SEED and QUILLET_MONKEY_SECONDS choose one run (default 60 s); without them

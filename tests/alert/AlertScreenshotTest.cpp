@@ -74,7 +74,7 @@ class AlertScreenshot : public ::testing::TestWithParam<const char*> {};
 TEST_P(AlertScreenshot, DrawsThePanelAndItsButtonsInTheListsShades) {
     const std::string device = GetParam();
     AlertApp app(device);
-    ListBrowser& lists = *app.h.app->lists;
+    ListBrowser& lists = app.h.app->lists();
     const std::string dir = shotDir(app.dir);
     for (const Scene& scene : kScenes) {
         SCOPED_TRACE(scene.name);

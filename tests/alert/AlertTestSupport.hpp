@@ -26,7 +26,7 @@ struct AlertApp {
         h.waitMs(400);
     }
 
-    Alerts& alerts() { return *h.app->alerts; }
+    Alerts& alerts() { return h.app->alerts(); }
     std::shared_ptr<AlertWindow> show(const std::string& message, std::vector<std::string> labels) {
         return alerts().show(message, std::move(labels));
     }
@@ -56,7 +56,7 @@ struct ClickLog {
     };
     void listen(AlertApp& app, AlertWindow& w) {
         w.addEventListener(AlertEvent::onClick, this, [this, &app](const Event& e) {
-            clicks.push_back({e.value.value_or(-1), e.length.value_or(-1), app.h.app->inputCapture.active(),
+            clicks.push_back({e.value.value_or(-1), e.length.value_or(-1), app.h.app->inputCapture().active(),
                               app.h.platform->clock.now()});
         });
     }

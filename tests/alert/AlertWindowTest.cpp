@@ -18,7 +18,7 @@ struct AlertWindowTest : ::testing::Test {
     ClickLog log;
 
     Alerts& alerts() { return app.alerts(); }
-    bool captured() { return app.h.app->inputCapture.active(); }
+    bool captured() { return app.h.app->inputCapture().active(); }
     std::shared_ptr<AlertWindow> open(const std::string& message, std::vector<std::string> labels) {
         auto w = app.show(message, std::move(labels));
         log.listen(app, *w);
@@ -33,7 +33,7 @@ struct AlertWindowTest : ::testing::Test {
 };
 
 TEST_F(AlertWindowTest, OpensCapturingInputAndSlidesToHalfARowBelowTheContentTop) {
-    const double R = app.h.app->lists->size;
+    const double R = app.h.app->lists().size;
     const std::size_t sounds = app.h.soundCount();
     auto w = app.show("Clear check marks?", {"Yes", "no"});
     ASSERT_EQ(w->state(), AlertWindow::State::entering);
@@ -41,7 +41,7 @@ TEST_F(AlertWindowTest, OpensCapturingInputAndSlidesToHalfARowBelowTheContentTop
     EXPECT_EQ(alerts().instance(), w);
     EXPECT_TRUE(captured());
     EXPECT_DOUBLE_EQ(w->group->y, -w->height());
-    EXPECT_EQ(w->group->parent(), app.h.app->pool->_pool.get());
+    EXPECT_EQ(w->group->parent(), app.h.app->pool()._pool.get());
     const auto played = app.h.soundsSince(sounds);
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].name, "move_begin");
@@ -59,9 +59,9 @@ TEST_F(AlertWindowTest, OpensCapturingInputAndSlidesToHalfARowBelowTheContentTop
 
 TEST_F(AlertWindowTest, EndsATouchUnderWayOnTheListAndIgnoresTheTouchThatOpenedIt) {
     app.h.down(1, 320, 700);
-    ASSERT_EQ(app.h.app->lists->gesture->fingerCount(), 1u);
+    ASSERT_EQ(app.h.app->lists().gesture->fingerCount(), 1u);
     auto w = app.show("Welcome to Quillet!", {"Next"});
-    EXPECT_EQ(app.h.app->lists->gesture->fingerCount(), 0u);
+    EXPECT_EQ(app.h.app->lists().gesture->fingerCount(), 0u);
     EXPECT_FALSE(w->isTracking());
     app.h.up(1, 320, 700);  // still before the 1 ms start: not heard
     EXPECT_FALSE(w->currentId);
@@ -92,7 +92,7 @@ TEST_P(AlertPopIn, ButtonsUnfoldInTurnPushingTheOnesBelow) {
             if (firstShown[i] < 0 && b.graphics->group->isVisible) firstShown[i] = t;
             EXPECT_DOUBLE_EQ(b.graphics->group->y, expectedTop) << "frame " << f << " button " << i + 1;
             EXPECT_DOUBLE_EQ(b.graphics->group->yScale, b.scale);
-            expectedTop += b.scale * app.h.app->lists->size + app.h.app->lists->size / 4;
+            expectedTop += b.scale * app.h.app->lists().size + app.h.app->lists().size / 4;
         }
     }
     for (int i = 1; i <= n; ++i) {
@@ -297,7 +297,7 @@ TEST_F(AlertWindowTest, AFoldedButtonCannotBeChosen) {
     log.listen(app, *w);
     app.h.frames(2);
     ASSERT_FALSE(w->_button[0]->graphics->group->isVisible);
-    const double R = app.h.app->lists->size;
+    const double R = app.h.app->lists().size;
     const double y = R / 2 + app.alerts().geometry().firstButtonTop(w->messageHeight()) + R / 2;
     app.h.tap(320, y);
     app.h.waitMs(500);
@@ -309,12 +309,12 @@ TEST_F(AlertWindowTest, TheListGetsNoTouchWhileAWindowIsOpenAndGetsThemAgainAfte
     auto w = open("Clear check marks?", {"Yes", "no"});
     const double belowPanel = w->group->screenBounds().yMax + 100;
     app.h.down(1, 320, belowPanel);
-    EXPECT_EQ(app.h.app->lists->gesture->fingerCount(), 0u);
+    EXPECT_EQ(app.h.app->lists().gesture->fingerCount(), 0u);
     app.h.up(1, 320, belowPanel);
     alerts().cancel();
     app.h.waitMs(200);
     app.h.down(1, 320, belowPanel);
-    EXPECT_EQ(app.h.app->lists->gesture->fingerCount(), 1u);
+    EXPECT_EQ(app.h.app->lists().gesture->fingerCount(), 1u);
     app.h.up(1, 320, belowPanel);
 }
 

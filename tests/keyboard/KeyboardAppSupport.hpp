@@ -28,8 +28,8 @@ struct KeyboardApp {
         h.waitMs(400);
     }
 
-    MonoKeyboard& keyboard() { return *h.app->keyboard; }
-    ListBrowser& lists() { return *h.app->lists; }
+    MonoKeyboard& keyboard() { return h.app->keyboard(); }
+    ListBrowser& lists() { return h.app->lists(); }
     double S() { return lists().size; }
     double restTop() { return lists().Hs - 4 * S(); }
 
@@ -49,9 +49,9 @@ struct KeyboardApp {
     }
 
     std::shared_ptr<TestRow> open(const std::string& text, int layout = 9) {
-        h.app->layoutNumber = layout;
+        h.app->chooseLayout(layout);
         keyboard().reset();
-        row = std::make_shared<TestRow>(h.platform->display, h.app->utf8, lists().W, S(),
+        row = std::make_shared<TestRow>(h.platform->display, h.app->utf8(), lists().W, S(),
                                         h.app->textEnvironment(), text);
         row->band->setGradient(lists()._color->scaled(0.95), lists()._color->scaled(0.85));
         keyboard().setFocus(row);

@@ -10,12 +10,12 @@ TEST(KeyboardApp, IsMadeAtStartWithItsKeysHidden) {
     KeyboardApp app;
     MonoKeyboard& k = app.keyboard();
     EXPECT_FALSE(k._animated);
-    EXPECT_FALSE(app.h.app->inputCapture.active());
-    EXPECT_GT(app.h.app->inputCapture.keyboardTop, app.lists().Hc);
+    EXPECT_FALSE(app.h.app->inputCapture().active());
+    EXPECT_GT(app.h.app->inputCapture().keyboardTop, app.lists().Hc);
     EXPECT_EQ(k.activeId.id(), "en");
-    EXPECT_EQ(app.h.app->keyGraphics->lentCount(), 31u);
+    EXPECT_EQ(app.h.app->keyGraphics().lentCount(), 31u);
     for (const auto& key : k._activeButtons) EXPECT_FALSE(key->isShown());
-    ASSERT_TRUE(app.h.app->desktopTyping);
+    ASSERT_TRUE(app.h.app->hasDesktopTyping());
 }
 
 // A layout number that names no language layout (none chosen yet, one from another version, a
@@ -26,7 +26,7 @@ TEST(KeyboardApp, ALayoutNumberThatNamesNoLanguageFallsBackToEnglish) {
                                                  {41, "English"}, {42, "English"}, {31, "Russian"},
                                                  {39, "Hebrew"},  {9, "English"}};
     for (const auto& [nr, name] : cases) {
-        app.h.app->layoutNumber = nr;
+        app.h.app->chooseLayout(nr);
         const KeyboardLayout* l = app.keyboard().activeLayout();
         ASSERT_TRUE(l) << nr;
         EXPECT_EQ(l->name, name) << nr;
@@ -78,14 +78,14 @@ TEST(KeyboardApp, TheKeyboardTakesTheScreenUntilItHasSlidAway) {
     app.lists().gesture->addEventListener(GestureEventName::touch, &touches,
                                           [&](const GestureEvent& e) { touches += e.isCancel ? 0 : 1; });
     app.open("Bread");
-    EXPECT_TRUE(app.h.app->inputCapture.active());
-    EXPECT_NEAR(app.h.app->inputCapture.keyboardTop, app.restTop() - app.lists().Hs / 15, 1e-9);
+    EXPECT_TRUE(app.h.app->inputCapture().active());
+    EXPECT_NEAR(app.h.app->inputCapture().keyboardTop, app.restTop() - app.lists().Hs / 15, 1e-9);
     app.h.tap(320, 300);
     EXPECT_EQ(touches, 0);
     app.h.host->key("back");  // the hardware keys belong to the tools bar, which sends the keyboard away
     app.keyboard().animateOut();
     app.h.waitMs(400);
-    EXPECT_FALSE(app.h.app->inputCapture.active());
+    EXPECT_FALSE(app.h.app->inputCapture().active());
     app.h.tap(320, 300);
     EXPECT_EQ(touches, 2);
 }

@@ -2,6 +2,7 @@
 // touches, the typing and the phone's keys; the other waits, and gets the screen back when the
 // one over it has gone, in whatever order they go.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "alert/AlertWindow.hpp"
 #include "alert/Alerts.hpp"
 #include "calculator/CalculatorButton.hpp"
+#include "foundation/DisplayPool.hpp"
 #include "keyboard/MonoKeyboard.hpp"
 #include "keyboard/entry/KeyBoard.hpp"
 #include "support/CaptureRule.hpp"
@@ -28,8 +30,8 @@ struct ScreenOwners : ListFixture {
         ASSERT_TRUE(keyboard().isInCharge());
     }
 
-    MonoKeyboard& keyboard() { return *h.app->keyboard; }
-    InputCapture& capture() { return h.app->inputCapture; }
+    MonoKeyboard& keyboard() { return h.app->keyboard(); }
+    InputCapture& capture() { return h.app->inputCapture(); }
     std::string edited() { return list->children()[0]->text.value_or(""); }
     void expectRule(const std::string& when) {
         if (auto fault = captureFault(*h.app)) ADD_FAILURE() << *fault << " " << when;
@@ -56,7 +58,7 @@ struct ScreenOwners : ListFixture {
 
     // A window with the given buttons, slid in and unfolded; its answers are kept in `answers`.
     std::shared_ptr<AlertWindow> ask(std::vector<std::string> labels, std::function<void(int)> then = {}) {
-        auto w = h.app->alerts->show("Are you sure?", std::move(labels));
+        auto w = h.app->alerts().show("Are you sure?", std::move(labels));
         w->addEventListener(AlertEvent::onClick, w.get(), [this, then](const Event& e) {
             answers.push_back(e.value.value_or(0));
             if (then) then(e.value.value_or(0));
@@ -87,7 +89,7 @@ TEST_F(ScreenOwners, UnderAWindowNeitherKeysNorTypingNorTheAddButtonReachTheEdit
     tapKey("a");
     h.type("b");
     h.key(DesktopKey::Backspace);
-    const Bounds add = h.app->textEntry->addButton()->group->screenBounds();
+    const Bounds add = h.app->textEntry().addButton()->group->screenBounds();
     h.tap((add.xMin + add.xMax) / 2, (add.yMin + add.yMax) / 2);
     h.waitMs(600);
     EXPECT_EQ(edited(), "Milk");
@@ -195,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, WindowOverTheKeyboard,
 // The first-run messages chain windows: each answer opens the next at once, over the keyboard.
 TEST_F(ScreenOwners, AWindowChainedFromAnAnswerTakesTheScreenUntilItIsAnswered) {
     std::shared_ptr<AlertWindow> second;
-    auto first = ask({"Next"}, [this, &second](int) { second = h.app->alerts->show("And now?", {"OK"}); });
+    auto first = ask({"Next"}, [this, &second](int) { second = h.app->alerts().show("And now?", {"OK"}); });
     answer(*first, 1);
     ASSERT_TRUE(second);
     h.waitMs(600);
@@ -237,8 +239,18 @@ TEST_F(ScreenOwners, ThePhonesBackKeyGoesToTheOwnerInCharge) {
 // A claim ends with its holder: windows go with the alerts (one its caller keeps holds nothing),
 // and the keyboard has the screen again.
 TEST_F(ScreenOwners, TheWindowsGoneWithTheAlertsGiveTheScreenBack) {
-    auto w = ask({"Yes", "No"});
-    h.app->alerts.reset();
+    // Alerts of their own on the application's screen, so that they can go while it runs.
+    Platform& p = *h.platform;
+    ListBrowser& browser = lists();
+    auto alerts = std::make_unique<Alerts>(
+        AlertContext{p.display, h.app->timeWarp(), p.timers, p.input, h.app->inputCapture(), h.app->sounds(),
+                     h.app->pool()._pool, h.app->alerts().geometry(), [&browser] { return *browser._color; },
+                     [&browser] { return browser.brightness; }, [] {}, [] {}});
+    auto w = alerts->show("Are you sure?", {"Yes", "No"});
+    h.waitMs(600);
+    ASSERT_TRUE(w->holdsScreen());
+    ASSERT_FALSE(keyboard().isInCharge());
+    alerts.reset();
     EXPECT_FALSE(w->holdsScreen());
     EXPECT_TRUE(keyboard().isInCharge());
     expectRule("without the alerts");

@@ -15,8 +15,8 @@ namespace quillet::testing {
 namespace {
 
 struct TextEntry_ : ListFixture {
-    KeyBoard& entry() { return *h.app->textEntry; }
-    MonoKeyboard& keyboard() { return *h.app->keyboard; }
+    KeyBoard& entry() { return h.app->textEntry(); }
+    MonoKeyboard& keyboard() { return h.app->keyboard(); }
     std::vector<std::string> texts(const ListNodePtr& list) {
         std::vector<std::string> out;
         for (const auto& c : list->children()) out.push_back(c->text.value_or(""));
@@ -41,7 +41,7 @@ TEST_F(TextEntry_, AnEditDimsTheRestAndItsEndUndimsEverything) {
     ASSERT_TRUE(entry().isActive());
     EXPECT_TRUE(v.isEditing());
     EXPECT_FALSE(v.isActive());
-    EXPECT_TRUE(h.app->inputCapture.active());
+    EXPECT_TRUE(h.app->inputCapture().active());
     EXPECT_DOUBLE_EQ(lists().brightness, 0.5);
     const auto edited = entry().editedRow();
     ASSERT_TRUE(edited);
@@ -54,11 +54,11 @@ TEST_F(TextEntry_, AnEditDimsTheRestAndItsEndUndimsEverything) {
     EXPECT_FALSE(entry().isActive());
     EXPECT_FALSE(v.isEditing());
     EXPECT_TRUE(v.isActive());
-    EXPECT_FALSE(h.app->inputCapture.active());
+    EXPECT_FALSE(h.app->inputCapture().active());
     EXPECT_DOUBLE_EQ(lists().brightness, 1);
     for (const auto& r : v.windowRows()) EXPECT_DOUBLE_EQ(r->alpha, 1);
     EXPECT_EQ(texts(list)[0], "Soap");
-    EXPECT_DOUBLE_EQ(h.app->pool->_pool->y, 0);
+    EXPECT_DOUBLE_EQ(h.app->pool()._pool->y, 0);
 }
 
 TEST_F(TextEntry_, TheEditedRowComesToTheTopRowAndTheScrollComesBack) {
@@ -141,10 +141,10 @@ TEST_F(TextEntry_, AListNamedEmptyIsRemovedOnlyAfterAYesAndANoBringsItsNameBack)
     EXPECT_EQ(shopping->_data->text, "");
     h.key(DesktopKey::Return);
     h.waitMs(800);
-    auto window = h.app->alerts->instance();
+    auto window = h.app->alerts().instance();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->text, "The list contains 7 items. Do you want to delete this list?");
-    h.app->alerts->cancel();  // "No", the last button
+    h.app->alerts().cancel();  // "No", the last button
     h.waitMs(800);
     EXPECT_EQ(shopping->_data->text, "Shopping list");
     EXPECT_EQ(h.app->listData().size(), 4u);
@@ -154,7 +154,7 @@ TEST_F(TextEntry_, AListNamedEmptyIsRemovedOnlyAfterAYesAndANoBringsItsNameBack)
     for (int i = 0; i < 13; ++i) h.key(DesktopKey::Backspace);
     h.key(DesktopKey::Return);
     h.waitMs(800);
-    window = h.app->alerts->instance();
+    window = h.app->alerts().instance();
     ASSERT_TRUE(window);
     const Bounds yes = window->_button[0]->graphics->face->screenBounds();
     h.tap(320, (yes.yMin + yes.yMax) / 2);
@@ -178,11 +178,11 @@ TEST_F(TextEntry_, ARemovalThatCannotAskKeepsTheListAndTheViewComesBackToRest) {
         h.key(DesktopKey::Return);
     };
     emptyTheName();
-    auto other = h.app->alerts->show("Something else", {"A", "B", "C", "D"});
+    auto other = h.app->alerts().show("Something else", {"A", "B", "C", "D"});
     ASSERT_TRUE(other);
     h.waitMs(800);
-    EXPECT_EQ(h.app->alerts->shown().size(), 1u) << "only the other question is on screen";
-    EXPECT_EQ(h.app->alerts->instance(), other);
+    EXPECT_EQ(h.app->alerts().shown().size(), 1u) << "only the other question is on screen";
+    EXPECT_EQ(h.app->alerts().instance(), other);
     EXPECT_EQ(shopping->_data->text, "Shopping list");
     EXPECT_EQ(h.app->listData().size(), 4u);
     EXPECT_FALSE(myLists.isAnimating());
@@ -190,16 +190,16 @@ TEST_F(TextEntry_, ARemovalThatCannotAskKeepsTheListAndTheViewComesBackToRest) {
     EXPECT_TRUE(myLists.isActive());
     EXPECT_DOUBLE_EQ(shopping->x, 0);
 
-    h.app->alerts->cancel();
+    h.app->alerts().cancel();
     h.waitMs(400);
     emptyTheName();
     h.waitMs(800);
-    auto asked = h.app->alerts->instance();
+    auto asked = h.app->alerts().instance();
     ASSERT_TRUE(asked);
     EXPECT_NE(asked, other);
     EXPECT_EQ(asked->text, "The list contains 7 items. Do you want to delete this list?");
     EXPECT_TRUE(lists().handOvers().isRemoving(myLists));
-    h.app->alerts->cancel();
+    h.app->alerts().cancel();
     h.waitMs(800);
     EXPECT_EQ(shopping->_data->text, "Shopping list");
     EXPECT_FALSE(myLists.isAnimating());
@@ -218,14 +218,14 @@ TEST_F(TextEntry_, ThePhonesBackKeyOnlySendsTheKeyboardOrTheQuestionAway) {
     EXPECT_EQ(lists().active()->node(), list);  // the list stays open
 
     int answer = 0;
-    auto window = h.app->alerts->show("Really?", {"Yes", "No"});
+    auto window = h.app->alerts().show("Really?", {"Yes", "No"});
     window->addEventListener(AlertEvent::onClick, this,
                              [&](const Event& e) { answer = e.value.value_or(0); });
     h.waitMs(600);
     ASSERT_TRUE(h.host->key("back"));
     h.waitMs(600);
     EXPECT_EQ(answer, 2);
-    EXPECT_FALSE(h.app->inputCapture.active());
+    EXPECT_FALSE(h.app->inputCapture().active());
     EXPECT_FALSE(h.host->key("back"));  // nothing holds the screen: the key is not ours
 }
 
@@ -274,7 +274,7 @@ TEST_P(EditEndsDuringASlideBack, NoListIsLeftEditing) {
     h.type("!");
     h.key(DesktopKey::Return);
     h.waitMs(260);  // the keyboard is down; the list is still sliding back
-    ASSERT_FALSE(h.app->inputCapture.active());
+    ASSERT_FALSE(h.app->inputCapture().active());
     ASSERT_TRUE(myLists.isEditing());
     c.act(*this);
     h.waitMs(1500);

@@ -21,7 +21,7 @@ ListNodePtr numberedList(const std::string& name, int n, int color) {
 
 TEST_F(BrowserFaults, TheRootKeepsItsOwnColourAfterTheLoadingClock) {
     // The last colour (5 on a first run) is for new lists; the root is drawn in the neutral colour.
-    EXPECT_EQ(h.app->pieChart.lastColor(), 5);
+    EXPECT_EQ(h.app->pieChart().lastColor(), 5);
     EXPECT_EQ(*lists()._color, Palette::color(Palette::kNeutral));
     tapRow("My lists");
     tapRow("Shopping list");
@@ -95,7 +95,7 @@ TEST(BrowserFaultsOnATablet, NoRowOfAClosedListStaysDrawn) {
     h.waitMs(400);
     for (int i = 1; i <= 16; ++i)
         h.app->listData().push_back(numberedList("List " + std::to_string(i), 20, 2));
-    ListBrowser& lists = *h.app->lists;
+    ListBrowser& lists = h.app->lists();
     ASSERT_EQ(lists.rows, 12);
     const double S = lists.size;
     const auto tapAt = [&](const std::string& text) {
@@ -128,7 +128,7 @@ TEST(BrowserFaultsOnATablet, NoRowOfAClosedListStaysDrawn) {
     for (const auto& v : lists.views())
         for (const auto& r : v->windowRows())
             if (r->_graphics) held.insert(r->_graphics.get());
-    for (const auto& child : h.app->pool->_pool->children()) {
+    for (const auto& child : h.app->pool()._pool->children()) {
         auto g = std::dynamic_pointer_cast<ListViewButtonGraphics>(child);
         if (!g || g == lists.functionGraphics || g == lists.functionGraphics2 || !g->isVisible) continue;
         EXPECT_TRUE(held.contains(g.get())) << "a ghost row showing " << g->text->text();

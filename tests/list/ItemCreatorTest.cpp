@@ -11,8 +11,8 @@ namespace quillet::testing {
 namespace {
 
 struct ItemCreator_ : ListFixture {
-    KeyBoard& entry() { return *h.app->textEntry; }
-    ItemCreator& creator() { return *h.app->itemCreator; }
+    KeyBoard& entry() { return h.app->textEntry(); }
+    ItemCreator& creator() { return h.app->itemCreator(); }
     // A pull from the top band: past the 20 pixels that start a scroll, then `distance` more.
     void pull(double distance) {
         h.down(1, 320, 60);
@@ -111,7 +111,7 @@ TEST_F(ItemCreator_, AListOpenedEmptySlidesInItsFirstItemAndEditsIt) {
     ASSERT_EQ(empty->childCount(), 1u);
     ASSERT_TRUE(entry().isActive());
     EXPECT_EQ(entry().editedRow()->_data, empty->children()[0]);
-    EXPECT_TRUE(h.app->keyboard->_animated);
+    EXPECT_TRUE(h.app->keyboard()._animated);
     h.type("First");
     endEdit();
     EXPECT_EQ(empty->children()[0]->text, "First");

@@ -63,7 +63,7 @@ struct ListFixture : ::testing::Test {
         lists().setHandOvers(handOvers);
     }
 
-    ListBrowser& lists() { return *h.app->lists; }
+    ListBrowser& lists() { return h.app->lists(); }
     ListView& active() { return *lists().active(); }
     double S() { return lists().size; }
 

@@ -424,14 +424,14 @@ TEST_F(ListView_, RowDefaultsComeFromTheListAndTheCounter) {
     bare->type = NodeKind::group;
     h.app->listData().push_back(list);
     h.app->listData().push_back(bare);
-    h.app->pieChart.setLastColor(8);
+    h.app->pieChart().setLastColor(8);
     tapRow("My lists");
     openListFromMyLists("Coloured");
     EXPECT_EQ(item->color, 3);
     EXPECT_EQ(item->completed, 0);
     ASSERT_TRUE(item->id);
     const auto id = std::get<std::int64_t>(*item->id);
-    EXPECT_EQ(h.app->databaseId, id + 1);
+    EXPECT_EQ(h.app->nextId(), id + 1);
     EXPECT_EQ(bare->color, 8);  // lists under "My lists" keep their own colour, or take the last one
 }
 
@@ -478,15 +478,15 @@ TEST_F(ListView_, PinchAtTheRootDoesNothing) {
 TEST_F(ListView_, SettingsCheckBoxesWriteTheSettings) {
     tapRow("Settings");
     tapRow("Sound");
-    EXPECT_EQ(h.app->settings.get(Setting::mainVolume), 1);
+    EXPECT_EQ(h.app->settings().get(Setting::mainVolume), 1);
     tapRow("Interface sounds");
-    EXPECT_EQ(h.app->settings.get(Setting::mainVolume), 0);
+    EXPECT_EQ(h.app->settings().get(Setting::mainVolume), 0);
     const std::size_t from = h.soundCount();
     tapRow("Keyboard sounds");
-    EXPECT_EQ(h.app->settings.get(Setting::keyboardVolume), 0);
+    EXPECT_EQ(h.app->settings().get(Setting::keyboardVolume), 0);
     EXPECT_TRUE(h.soundsSince(from).empty());  // the interface is silent now
     tapRow("Interface sounds");
-    EXPECT_EQ(h.app->settings.get(Setting::mainVolume), 1);
+    EXPECT_EQ(h.app->settings().get(Setting::mainVolume), 1);
     tapRow("Keyboard sounds");
     EXPECT_FALSE(h.soundsSince(from).empty());
 }

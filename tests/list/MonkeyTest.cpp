@@ -61,7 +61,7 @@ public:
     // Everything the list browser promises between events.
     void check(const std::string& after) {
         SCOPED_TRACE(after);
-        ListBrowser& lists = *_h.app->lists;
+        ListBrowser& lists = _h.app->lists();
         std::set<const ListViewButtonGraphics*> shown;
         for (const auto& view : lists.views()) {
             const bool userList = view->parentView() && view->parentView()->showsAllLists();
@@ -89,21 +89,21 @@ public:
                 editingViews += "\"" + view->node()->text.value_or("") + "\" ";
             }
         // The list of an edit that has just ended stays editing until it has slid back.
-        ASSERT_LE(editing, app.textEntry->isClosing() ? 2 : 1) << "views editing: " << editingViews;
-        if (!app.textEntry->isActive() && !app.textEntry->isClosing()) {
+        ASSERT_LE(editing, app.textEntry().isClosing() ? 2 : 1) << "views editing: " << editingViews;
+        if (!app.textEntry().isActive() && !app.textEntry().isClosing()) {
             ASSERT_EQ(editing, 0) << editingViews;
         }
-        if (app.textEntry->isActive()) {
-            ASSERT_TRUE(app.textEntry->editedRow());
-            ASSERT_TRUE(app.textEntry->editedRow()->owner());
-            ASSERT_TRUE(app.textEntry->editedRow()->owner()->isEditing());
+        if (app.textEntry().isActive()) {
+            ASSERT_TRUE(app.textEntry().editedRow());
+            ASSERT_TRUE(app.textEntry().editedRow()->owner());
+            ASSERT_TRUE(app.textEntry().editedRow()->owner()->isEditing());
         }
         // No row stays dimmed once an edit has ended and everything has come to rest.
-        if (!app.textEntry->isActive() && app.timeWarp.count() == 0 && lists.active() &&
+        if (!app.textEntry().isActive() && app.timeWarp().count() == 0 && lists.active() &&
             !lists.active()->isEditing()) {
             for (const auto& r : lists.active()->windowRows()) {
                 ASSERT_GT(r->alpha, 0.999)
-                    << *r->_data->text << " closing " << app.textEntry->isClosing() << " animating "
+                    << *r->_data->text << " closing " << app.textEntry().isClosing() << " animating "
                     << lists.active()->isAnimating() << " touched " << (r == lists.active()->touchedRow())
                     << " at " << _h.platform->clock.now();
             }
@@ -112,22 +112,22 @@ public:
         std::function<void(const ListNodePtr&)> walk = [&](const ListNodePtr& n) {
             const std::string& t = n->text.value_or("");
             ASSERT_TRUE(validUtf8(t)) << t;
-            ASSERT_LE(app.utf8.len(t), 30) << t;
+            ASSERT_LE(app.utf8().len(t), 30) << t;
             for (const auto& c : n->children()) walk(c);
         };
         for (const auto& list : app.listData()) walk(list);
         // Input is captured exactly while a window or the keyboard holds the screen.
         if (auto fault = captureFault(app)) FAIL() << *fault;
         // The key and alert-button pools never lose or double a record.
-        ASSERT_EQ(app.keyboard->keysHoldingGraphics() + app.keyGraphics->freeCount(),
+        ASSERT_EQ(app.keyboard().keysHoldingGraphics() + app.keyGraphics().freeCount(),
                   static_cast<std::size_t>(KeyGraphicsPool::kCount));
         std::set<const void*> buttons;
-        for (const auto& w : app.alerts->shown())
+        for (const auto& w : app.alerts().shown())
             for (const auto& b : w->_button)
                 if (b->graphics) {
                     ASSERT_TRUE(buttons.insert(b->graphics.get()).second) << "a button lent twice";
                 }
-        ASSERT_EQ(buttons.size() + app.alerts->freeButtonCount(), 5u);
+        ASSERT_EQ(buttons.size() + app.alerts().freeButtonCount(), 5u);
         for (const auto& list : _h.app->listData()) {
             std::int64_t done = 0;
             if (list->data)
@@ -207,7 +207,7 @@ public:
             }
             case 8: {
                 // A finger on the keyboard's rows: a tap or a long press on a key.
-                const double px = x(), py = uniform(H - 4 * _h.app->lists->size, H), ms = uniform(30, 900);
+                const double px = x(), py = uniform(H - 4 * _h.app->lists().size, H), ms = uniform(30, 900);
                 what << "key press " << px << " " << py << " " << ms;
                 _h.hold(px, py, ms);
                 break;

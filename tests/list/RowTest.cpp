@@ -115,7 +115,7 @@ TEST_F(Row, GraphicsShowWhatTheNodeIs) {
         return std::shared_ptr<ListViewButtonGraphics>();
     };
     // Forty characters show their first thirty, narrowed to three quarters of the screen.
-    EXPECT_EQ(h.app->utf8.len(g(longItem)->text->text()), 30);
+    EXPECT_EQ(h.app->utf8().len(g(longItem)->text->text()), 30);
     EXPECT_NEAR(g(longItem)->text->width() * g(longItem)->text->xScale, 0.75 * lists().W, 1e-6);
     EXPECT_TRUE(g(longItem)->emptyCheck->isVisible);
     // An item with a reminder shows no check box.
@@ -165,7 +165,7 @@ TEST_F(Row, GesturesHandOverWhereTheirActionsTakeOver) {
     h.drag(320, 60, 320, 400, 300);
     EXPECT_EQ(creates, 1);
     h.waitMs(600);
-    h.app->keyboard->animateOut();
+    h.app->keyboard().animateOut();
     h.waitMs(1600);
     // Pulled down from lower down: nothing to create.
     h.drag(320, 500, 320, 900, 300);
@@ -175,7 +175,7 @@ TEST_F(Row, GesturesHandOverWhereTheirActionsTakeOver) {
     h.pinch(320, 500, 100, 400, 200);
     EXPECT_EQ(spreads, 1);
     h.waitMs(800);
-    h.app->keyboard->animateOut();
+    h.app->keyboard().animateOut();
     h.waitMs(1600);
     // A sideways swipe on a row.
     h.drag(100, rowY("Item 3"), 400, rowY("Item 3"), 200);

@@ -17,7 +17,7 @@ struct SaveLog {
     std::vector<Save> saves;
 
     void attach(AppHarness& h) {
-        h.app->database.setWriteHook([this, &h](std::size_t statement) {
+        h.app->database().setWriteHook([this, &h](std::size_t statement) {
             if (statement == 0) saves.push_back({h.platform->clock.now(), h.app->isIdle()});
         });
     }
@@ -81,7 +81,7 @@ TEST_F(AutoSaveTest, NeverWhileAnAnimationRuns) {
     };
     auto box = std::make_shared<Box>();
     h.app->listData()[0]->text = "Changed while moving";
-    h.app->timeWarp.to(box, {{&Box::x, 100}}, {.time = 10000});
+    h.app->timeWarp().to(box, {{&Box::x, 100}}, {.time = 10000});
     h.waitMs(10000);
     EXPECT_EQ(log.count(), 1u);
     h.waitMs(2500);
@@ -110,10 +110,10 @@ TEST_F(AutoSaveTest, TouchesThatChangeNothingWriteNothing) {
 }
 
 TEST_F(AutoSaveTest, AFailedAutosaveIsSaidOnceAndTriedAgainLater) {
-    h.app->database.setPageLimit(1);
+    h.app->database().setPageLimit(1);
     for (int i = 0; i < 300; ++i)
         h.app->listData()[3]->children().push_back(makeItem("Guest " + std::to_string(i)));
-    h.app->autoSave.noteActivity();
+    h.app->autoSave().noteActivity();
     h.waitMs(2500);
     ASSERT_EQ(log.count(), 2u);
     EXPECT_EQ(h.notices->count("could not be saved"), 1);
@@ -122,7 +122,7 @@ TEST_F(AutoSaveTest, AFailedAutosaveIsSaidOnceAndTriedAgainLater) {
     h.waitMs(10000);
     EXPECT_EQ(log.count(), 3u);  // but again after a while
     EXPECT_EQ(h.notices->count("could not be saved"), 1);
-    h.app->database.setPageLimit(0);
+    h.app->database().setPageLimit(0);
     h.waitMs(30000);
     EXPECT_EQ(log.count(), 4u);
     EXPECT_EQ(h.notices->count("saved again"), 1);

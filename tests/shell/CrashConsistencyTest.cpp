@@ -58,8 +58,8 @@ void applyState(Application& app, int state) {
     lists.front()->children().front()->text = mark;
     lists[kLists / 2]->children()[kItems / 2]->text = mark;
     lists.back()->children().back()->text = mark;
-    app.databaseId = kCounterBase + state;
-    app.pieChart.setLastColor(1 + state % 11);
+    app.continueIdsFrom(kCounterBase + state);
+    app.pieChart().setLastColor(1 + state % 11);
 }
 
 // The state the store holds, or a description of what is wrong with it.
@@ -117,10 +117,10 @@ void announce(int fd, char what, int state) {
             if (round == 3) {
                 h.event(SystemEvent::applicationExit);
             } else {
-                h.app->autoSave.noteActivity();
-                while (h.app->autoSave.pending()) h.frame();
+                h.app->autoSave().noteActivity();
+                while (h.app->autoSave().pending()) h.frame();
             }
-            if (h.app->store.failing()) _exit(4);
+            if (h.app->store().failing()) _exit(4);
             announce(fd, 'D', state);
             if (!armed) {
                 // From now on the kill may come at any moment of the next few saves.

@@ -84,7 +84,7 @@ TEST_P(FailedExit, KeepsTheStateForTheNextStartAndSaysWhere) {
             ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         } else {
             const auto pages = static_cast<std::int64_t>(fs::file_size(dir.file("database.db")) / 4096);
-            h.app->database.setPageLimit(pages);
+            h.app->database().setPageLimit(pages);
         }
         if (c.obstacle == Obstacle::NowhereToKeep) {
             fs::create_directories(recovery.besideStore());  // a folder where the file would go

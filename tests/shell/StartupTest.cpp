@@ -31,8 +31,8 @@ TEST(Startup, ClockFillsInFiveStepsThenSpinsAway) {
     TempDir dir;
     AppHarness h(dir.str());
     h.app->start();
-    ASSERT_TRUE(h.app->introClock);
-    std::shared_ptr<IntroClock> clock = h.app->introClock;
+    ASSERT_TRUE(h.app->introClock());
+    std::shared_ptr<IntroClock> clock = h.app->introClock();
     std::vector<std::size_t> segmentsSeen;
     for (int i = 0; i < 300 && h.app->stage() != Application::Stage::Running; ++i) {
         h.frame();
@@ -85,7 +85,7 @@ TEST(Startup, ExitStoresEverythingAndASecondStartReadsItBack) {
         AppHarness h(dir.str());
         h.startAndSettle();
         ASSERT_EQ(h.app->listData().size(), 4u);
-        h.app->databaseId = 17;
+        h.app->continueIdsFrom(17);
         h.app->listData()[2]->children()[0]->completed = 1;
         h.event(SystemEvent::applicationExit);
         EXPECT_EQ(h.app->stage(), Application::Stage::Ended);
@@ -103,8 +103,8 @@ TEST(Startup, ExitStoresEverythingAndASecondStartReadsItBack) {
     again.startAndSettle();
     EXPECT_EQ(nodesToJson(again.app->listData()), firstLists);
     // The counter goes on from where it was stored; the root's two rows took the next ids.
-    EXPECT_EQ(again.app->databaseId, 19);
-    const ListNode& myLists = *again.app->root->children()[0];
+    EXPECT_EQ(again.app->nextId(), 19);
+    const ListNode& myLists = *again.app->root()->children()[0];
     EXPECT_EQ(myLists.id, (NodeId{std::int64_t{17}}));
     EXPECT_EQ(again.app->takeId(), 19);
 }
@@ -120,7 +120,7 @@ TEST(Startup, SettingsTreeDependsOnTheDevice) {
         d.model = c.model;
         AppHarness h(dir.str(), d);
         h.startAndSettle();
-        const ListNode& settings = *h.app->root->children()[1];
+        const ListNode& settings = *h.app->root()->children()[1];
         EXPECT_EQ(settings.childCount(), c.children) << c.model;
         EXPECT_EQ(settings.text, "Settings");
         if (c.children == 4) {
@@ -138,7 +138,7 @@ TEST(Startup, KindleLosesTwentyPixelsOfHeight) {
         d.screenHeight = 1024;
         AppHarness h(dir.str(), d);
         h.startAndSettle();
-        EXPECT_EQ(h.app->usableHeight, 1004) << model;
+        EXPECT_EQ(h.app->usableHeight(), 1004) << model;
     }
 }
 
@@ -146,7 +146,7 @@ TEST(Startup, LanguageListIsSortedAndLeavesOutTheSymbolPages) {
     TempDir dir;
     AppHarness h(dir.str());
     h.startAndSettle();
-    const auto& items = h.app->languageItems;
+    const auto& items = h.app->languageItems();
     ASSERT_EQ(items.size(), 40u);
     std::vector<std::string> names;
     for (const auto& i : items) names.push_back(*i->text);
@@ -158,9 +158,9 @@ TEST(Startup, LanguageListIsSortedAndLeavesOutTheSymbolPages) {
     EXPECT_LT(at("Dutch"), at("Dutch Belgium"));
     EXPECT_EQ(at("Math"), static_cast<long>(names.size()));
     // A layout keeps its number through the sort.
-    EXPECT_EQ(h.app->keyboards.byNr(9)->name, "English");
-    EXPECT_EQ(h.app->keyboards.layouts()[8].name, "Dutch");
-    for (const auto& i : items) EXPECT_EQ(h.app->keyboards.byNr(*i->nr)->name, *i->text);
+    EXPECT_EQ(h.app->keyboards().byNr(9)->name, "English");
+    EXPECT_EQ(h.app->keyboards().layouts()[8].name, "Dutch");
+    for (const auto& i : items) EXPECT_EQ(h.app->keyboards().byNr(*i->nr)->name, *i->text);
 }
 
 TEST(Startup, SuspendSavesAndResumeReadsNothing) {
@@ -168,7 +168,7 @@ TEST(Startup, SuspendSavesAndResumeReadsNothing) {
     AppHarness h(dir.str());
     h.startAndSettle();
     h.event(SystemEvent::applicationSuspend);
-    EXPECT_EQ(stored(dir, "database_id"), (Json{{"value", h.app->databaseId}}));
+    EXPECT_EQ(stored(dir, "database_id"), (Json{{"value", h.app->nextId()}}));
     auto lists = h.app->listData();
     h.app->listData()[0]->text = "Changed in memory";
     h.event(SystemEvent::applicationResume);
@@ -194,7 +194,7 @@ TEST(Startup, AnApplicationEndedAtAnyStageLeavesThePlatformSafe) {
             // The moment the clock has left the screen, its last call still waiting on a timer.
             AppHarness late(dir.str() + "/late");
             late.app->start();
-            while (late.app->introClock && late.app->introClock->group->parent()) late.frame();
+            while (late.app->introClock() && late.app->introClock()->group->parent()) late.frame();
             ASSERT_EQ(late.app->stage(), Application::Stage::Loading);
             late.dropApp();
             late.frames(10);

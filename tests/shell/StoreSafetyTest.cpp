@@ -136,7 +136,7 @@ TEST(StoreSafety, UnreadableSettingsAreKeptAndNotReplacedByTheDefaults) {
         EXPECT_EQ(TempDir::read(copies[0]), bad);
         EXPECT_EQ(storedText(dir, key), bad);
     }
-    EXPECT_EQ(h.app->settings.get(Setting::mainVolume), 1);
+    EXPECT_EQ(h.app->settings().get(Setting::mainVolume), 1);
     EXPECT_EQ(h.notices->count("could not be read"), 2) << h.notices->all();
 }
 
@@ -261,30 +261,30 @@ INSTANTIATE_TEST_SUITE_P(
                     renameFirstList},
         StoredValue{"lists_not_json", "lists", R"({"value":[{"text":"Todos"}]}x)", renameFirstList},
         StoredValue{"settings_overflowing", "settings", R"({"value":{"mainVolume":1e400}})",
-                    [](Application& app) { app.settings.set(Setting::mainVolume, 0); }},
+                    [](Application& app) { app.settings().set(Setting::mainVolume, 0); }},
         StoredValue{
             "settings_with_an_option_of_5", "settings",
             R"({"value":{"mainVolume":5,"keyboardVolume":1,"statusBar":0,"calculator":1,"confirmExit":1}})",
-            [](Application& app) { app.settings.set(Setting::mainVolume, 0); }},
+            [](Application& app) { app.settings().set(Setting::mainVolume, 0); }},
         StoredValue{
             "settings_with_a_lone_surrogate", "settings",
             R"({"value":{"mainVolume":1,"keyboardVolume":1,"statusBar":0,"calculator":1,"confirmExit":1,"note":"\udc00"}})",
-            [](Application& app) { app.settings.set(Setting::calculator, 0); }},
+            [](Application& app) { app.settings().set(Setting::calculator, 0); }},
         StoredValue{"colour_overflowing", "last_color", R"({"value":1e400})",
-                    [](Application& app) { app.pieChart.setLastColor(3); }},
+                    [](Application& app) { app.pieChart().setLastColor(3); }},
         StoredValue{"colour_12", "last_color", R"({"value":12})",
-                    [](Application& app) { app.pieChart.setLastColor(3); }},
+                    [](Application& app) { app.pieChart().setLastColor(3); }},
         StoredValue{"counter_overflowing", "database_id", R"({"value":1e400})", takeAnId},
         StoredValue{"counter_negative", "database_id", R"({"value":-5})", takeAnId},
         StoredValue{"counter_fractional", "database_id", R"({"value":2.5})", takeAnId},
         StoredValue{"timers_not_an_array", "timers", R"({"id":3,"date":1,"finishDate":2})",
                     [](Application& app) {
                         ListNode item;
-                        app.monoTimer.addTimer(NodeId{std::int64_t{7}}, 60, item);
+                        app.monoTimer().addTimer(NodeId{std::int64_t{7}}, 60, item);
                     }},
         StoredValue{"timers_with_an_entry_that_is_not_a_record", "timers",
                     R"([5,{"id":3,"date":1,"finishDate":2,"text":"Tea"}])",
-                    [](Application& app) { app.monoTimer.removeTimer(NodeId{std::int64_t{3}}); }}),
+                    [](Application& app) { app.monoTimer().removeTimer(NodeId{std::int64_t{3}}); }}),
     [](const testing::TestParamInfo<StoredValue>& info) { return std::string(info.param.what); });
 
 // A run that changes nothing writes nothing, however the stored text was laid out; once
@@ -332,7 +332,7 @@ TEST(StoreSafety, OptionsTheStoredSettingsLackReachTheStoreAtTheNextSave) {
     {
         AppHarness h(dir.str());
         h.startAndSettle();
-        EXPECT_EQ(h.app->settings.get(Setting::confirmExit), 1);
+        EXPECT_EQ(h.app->settings().get(Setting::confirmExit), 1);
         h.event(SystemEvent::applicationSuspend);
         EXPECT_TRUE(h.notices->said.empty()) << h.notices->all();
     }
@@ -366,7 +366,7 @@ TEST(StoreSafety, TheIdCounterNeverHandsOutAnIdTheListsHold) {
         AppHarness h(dir.str());
         h.startAndSettle();
         // The root's two rows took the first two ids when they were shown.
-        const ListNode& myLists = *h.app->root->children()[0];
+        const ListNode& myLists = *h.app->root()->children()[0];
         EXPECT_EQ(myLists.id, (NodeId{c.first}));
         EXPECT_EQ(h.app->takeId(), c.first + 2);
     }
@@ -378,15 +378,15 @@ TEST(StoreSafety, SettingsWrittenAsNumbersInTextReadAsThoseNumbers) {
                              R"("confirmExit":"yes","statusBar":"1e0"}})"}});
     AppHarness h(dir.str());
     h.startAndSettle();
-    EXPECT_EQ(h.app->settings.get(Setting::mainVolume), 0);
-    EXPECT_EQ(h.app->settings.get(Setting::keyboardVolume), 1);
-    EXPECT_EQ(h.app->settings.get(Setting::calculator), 0);
-    EXPECT_EQ(h.app->settings.get(Setting::confirmExit), 1);  // not a number: the default
-    EXPECT_EQ(h.app->settings.get(Setting::statusBar), 1);
+    EXPECT_EQ(h.app->settings().get(Setting::mainVolume), 0);
+    EXPECT_EQ(h.app->settings().get(Setting::keyboardVolume), 1);
+    EXPECT_EQ(h.app->settings().get(Setting::calculator), 0);
+    EXPECT_EQ(h.app->settings().get(Setting::confirmExit), 1);  // not a number: the default
+    EXPECT_EQ(h.app->settings().get(Setting::statusBar), 1);
     const std::size_t before = h.soundCount();
-    h.app->sounds.playSound(SoundName::click);
+    h.app->sounds().playSound(SoundName::click);
     EXPECT_EQ(h.soundCount(), before);  // "Interface sounds" is off
-    const ListNode& sound = *h.app->root->children()[1]->children()[0];
+    const ListNode& sound = *h.app->root()->children()[1]->children()[0];
     EXPECT_EQ(sound.data->at(0)->completed, 0);
 }
 
@@ -435,7 +435,7 @@ TEST(StoreSafety, AFullDiskIsSaidOnceWithTheReasonAndTheSaveIsRetried) {
     AppHarness h(dir.str());
     h.startAndSettle();
     h.event(SystemEvent::applicationSuspend);
-    h.app->database.setPageLimit(1);
+    h.app->database().setPageLimit(1);
     auto& lists = h.app->listData();
     for (int i = 0; i < 200; ++i) lists[0]->children().push_back(makeItem("Item " + std::to_string(i)));
     const std::string inMemory = nodesToJsonText(lists);
@@ -444,7 +444,7 @@ TEST(StoreSafety, AFullDiskIsSaidOnceWithTheReasonAndTheSaveIsRetried) {
     EXPECT_EQ(h.notices->count("could not be saved: database or disk is full"), 1) << h.notices->all();
     EXPECT_EQ(nodesToJsonText(lists), inMemory);
     EXPECT_LT(storedText(dir, "lists")->size(), inMemory.size());
-    h.app->database.setPageLimit(0);
+    h.app->database().setPageLimit(0);
     h.event(SystemEvent::applicationExit);
     EXPECT_EQ(h.notices->count("saved again"), 1) << h.notices->all();
     EXPECT_EQ(*storedText(dir, "lists"), "{\"value\":" + inMemory + "}");
@@ -507,7 +507,7 @@ Database::Options virtualWaits(int* waited = nullptr) {
 
 // Taps the alert's button with this label.
 bool answer(AppHarness& h, const std::string& label) {
-    auto w = h.app->alerts->shown().empty() ? nullptr : h.app->alerts->shown().back();
+    auto w = h.app->alerts().shown().empty() ? nullptr : h.app->alerts().shown().back();
     if (!w) return false;
     for (std::size_t i = 0; i < w->data.size(); ++i) {
         if (w->data[i] != label || !w->_button[i]->graphics) continue;
@@ -530,26 +530,26 @@ TEST(StoreSafety, AStoreInUseAtStartIsAskedAboutAndOpenedOnceFree) {
     h.startAndSettle();
     h.waitMs(600);
     EXPECT_LE(waited, 1000) << "the start is held up for a moment only";
-    const Json asked = h.app->alerts->describe();
+    const Json asked = h.app->alerts().describe();
     ASSERT_TRUE(asked.is_object()) << "asked at once";
     EXPECT_NE(asked["message"].get<std::string>().find("in use by another program"), std::string::npos);
     EXPECT_EQ(asked["buttons"], Json::array({"Try again", "Quit"}));
-    EXPECT_FALSE(h.app->root) << "no lists are shown that could not be saved";
+    EXPECT_FALSE(h.app->root()) << "no lists are shown that could not be saved";
 
     // Still held: "Try again" asks again.
     h.waitMs(3000);
     ASSERT_TRUE(answer(h, "Try again"));
     h.waitMs(800);
-    EXPECT_FALSE(h.app->root);
-    ASSERT_TRUE(h.app->alerts->describe().is_object()) << "asked again";
+    EXPECT_FALSE(h.app->root());
+    ASSERT_TRUE(h.app->alerts().describe().is_object()) << "asked again";
 
     EXPECT_TRUE(TempDir::read(dir.file("database.db")) == bytes) << "nothing written while it was held";
     other.release();
     h.waitMs(1500);  // the next try opens it and takes the question away
-    EXPECT_TRUE(h.app->alerts->describe().is_null()) << h.app->alerts->describe().dump();
-    ASSERT_TRUE(h.app->root);
+    EXPECT_TRUE(h.app->alerts().describe().is_null()) << h.app->alerts().describe().dump();
+    ASSERT_TRUE(h.app->root());
     EXPECT_EQ(texts(h.app->listData()), std::vector<std::string>{"Mine"});
-    EXPECT_TRUE(h.app->lists->active()) << "the root view is on screen";
+    EXPECT_TRUE(h.app->lists().active()) << "the root view is on screen";
 
     h.app->listData()[0]->text = "Mine, changed";
     h.event(SystemEvent::applicationExit);
@@ -566,7 +566,7 @@ TEST(StoreSafety, AnAutosaveUnderAnotherProgramsLockHoldsTheScreenOnlyAMoment) {
     h.startAndSettle();
     h.waitMs(5000);
     h.app->listData()[0]->text = "Todos, changed";
-    h.app->autoSave.noteActivity();
+    h.app->autoSave().noteActivity();
     OtherProgram other(dir);
     waited = 0;
     h.waitMs(3000);
@@ -602,7 +602,7 @@ TEST(StoreSafety, ADamagedStoreIsMovedAsideAndTheUserToldWhere) {
     TempDir::write(dir.file("database.db"), "not a database\n");
     AppHarness h(dir.str());
     h.startAndSettle();
-    const std::string moved = h.app->database.movedAsidePath();
+    const std::string moved = h.app->database().movedAsidePath();
     ASSERT_FALSE(moved.empty());
     EXPECT_EQ(TempDir::read(moved), "not a database\n");
     EXPECT_EQ(h.notices->count("moved aside to " + moved), 1) << h.notices->all();

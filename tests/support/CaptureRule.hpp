@@ -15,18 +15,18 @@ namespace quillet::testing {
 // own and nothing else does, and the window in front, when one is shown, is in charge. What
 // breaks the rule, if anything.
 inline std::optional<std::string> captureFault(const Application& app) {
-    const bool captured = app.inputCapture.active();
+    const bool captured = app.inputCapture().active();
     std::size_t owners = 0;
     const AlertWindow* front = nullptr;
-    if (app.alerts)
-        for (const auto& w : app.alerts->shown()) {
+    if (app.hasAlerts())
+        for (const auto& w : app.alerts().shown()) {
             if (!w->holdsScreen()) return "a window on screen holds no claim: \"" + w->text + "\"";
             front = w.get();
             ++owners;
         }
     bool keyboardUp = false;
-    if (app.keyboard) {
-        const MonoKeyboard& k = *app.keyboard;
+    if (app.hasKeyboard()) {
+        const MonoKeyboard& k = app.keyboard();
         keyboardUp = k._animated || k.isHiding();
         if (k.holdsScreen() != keyboardUp)
             return std::string("the keyboard is ") + (keyboardUp ? "up" : "down") + " but " +
@@ -36,11 +36,12 @@ inline std::optional<std::string> captureFault(const Application& app) {
     if (captured != (owners > 0))
         return std::string("input is ") + (captured ? "captured" : "not captured") + " with " +
                std::to_string(owners) + " owners on screen";
-    if (app.inputCapture.claimCount() != owners)
-        return std::to_string(app.inputCapture.claimCount()) + " claims for " + std::to_string(owners) +
+    if (app.inputCapture().claimCount() != owners)
+        return std::to_string(app.inputCapture().claimCount()) + " claims for " + std::to_string(owners) +
                " owners on screen";
     if (front && !front->isInCharge()) return "the window in front is not in charge: \"" + front->text + "\"";
-    if (!front && keyboardUp && !app.keyboard->isInCharge()) return "the keyboard is alone but not in charge";
+    if (!front && keyboardUp && !app.keyboard().isInCharge())
+        return "the keyboard is alone but not in charge";
     return std::nullopt;
 }
 

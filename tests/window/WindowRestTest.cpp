@@ -166,7 +166,7 @@ struct WindowRun {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         window.onWait = [this] {
             if (!app) return;
-            frameCounts.emplace_back(window.now(), app->platform.frames.frameCount());
+            frameCounts.emplace_back(window.now(), app->platform().frames.frameCount());
             const auto text = storedLists(dir.str());
             if (text && (storeChanges.empty() || storeChanges.back().second != *text))
                 storeChanges.emplace_back(window.now(), *text);
@@ -255,9 +255,9 @@ TEST(WindowRest, TheCursorBlinksAndTheTypedTextIsSavedWhileTheKeyboardRests) {
     std::vector<std::pair<double, double>> cursor;  // the bar's opacity at each frame shown
     bool keyboardUp = false;
     r.window.onPresent = [&] {
-        if (!r.app || !r.app->keyboard) return;
-        keyboardUp = r.app->keyboard->_animated;
-        if (const DisplayObject* bar = findNamed(*r.app->platform.display.stage(), "cursor"))
+        if (!r.app || !r.app->hasKeyboard()) return;
+        keyboardUp = r.app->keyboard()._animated;
+        if (const DisplayObject* bar = findNamed(*r.app->platform().display.stage(), "cursor"))
             cursor.emplace_back(r.window.now(), bar->alpha);
     };
     std::optional<double> savedWithKeyboardUp;
