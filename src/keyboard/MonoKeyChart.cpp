@@ -65,13 +65,11 @@ void MonoKeyChart::open(const MonoKeyPtr& key, std::int64_t finger, double finge
     for (int i = 1; i <= n; ++i) {
         auto k = std::make_shared<MonoKey>(_services, _place.holder, (i - 1) * (w + 1), 0, w, h,
                                            (*pieces)[static_cast<std::size_t>(i - 1)]);
+        // Shown in the case that will be typed (key strings are small letters): raised while it
+        // is still a letter key, since a fixed key keeps its label.
+        if (upper) k->toUpperCase();
         k->setRole(KeyRole::fixed);
         k->animateIn(20.0 * i);
-        // Shown in the case that will be typed.
-        if (upper)
-            k->toUpperCase();
-        else
-            k->toLowerCase();
         _keys.insert(_keys.begin(), std::move(k));
     }
 

@@ -69,6 +69,31 @@ TEST(Chart, TheFingerSlidesOntoACharacterAndLifts) {
     EXPECT_EQ(keys, 1);
 }
 
+// The chart's keys read as they will type: capitals while shift is on, small letters otherwise.
+TEST(Chart, KeysShowTheCaseThatWillBeTyped) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> labels;
+    };
+    for (const Case& c : {Case{"", {"E", "È", "É", "Ê", "Ë", "Ē", "Ė", "Ę"}},
+                          Case{"caf", {"e", "è", "é", "ê", "ë", "ē", "ė", "ę"}}}) {
+        SCOPED_TRACE(c.text);
+        KeyboardRig rig;
+        rig.open(c.text);
+        const Point e = rig.centre(*rig.key("e"));
+        rig.down(e.x, e.y);
+        rig.wait(400);
+        ASSERT_TRUE(rig.keyboard->chart());
+        std::vector<std::string> labels;
+        const auto& keys = rig.keyboard->chart()->_keys;
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+            labels.push_back((*it)->graphics()->text->text());
+        EXPECT_EQ(labels, c.labels);
+        rig.up(e.x, e.y);
+        EXPECT_EQ(rig.text(), std::string(c.text) + c.labels.front());
+    }
+}
+
 TEST(Chart, LiftingOutsideAfterVisitingTypesNothing) {
     KeyboardRig rig;
     rig.open("a");
