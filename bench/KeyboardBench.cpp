@@ -94,14 +94,14 @@ struct KeyboardUp {
         for (int i = 0; i < frames; ++i) b.frame();
     }
     MonoKey* key(const std::string& c) {
-        for (const auto& k : keyboard()._activeButtons)
-            if (!k->custom && k->character == c) return k.get();
+        for (const auto& k : keyboard().activeButtons())
+            if (!k->isCustom() && k->character() == c) return k.get();
         return nullptr;
     }
     void touch(TouchPhase phase, const MonoKey& k) {
         const double top = b.app->lists().Hs - 4 * b.app->lists().size;
         b.platform->input.dispatchTouch(
-            {phase, k.x + k.width / 2, top + k.y + k.height / 2, 1, b.platform->clock.now()});
+            {phase, k.x() + k.width() / 2, top + k.y() + k.height() / 2, 1, b.platform->clock.now()});
     }
 };
 
@@ -119,7 +119,7 @@ void frameWithAKeyHeld(benchmark::State& state) {
         p.step();
         ++frames;
     }
-    if (!g->_isMouseOver) state.SkipWithError("the key is not held");
+    if (!g->isMouseOver()) state.SkipWithError("the key is not held");
     state.counters["allocsPerFrame"] =
         static_cast<double>(gAllocations - before) / static_cast<double>(frames);
     const auto view = up.b.app->lists().active();

@@ -22,12 +22,12 @@ DesktopTyping::~DesktopTyping() {
 void DesktopTyping::onText(const TextInputEvent& e) {
     // While a chart is open the finger is choosing a character; typing waits for it. Under a
     // window opened over the keyboard, typing waits for the window's answer.
-    if (!_keyboard._animated || _keyboard.lock || !_keyboard.isInCharge()) return;
+    if (!_keyboard.takesTyping()) return;
     _keyboard.typeText(e.text);
 }
 
 void DesktopTyping::onKey(const DesktopKeyEvent& e) {
-    if (!_keyboard._animated || _keyboard.lock || !_keyboard.isInCharge()) return;
+    if (!_keyboard.takesTyping()) return;
     switch (e.key) {
         case DesktopKey::Return:
             _keyboard.onReturn();

@@ -26,51 +26,50 @@ Color mix(Color a, Color b, double t) {
 
 MonoKey::MonoKey(KeyServices& services, const GroupPtr& parent, double x, double y, double width,
                  double height, std::string_view characters)
-    : x(x), y(y), width(width), height(height), _services(services) {
+    : _x(x), _y(y), _width(width), _height(height), _services(services) {
     assign(parent, x, y, width, height, characters);
 }
 
 void MonoKey::assign(const GroupPtr& parent, double kx, double ky, double w, double h,
                      std::string_view keyString) {
     ++_life;
-    x = kx;
-    y = ky;
-    width = w;
-    height = h;
-    characters = keyString;
-    character = characters.empty() ? std::string() : _services.utf8.sub(characters, 1, 1);
-    custom = selectable = selected = interval = lock = false;
-    _scale = delay = originalDelay = 0;
-    _isMouseOver = false;
-    timer = _flashTimer = 0;
-    _intervalCounter = 0;
-    removed = false;
-    imagePath.clear();
+    _x = kx;
+    _y = ky;
+    _width = w;
+    _height = h;
+    _characters = keyString;
+    _character = _characters.empty() ? std::string() : _services.utf8.sub(_characters, 1, 1);
+    _role = KeyRole::letter;
+    _selected = _isMouseOver = _removed = false;
+    _scale = _popDelay = _delay = 0;
+    _longPressTimer = _flashTimer = 0;
+    _repeat = {};
+    _imagePath.clear();
     onLongPress = nullptr;
     onRemoved = nullptr;
     _ink = Color{255, 255, 255};
 
-    graphics = _services.pool.take();
-    if (!graphics && _services.reclaim) {
+    _graphics = _services.pool.take();
+    if (!_graphics && _services.reclaim) {
         _services.reclaim();
-        graphics = _services.pool.take();
+        _graphics = _services.pool.take();
     }
-    if (!graphics) {
+    if (!_graphics) {
         ++_services.starved;
         return;
     }
 
-    KeyGraphics& g = *graphics;
+    KeyGraphics& g = *_graphics;
     if (parent) parent->insert(g.group);
     // The group's origin is the middle of the key's bottom edge, so that it grows upward.
-    g.group->x = x + width / 2;
-    g.group->y = y + height;
+    g.group->x = _x + _width / 2;
+    g.group->y = _y + _height;
     g.group->xScale = 1;
     g.group->rotation = 0;
     g.group->alpha = 1;
 
     RectShape& face = *g.bg;
-    face.setSize(width, height);
+    face.setSize(_width, _height);
     face.pivotX = 0.5;
     face.pivotY = 1;
     face.x = face.y = 0;
@@ -79,12 +78,12 @@ void MonoKey::assign(const GroupPtr& parent, double kx, double ky, double w, dou
     face.isVisible = true;
 
     TextObject& glyph = *g.text;
-    glyph.setText(character);
+    glyph.setText(_character);
     glyph.pivotX = glyph.pivotY = 0;
     glyph.xScale = glyph.yScale = 1;
     glyph.alpha = 1;
     glyph.isVisible = true;
-    place(height / 3);
+    place(_height / 3);
 
     g.group->yScale = 0.001;
     g.group->isVisible = false;
@@ -97,48 +96,48 @@ MonoKey::~MonoKey() {
 }
 
 void MonoKey::place(double size) {
-    TextObject& glyph = *graphics->text;
+    TextObject& glyph = *_graphics->text;
     glyph.setSize(size);
     const auto env = _services.textEnvironment;
     const double h = TextHelper::getBoundsFromText(glyph, env).height;
-    TextHelper::positionText(glyph, -width / 2, -height + height / 2 - h / 2, env);
-    originalTextY = glyph.y;
+    TextHelper::positionText(glyph, -_width / 2, -_height + _height / 2 - h / 2, env);
+    _restTextY = glyph.y;
     centreGlyph();
 }
 
 void MonoKey::centreGlyph() {
-    TextObject& glyph = *graphics->text;
+    TextObject& glyph = *_graphics->text;
     glyph.x = std::round(-glyph.width() * glyph.xScale / 2);
-    glyph.y = originalTextY;
+    glyph.y = _restTextY;
 }
 
 void MonoKey::toUpperCase() {
-    if (!graphics || !imagePath.empty()) return;
-    if (!custom) {
-        graphics->text->setText(_services.utf8.upper(character));
-        graphics->text->setSize(height / 3);
+    if (!_graphics || !_imagePath.empty()) return;
+    if (!isCustom()) {
+        _graphics->text->setText(_services.utf8.upper(_character));
+        _graphics->text->setSize(_height / 3);
     }
     centreGlyph();
 }
 
 void MonoKey::toLowerCase() {
-    if (!graphics || !imagePath.empty()) return;
-    if (!custom) {
+    if (!_graphics || !_imagePath.empty()) return;
+    if (!isCustom()) {
         // Small letters are drawn larger than capitals.
-        graphics->text->setText(_services.utf8.lower(character));
-        graphics->text->setSize(height / 2.5);
+        _graphics->text->setText(_services.utf8.lower(_character));
+        _graphics->text->setSize(_height / 2.5);
     }
     centreGlyph();
 }
 
 void MonoKey::setLabel(const std::string& label, double size) {
-    if (!graphics) return;
-    graphics->text->setText(label);
+    if (!_graphics) return;
+    _graphics->text->setText(label);
     place(size);
 }
 
 void MonoKey::tint(double brightness) {
-    if (!graphics) return;
+    if (!_graphics) return;
     const Color c = *_services.color;
     const auto face = [&](double f, Color& top, Color& bottom) {
         top = c.scaled(0.6 * f).withAlpha(255);
@@ -157,7 +156,7 @@ void MonoKey::tint(double brightness) {
     };
     for (int step = 1; brightness > 1 && !readable() && step <= 40; ++step)
         _ink = face(brightness + 0.05 * step, top, bottom);
-    if (!_isMouseOver || selectable) graphics->bg->setGradient(top, bottom);
+    if (!_isMouseOver || _role == KeyRole::toggle) _graphics->bg->setGradient(top, bottom);
     if (!_isMouseOver) drawInk();
 }
 
@@ -166,33 +165,33 @@ void MonoKey::updateColors(double brightness) {
 }
 
 void MonoKey::drawInk() {
-    graphics->text->setTextColor(_ink);
-    if (graphics->image) graphics->image->tint = _ink;
+    _graphics->text->setTextColor(_ink);
+    if (_graphics->image) _graphics->image->tint = _ink;
 }
 
 void MonoKey::drawPressed() {
-    graphics->bg->setFillColor(kPressedFace);
-    graphics->text->setTextColor(kPressedInk);
-    if (graphics->image && !selectable) graphics->image->tint = kPressedInk;
+    _graphics->bg->setFillColor(kPressedFace);
+    _graphics->text->setTextColor(kPressedInk);
+    if (_graphics->image && _role != KeyRole::toggle) _graphics->image->tint = kPressedInk;
 }
 
 void MonoKey::loadImage(const std::string& path, double scale) {
-    if (!graphics) return;
-    imagePath = path;
-    graphics->text->setText("");
-    if (graphics->image) graphics->image->removeSelf();
-    graphics->image = _services.display.makeImage(graphics->group, path);
-    ImageObject& img = *graphics->image;
+    if (!_graphics) return;
+    _imagePath = path;
+    _graphics->text->setText("");
+    if (_graphics->image) _graphics->image->removeSelf();
+    _graphics->image = _services.display.makeImage(_graphics->group, path);
+    ImageObject& img = *_graphics->image;
     const double ih = img.height() > 0 ? img.height() : 1;
-    img.xScale = img.yScale = height * scale / ih;
+    img.xScale = img.yScale = _height * scale / ih;
     img.pivotX = img.pivotY = 0.5;
     img.x = 0;
-    img.y = -height / 2;
+    img.y = -_height / 2;
     img.tint = _ink;
 }
 
 void MonoKey::animateIn(double delayMs) {
-    delay = delayMs;
+    _delay = delayMs;
     TimeWarp& tw = _services.timeWarp;
     tw.removeTweens(*this);
     // The tween belongs to the key: gone with it, so its callbacks may name the key plainly.
@@ -206,7 +205,7 @@ void MonoKey::animateIn(double delayMs) {
 void MonoKey::animateOut() {
     TimeWarp& tw = _services.timeWarp;
     tw.removeTweens(*this);
-    TweenSettings s{.time = 140, .delay = delay - 100, .transition = Easing::InExpo};
+    TweenSettings s{.time = 140, .delay = _delay - 100, .transition = Easing::InExpo};
     s.onUpdate = [this, life = _life] {
         if (life == _life) update();
     };
@@ -216,7 +215,7 @@ void MonoKey::animateOut() {
 void MonoKey::animateOutAndDestroy(double delayMultiplier) {
     TimeWarp& tw = _services.timeWarp;
     tw.removeTweens(*this);
-    TweenSettings s{.time = 100, .delay = delayMultiplier * delay - 100, .transition = Easing::InExpo};
+    TweenSettings s{.time = 100, .delay = delayMultiplier * _delay - 100, .transition = Easing::InExpo};
     s.onUpdate = [this, life = _life] {
         if (life == _life) update();
     };
@@ -229,15 +228,15 @@ void MonoKey::animateOutAndDestroy(double delayMultiplier) {
 }
 
 void MonoKey::update() {
-    if (!graphics) return;
-    Group& group = *graphics->group;
+    if (!_graphics) return;
+    Group& group = *_graphics->group;
     if (_scale > 0.01) {
         group.yScale = _scale;
         group.isVisible = true;
     } else {
         group.isVisible = false;
     }
-    if (selectable) {
+    if (_role == KeyRole::toggle) {
         // The shift key keeps its shade while pressed.
         tint(brightness());
         drawInk();
@@ -245,104 +244,118 @@ void MonoKey::update() {
 }
 
 void MonoKey::removeSelf() {
-    if (removed) return;
-    removed = true;
-    Timers& timers = _services.timers;
-    timers.cancel(timer);
-    timers.cancel(_flashTimer);
-    timer = _flashTimer = 0;
+    if (_removed) return;
+    _removed = true;
+    stopTimers();
     TimeWarp& tw = _services.timeWarp;
     tw.removeTweens(*this);
-    if (graphics) {
+    if (_graphics) {
         // The record goes to another key next; nothing of this one may keep moving it.
-        tw.removeTweens(*graphics->bg);
-        tw.removeTweens(*graphics->text);
-        _services.pool.give(std::move(graphics));
-        graphics.reset();
+        tw.removeTweens(*_graphics->bg);
+        tw.removeTweens(*_graphics->text);
+        _services.pool.give(std::move(_graphics));
+        _graphics.reset();
     }
     if (auto fn = onRemoved) fn(*this);
 }
 
 void MonoKey::mouseOver() {
-    if (!graphics) return;
+    if (!_graphics) return;
     if (_isMouseOver) {
         update();
         return;
     }
     Timers& timers = _services.timers;
-    if (!custom && _services.utf8.len(characters) > 1 && !timer) {
+    if (!isCustom() && _services.utf8.len(_characters) > 1 && !_longPressTimer) {
         // The timer's owner is the key: it never runs once the key is gone.
-        timer = timers.after(
+        _longPressTimer = timers.after(
             kLongPressMs,
             [this, life = _life] {
                 if (life != _life) return;
                 const auto self = shared_from_this();
-                timer = 0;
+                _longPressTimer = 0;
                 if (onLongPress) onLongPress(*this);
             },
             weak_from_this());
     }
-    graphics->group->toFront();
-    if (!custom) {
+    _graphics->group->toFront();
+    if (!isCustom()) {
         // The preview stands above the finger.
-        graphics->bg->xScale = 1.8;
-        graphics->bg->yScale = 2.4;
-        graphics->text->y = -height - 0.6 * height;
+        _graphics->bg->xScale = 1.8;
+        _graphics->bg->yScale = 2.4;
+        _graphics->text->y = -_height - 0.6 * _height;
     }
     TimeWarp& tw = _services.timeWarp;
-    tw.removeTweens(*graphics->bg);
-    tw.removeTweens(*graphics->text);
+    tw.removeTweens(*_graphics->bg);
+    tw.removeTweens(*_graphics->text);
     timers.cancel(_flashTimer);
     _flashTimer = 0;
     _isMouseOver = true;
     drawPressed();
-    if (interval && custom) {
-        _intervalCounter = 0;
-        _repeatStart = _services.clock.now();
-        _repeatOffset = 0;
-        fireRepeat();
-        if (!graphics) return;
+    if (repeats()) {
+        startRepeat();
+        if (!_graphics) return;
     }
     update();
 }
 
 void MonoKey::mouseOut() {
     if (!_isMouseOver) return;
-    _services.timers.cancel(timer);
-    timer = 0;
+    Timers& timers = _services.timers;
+    timers.cancel(_longPressTimer);
+    timers.cancel(_repeat.timer);
+    _longPressTimer = _repeat.timer = 0;
     _isMouseOver = false;
-    if (!graphics) return;
-    graphics->text->xScale = graphics->text->yScale = 1;
+    if (!_graphics) return;
+    _graphics->text->xScale = _graphics->text->yScale = 1;
     TimeWarp& tw = _services.timeWarp;
     const auto weak = weak_from_this();
     const auto redraw = [this, life = _life] {
         if (life == _life) update();
     };
     TweenSettings face{.time = 150, .transition = Easing::OutExpo, .onUpdate = redraw, .owner = weak};
-    tw.to(graphics->bg, {{&DisplayObject::xScale, 1}, {&DisplayObject::yScale, 1}}, std::move(face));
+    tw.to(_graphics->bg, {{&DisplayObject::xScale, 1}, {&DisplayObject::yScale, 1}}, std::move(face));
     TweenSettings glyph{.time = 100, .transition = Easing::OutExpo, .onUpdate = redraw, .owner = weak};
-    tw.to(graphics->text, {{&DisplayObject::y, originalTextY}}, std::move(glyph));
+    tw.to(_graphics->text, {{&DisplayObject::y, _restTextY}}, std::move(glyph));
     tint(brightness());
     drawInk();
 }
 
+void MonoKey::startRepeat() {
+    _repeat = {.start = _services.clock.now()};
+    fireRepeat();
+}
+
 void MonoKey::fireRepeat() {
     const auto self = shared_from_this();
-    ++_intervalCounter;
+    ++_repeat.count;
     // The schedule runs from the press, so late frames never stretch it: firings at 0, 250,
     // 500, 750, then every 125 ms up to the tenth at 1500, then every 60 ms.
-    const int k = _intervalCounter;
-    _repeatOffset += k <= 3 ? 250 : k <= 9 ? 125 : 60;
-    const double wait = _repeatStart + _repeatOffset - _services.clock.now();
-    timer = _services.timers.after(
+    const int k = _repeat.count;
+    _repeat.offset += k <= 3 ? 250 : k <= 9 ? 125 : 60;
+    const double wait = _repeat.start + _repeat.offset - _services.clock.now();
+    _repeat.timer = _services.timers.after(
         wait,
         [this, life = _life] {
             if (life != _life) return;
-            timer = 0;
+            _repeat.timer = 0;
             fireRepeat();
         },
         weak_from_this());
     dispatchEvent(MonoKeyEvent::onClick);
+}
+
+void MonoKey::stopTimers() {
+    Timers& timers = _services.timers;
+    timers.cancel(_longPressTimer);
+    timers.cancel(_repeat.timer);
+    timers.cancel(_flashTimer);
+    _longPressTimer = _repeat.timer = _flashTimer = 0;
+}
+
+void MonoKey::select(bool on) {
+    _selected = on;
+    update();
 }
 
 void MonoKey::onClick() {
@@ -353,7 +366,7 @@ void MonoKey::onClick() {
 }
 
 void MonoKey::flash() {
-    if (!graphics || _isMouseOver) return;
+    if (!_graphics || _isMouseOver) return;
     Timers& timers = _services.timers;
     timers.cancel(_flashTimer);
     drawPressed();
@@ -362,7 +375,7 @@ void MonoKey::flash() {
         [this, life = _life] {
             if (life != _life) return;
             _flashTimer = 0;
-            if (!graphics || _isMouseOver) return;
+            if (!_graphics || _isMouseOver) return;
             tint(brightness());
             drawInk();
         },
@@ -370,8 +383,8 @@ void MonoKey::flash() {
 }
 
 Bounds MonoKey::screenRect() const {
-    if (!graphics || !graphics->group->parent()) return {};
-    return graphics->group->parent()->worldTransform().mapBounds(x, y, x + width, y + height);
+    if (!_graphics || !_graphics->group->parent()) return {};
+    return _graphics->group->parent()->worldTransform().mapBounds(_x, _y, _x + _width, _y + _height);
 }
 
 }  // namespace quillet

@@ -19,6 +19,14 @@ class Utf8;
 
 enum class MonoKeyEvent { onClick };
 
+// What a key does when pressed.
+enum class KeyRole {
+    letter,  // types its character: shows a preview above the finger, opens alternates on a long press
+    fixed,   // its label keeps its case and it types nothing of its own: page, Enter, space, chart keys
+    toggle,  // a fixed key whose face shows whether it is on (shift)
+    repeat,  // a fixed key that acts on the press and again while held (backspace)
+};
+
 // What every key of the keyboard and of its charts draws and times itself with.
 struct KeyServices {
     TimeWarp& timeWarp;
@@ -56,6 +64,12 @@ public:
     void assign(const GroupPtr& parent, double x, double y, double width, double height,
                 std::string_view characters);
 
+    // What a press does; a key is a letter key until told otherwise.
+    void setRole(KeyRole role) { _role = role; }
+    KeyRole role() const { return _role; }
+    bool isCustom() const { return _role != KeyRole::letter; }
+    bool repeats() const { return _role == KeyRole::repeat; }
+
     void toUpperCase();
     void toLowerCase();
     // The label of a key that types nothing of its own (the page key's "123").
@@ -63,6 +77,9 @@ public:
     void updateColors(double brightness = 1);
     void loadImage(const std::string& path, double scale = 0.7);
 
+    // The key's place in the staggered pop-up of its page; a showing scales it by the speed.
+    void setPopDelay(double ms) { _popDelay = ms; }
+    double popDelay() const { return _popDelay; }
     void animateIn(double delayMs);
     void animateOut();
     void animateOutAndDestroy(double delayMultiplier = 1);
@@ -75,30 +92,27 @@ public:
     void onClick();
     // Briefly shows the key as pressed, for a character typed on a computer's keyboard.
     void flash();
+    // A toggle key's face shows whether it is on.
+    void select(bool on);
+    bool isSelected() const { return _selected; }
 
-    bool hasGraphics() const { return graphics != nullptr; }
-    bool isShown() const { return graphics && graphics->group->isVisible; }
-    // The key's rectangle on screen at the keyboard's current place.
+    bool hasGraphics() const { return _graphics != nullptr; }
+    bool isShown() const { return _graphics && _graphics->group->isVisible; }
+    bool isMouseOver() const { return _isMouseOver; }
+    // How far the key has grown in: 0 hidden, 1 whole.
+    double scale() const { return _scale; }
+    // The key's rectangle in its parent's coordinates, and on screen at the keyboard's current place.
+    double x() const { return _x; }
+    double y() const { return _y; }
+    double width() const { return _width; }
+    double height() const { return _height; }
     Bounds screenRect() const;
 
-    double x, y, width, height;
-    std::string characters;  // the key string
-    std::string character;   // its first character; "" for a blank key
-    bool custom = false;
-    bool selectable = false;
-    bool selected = false;
-    bool interval = false;
-    bool lock = false;
-    double _scale = 0;
-    double delay = 0;
-    double originalDelay = 0;
-    bool _isMouseOver = false;
-    Timers::Id timer = 0;
-    int _intervalCounter = 0;
-    double originalTextY = 0;
-    bool removed = false;
-    std::shared_ptr<KeyGraphics> graphics;  // absent once given back, or when none was free
-    std::string imagePath;                  // the picture drawn instead of the glyph, if any
+    const std::string& characters() const { return _characters; }  // the key string
+    const std::string& character() const { return _character; }    // its first; "" for a blank key
+    const std::string& imagePath() const { return _imagePath; }    // drawn instead of the glyph, if any
+    // Absent once given back, or when none was free.
+    const KeyGraphics* graphics() const { return _graphics.get(); }
 
     // Set by the keyboard: the long press of a key with alternates.
     std::function<void(MonoKey&)> onLongPress;
@@ -111,16 +125,35 @@ private:
     void tint(double brightness);
     void drawInk();
     void drawPressed();
+    // Backspace's repeat: it fires on the press and on a schedule from it while held.
+    void startRepeat();
     void fireRepeat();
-    double brightness() const { return selectable && selected ? 1.3 : 1; }
+    void stopTimers();
+    double brightness() const { return _role == KeyRole::toggle && _selected ? 1.3 : 1; }
 
+    double _x, _y, _width, _height;
+    std::string _characters;
+    std::string _character;
+    std::string _imagePath;
+    std::shared_ptr<KeyGraphics> _graphics;
+    KeyRole _role = KeyRole::letter;
+    bool _selected = false;
+    bool _isMouseOver = false;
+    bool _removed = false;
+    double _scale = 0;                 // tweened as the key grows in and shrinks away
+    double _popDelay = 0, _delay = 0;  // its place in the pop-up, and the delay of its last showing
+    double _restTextY = 0;             // the glyph's place when not pressed
+    Timers::Id _longPressTimer = 0, _flashTimer = 0;
+    struct Repeat {
+        Timers::Id timer = 0;
+        int count = 0;  // firings since the press
+        double start = 0, offset = 0;
+    } _repeat;
     KeyServices& _services;
     // Counts the key's uses: a callback of an earlier use, already queued when the key was given
     // back and made anew, does nothing.
     std::uint64_t _life = 0;
     Color _ink{255, 255, 255};
-    double _repeatStart = 0, _repeatOffset = 0;
-    Timers::Id _flashTimer = 0;
 };
 
 using MonoKeyPtr = std::shared_ptr<MonoKey>;

@@ -37,10 +37,9 @@ void MonoKeyChart::open(const MonoKeyPtr& key, std::int64_t finger, double finge
     _finger = finger;
     event = {TouchPhase::Began, fingerX, fingerY, finger, _services.clock.now()};
     _started = false;
-    if (_place.lock) *_place.lock = true;
 
     TimeWarp& tw = _services.timeWarp;
-    const double w = key->width, h = key->height;
+    const double w = key->width(), h = key->height();
     Group& holder = *_place.holder;
     _place.keyboardGroup->insert(_place.holder);
     // The chart row stands directly above the keyboard area.
@@ -48,7 +47,7 @@ void MonoKeyChart::open(const MonoKeyPtr& key, std::int64_t finger, double finge
     holder.y = -h;
     holder.isVisible = true;
 
-    const auto pieces = _services.utf8.split(key->characters, "");
+    const auto pieces = _services.utf8.split(key->characters(), "");
     const int n = static_cast<int>(pieces->size());
     RectShape& backing = *_place.backing;
     holder.insert(_place.backing);
@@ -66,13 +65,11 @@ void MonoKeyChart::open(const MonoKeyPtr& key, std::int64_t finger, double finge
     for (int i = 1; i <= n; ++i) {
         auto k = std::make_shared<MonoKey>(_services, _place.holder, (i - 1) * (w + 1), 0, w, h,
                                            (*pieces)[static_cast<std::size_t>(i - 1)]);
-        k->custom = true;
+        // Shown in the case that will be typed (key strings are small letters): raised while it
+        // is still a letter key, since a fixed key keeps its label.
+        if (upper) k->toUpperCase();
+        k->setRole(KeyRole::fixed);
         k->animateIn(20.0 * i);
-        // Shown in the case that will be typed.
-        if (upper)
-            k->toUpperCase();
-        else
-            k->toLowerCase();
         _keys.insert(_keys.begin(), std::move(k));
     }
 
@@ -129,7 +126,6 @@ void MonoKeyChart::close() {
     tw.removeTweens(*_place.cover);
     tw.to(_place.cover, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200});
     tw.removeTweens(*_place.backing);
-    if (_place.lock) *_place.lock = false;
     for (const auto& k : _keys) k->removeSelf();
     _keys.clear();
     _place.holder->removeSelf();

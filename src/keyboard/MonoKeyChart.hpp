@@ -14,7 +14,8 @@ class FrameTicker;
 class Input;
 
 // Where a chart opens and what it leans on: the keyboard's group, the chart's own holder and
-// backing (made once, reused by every chart), the keyboard's cover and the keyboard itself.
+// backing (made once, reused by every chart), and the keyboard's cover; the keyboard's keys wait while a
+// chart is open.
 struct ChartPlace {
     GroupPtr keyboardGroup;
     GroupPtr holder;
@@ -23,8 +24,6 @@ struct ChartPlace {
     double screenWidth = 0;
     // Types a chart key's character through the keyboard (which then announces "onKey").
     std::function<void(MonoKey& key)> type;
-    // The keyboard's key handling pauses while this is set.
-    bool* lock = nullptr;
 };
 
 // The alternates of a long-pressed key: a row of keys directly above the keyboard, one per

@@ -50,31 +50,28 @@ MonoKeyboard::MonoKeyboard(KeyboardServices services, KeyboardMetrics metrics, K
       _select(services.display, services.utf8, services.display.stage(), metrics.S) {
     Display& d = _services.display;
     const double W = _metrics.W, area = _geometry.areaHeight(), shadowHeight = _metrics.H / 15;
-    group = d.makeGroup(d.stage());
-    group->name = "keyboard";
-    shadow = areaRect(d, group, W, shadowHeight);
-    shadow->y = -shadowHeight;
-    shadow->setGradient({0, 0, 0, 0}, {0, 0, 0, 40});
-    shadow->alpha = 0;
+    _group = d.makeGroup(d.stage());
+    _group->name = "keyboard";
+    _shadow = areaRect(d, _group, W, shadowHeight);
+    _shadow->y = -shadowHeight;
+    _shadow->setGradient({0, 0, 0, 0}, {0, 0, 0, 40});
+    _shadow->alpha = 0;
     // Gives the group the extent of the keyboard area, shown or not.
-    sizer = areaRect(d, group, W, area);
-    sizer->isVisible = false;
-    background = areaRect(d, group, W, area);
-    background->alpha = 0;
-    _keyHolder = d.makeGroup(group);
-    cover = areaRect(d, group, W, area);
-    cover->setFillColor({0, 0, 0});
-    cover->alpha = 0;
+    _sizer = areaRect(d, _group, W, area);
+    _sizer->isVisible = false;
+    _background = areaRect(d, _group, W, area);
+    _background->alpha = 0;
+    _keyHolder = d.makeGroup(_group);
+    _cover = areaRect(d, _group, W, area);
+    _cover->setFillColor({0, 0, 0});
+    _cover->alpha = 0;
 
     _chartHolder = d.makeGroup(nullptr);
     _chartBacking = areaRect(d, nullptr, 1, 1);
-    ChartPlace place{group, _chartHolder, _chartBacking, cover, W, nullptr, &lock};
+    ChartPlace place{_group, _chartHolder, _chartBacking, _cover, W, nullptr};
     place.type = [this](MonoKey& key) {
         // A chart key types like a letter key.
-        const bool wasCustom = key.custom;
-        key.custom = false;
-        eventCharacter(key);
-        key.custom = wasCustom;
+        type(key.character(), CaseRule::ShiftSelects);
         dispatchEvent(KeyboardEvent::onKey);
     };
     _chart =
@@ -84,7 +81,6 @@ MonoKeyboard::MonoKeyboard(KeyboardServices services, KeyboardMetrics metrics, K
     _leaving.reserve(96);
     _spare.reserve(96);
     _candidates.reserve(48);
-    _fingers.reserve(2);
     placeGroup(hiddenY());
 }
 
@@ -94,12 +90,12 @@ MonoKeyboard::~MonoKeyboard() {
     _leaving.clear();
     _spare.clear();
     _activeButtons.clear();
-    numericKey = uppercaseKey = backspaceButton = returnButton = spaceKey = nullptr;
+    _numericKey = _uppercaseKey = _backspaceButton = _returnButton = _spaceKey = nullptr;
     if (_touchListener) _services.input.removeTouchListener(_touchListener);
     _services.timers.cancel(_showTimer);
-    _services.timers.cancel(_guardTimer);
-    _services.timers.cancel(lockTimer);
-    group->removeSelf();
+    _services.timers.cancel(_pageGuard);
+    _services.timers.cancel(_shift.doubleTap);
+    _group->removeSelf();
 }
 
 double MonoKeyboard::hiddenY() const {
@@ -108,7 +104,7 @@ double MonoKeyboard::hiddenY() const {
 }
 
 void MonoKeyboard::placeGroup(double y) {
-    group->y = y;
+    _group->y = y;
     _services.capture.keyboardTop = y - _metrics.H / 15;
 }
 
@@ -132,8 +128,8 @@ bool MonoKeyboard::isRightToLeft() const {
 }
 
 bool MonoKeyboard::isStandard(const MonoKey& key) const {
-    return &key == numericKey.get() || &key == uppercaseKey.get() || &key == backspaceButton.get() ||
-           &key == returnButton.get() || &key == spaceKey.get();
+    return &key == _numericKey.get() || &key == _uppercaseKey.get() || &key == _backspaceButton.get() ||
+           &key == _returnButton.get() || &key == _spaceKey.get();
 }
 
 // Showing and hiding.
@@ -155,28 +151,27 @@ void MonoKeyboard::setFocus(const std::shared_ptr<EditableText>& text) {
 }
 
 void MonoKeyboard::animateIn() {
-    if (_animated) return;
-    _hiding = false;
+    if (_showing == Showing::shown) return;
     TimeWarp& tw = _services.timeWarp;
-    background->setFillColor(_services.color->scaled(0.45).withAlpha(255));
-    background->alpha = 0;
-    shadow->alpha = 0;
+    _background->setFillColor(_services.color->scaled(0.45).withAlpha(255));
+    _background->alpha = 0;
+    _shadow->alpha = 0;
     if (!_touchListener)
         _touchListener =
             _services.input.addTouchListener([this](const TouchEvent& e) { onTouch(e); }, _alive);
     _services.input.startTextInput();
-    group->toFront();
+    _group->toFront();
 
-    tw.removeTweens(*shadow);
-    tw.removeTweens(*background);
-    tw.removeTweens(*group);
-    tw.to(shadow, {{&DisplayObject::alpha, 1}},
+    tw.removeTweens(*_shadow);
+    tw.removeTweens(*_background);
+    tw.removeTweens(*_group);
+    tw.to(_shadow, {{&DisplayObject::alpha, 1}},
           TweenSettings{.time = 200, .delay = 700, .transition = Easing::InOutSine});
-    tw.to(background, {{&DisplayObject::alpha, 1}},
+    tw.to(_background, {{&DisplayObject::alpha, 1}},
           TweenSettings{.time = 300, .delay = 600, .transition = Easing::InOutSine});
     TweenSettings slide{.time = 400, .transition = Easing::InOutExpo, .owner = _alive};
-    slide.onUpdate = [this] { placeGroup(group->y); };
-    tw.to(group, {{&DisplayObject::y, restY()}}, std::move(slide));
+    slide.onUpdate = [this] { placeGroup(_group->y); };
+    tw.to(_group, {{&DisplayObject::y, restY()}}, std::move(slide));
 
     _services.timers.cancel(_showTimer);
     _showTimer = _services.timers.after(
@@ -189,17 +184,16 @@ void MonoKeyboard::animateIn() {
         },
         _alive);
 
-    _animated = true;
-    if (numericKey) {
-        isNumeric = false;
-        numericKey->setLabel("123", _standardKeyHeight / 4);
+    _showing = Showing::shown;
+    if (_numericKey) {
+        _numeric = false;
+        _numericKey->setLabel("123", _standardKeyHeight / 4);
     }
 }
 
 void MonoKeyboard::animateOut() {
-    if (!_animated) return;
-    _animated = false;
-    _hiding = true;
+    if (_showing != Showing::shown) return;
+    _showing = Showing::hiding;
     if (_touchListener) _services.input.removeTouchListener(_touchListener);
     _touchListener = 0;
     _services.input.stopTextInput();
@@ -208,22 +202,22 @@ void MonoKeyboard::animateOut() {
     forgetTouches();
 
     TimeWarp& tw = _services.timeWarp;
-    tw.removeTweens(*shadow);
-    tw.removeTweens(*background);
-    tw.removeTweens(*group);
-    tw.to(shadow, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200, .transition = Easing::InOutSine});
-    tw.to(background, {{&DisplayObject::alpha, 0}},
+    tw.removeTweens(*_shadow);
+    tw.removeTweens(*_background);
+    tw.removeTweens(*_group);
+    tw.to(_shadow, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200, .transition = Easing::InOutSine});
+    tw.to(_background, {{&DisplayObject::alpha, 0}},
           TweenSettings{.time = 200, .transition = Easing::InOutSine});
     TweenSettings slide{.time = 250, .transition = Easing::InOutSine, .owner = _alive};
-    slide.onUpdate = [this] { placeGroup(group->y); };
+    slide.onUpdate = [this] { placeGroup(_group->y); };
     slide.onComplete = [this] {
-        placeGroup(group->y);
+        placeGroup(_group->y);
         for (const auto& key : _activeButtons) key->animateOut();
-        _hiding = false;
+        _showing = Showing::hidden;
         _claim.release();
         if (_hooks.resetGestures) _hooks.resetGestures();
     };
-    tw.to(group, {{&DisplayObject::y, hiddenY()}}, std::move(slide));
+    tw.to(_group, {{&DisplayObject::y, hiddenY()}}, std::move(slide));
 
     _cursor.removeMarker();
     _select.clear();
@@ -233,7 +227,7 @@ void MonoKeyboard::animateOut() {
 void MonoKeyboard::reset() {
     // Keys built hidden appear at the next showing; on a keyboard that is up (a new edit began
     // before the last one's closing step) they appear at once.
-    switchToKeyboard(KeyboardPage::letters(activeLayout()), 1, false, _animated);
+    switchToKeyboard(KeyboardPage::letters(activeLayout()), 1, false, isShown());
 }
 
 // Pages.
@@ -259,9 +253,9 @@ void MonoKeyboard::retire(MonoKey& key) {
 
 void MonoKeyboard::switchToKeyboard(const KeyboardPage& pageId, double speed, bool caps, bool animate) {
     const std::optional<int> layoutNr = pageId.layoutNr();
-    const bool rebuild = layoutNr.has_value() || pageId != activeId;
+    const bool rebuild = layoutNr.has_value() || pageId != _page;
     if (rebuild) {
-        const double multiplier = lastSpeed == 1 ? speed : 1;
+        const double multiplier = _lastSpeed == 1 ? speed : 1;
         // The standard keys stay; the letter keys leave, in place, without a second list.
         std::size_t kept = 0;
         for (std::size_t i = 0; i < _activeButtons.size(); ++i) {
@@ -283,7 +277,7 @@ void MonoKeyboard::switchToKeyboard(const KeyboardPage& pageId, double speed, bo
         }
         _activeButtons.resize(kept);
     }
-    lastSpeed = speed;
+    _lastSpeed = speed;
     for (const auto& key : _activeButtons) key->updateColors();
     _keyHolder->x = _keyHolder->y = 0;
 
@@ -302,36 +296,34 @@ void MonoKeyboard::switchToKeyboard(const KeyboardPage& pageId, double speed, bo
                         MonoKeyEvent::onClick, this, [this, raw](const Event&) { eventCharacter(*raw); },
                         _alive);
                 key->onLongPress = [this](MonoKey& k) { openChart(k); };
-                key->originalDelay = KeyboardGeometry::letterDelay(r, j, n);
+                key->setPopDelay(KeyboardGeometry::letterDelay(r, j, n));
                 _activeButtons.push_back(std::move(key));
             }
         }
     }
     _pageCapsEnabled = page ? page->capsEnabled : true;
     _pageBackwards = page && page->backwards;
-    activeId = pageId;
+    _page = pageId;
 
-    if (!uppercaseKey) createStandardKeys();
+    if (!_uppercaseKey) createStandardKeys();
     for (StandardKey k : kStandardKeys) {
-        MonoKey* key = k == StandardKey::Page        ? numericKey.get()
-                       : k == StandardKey::Shift     ? uppercaseKey.get()
-                       : k == StandardKey::Backspace ? backspaceButton.get()
-                       : k == StandardKey::Return    ? returnButton.get()
-                                                     : spaceKey.get();
-        key->originalDelay = KeyboardGeometry::standardDelay(k);
+        MonoKey* key = k == StandardKey::Page        ? _numericKey.get()
+                       : k == StandardKey::Shift     ? _uppercaseKey.get()
+                       : k == StandardKey::Backspace ? _backspaceButton.get()
+                       : k == StandardKey::Return    ? _returnButton.get()
+                                                     : _spaceKey.get();
+        key->setPopDelay(KeyboardGeometry::standardDelay(k));
     }
-    uppercaseKey->lock = false;
 
     for (const auto& key : _activeButtons) {
-        if (animate) key->animateIn(key->originalDelay * speed);
+        if (animate) key->animateIn(key->popDelay() * speed);
         if (caps)
             key->toUpperCase();
         else
             key->toLowerCase();
     }
-    if (!_pageCapsEnabled) uppercaseKey->animateOut();
-    uppercaseKey->selected = caps;
-    uppercaseKey->update();
+    if (!_pageCapsEnabled) _uppercaseKey->animateOut();
+    setShift(caps);
     drawCursor();
 }
 
@@ -339,38 +331,40 @@ void MonoKeyboard::createStandardKeys() {
     _standardKeyHeight = _geometry.h;
     const auto standard = [this](StandardKey which, void (MonoKeyboard::*action)()) {
         auto key = makeKey(_geometry.standardKey(which, _standardKeyHeight), "");
-        key->custom = true;
+        key->setRole(KeyRole::fixed);
         key->addEventListener(
             MonoKeyEvent::onClick, this, [this, action](const Event&) { (this->*action)(); }, _alive);
         _activeButtons.push_back(key);
         return key;
     };
-    numericKey = standard(StandardKey::Page, &MonoKeyboard::onNumeric);
-    numericKey->setLabel("123", _standardKeyHeight / 4);
-    uppercaseKey = standard(StandardKey::Shift, &MonoKeyboard::onUppercase);
-    uppercaseKey->selectable = true;
-    uppercaseKey->loadImage("images/shift.png", 0.4);
-    backspaceButton = standard(StandardKey::Backspace, &MonoKeyboard::onBackspace);
-    backspaceButton->interval = true;
-    backspaceButton->loadImage("images/backspace.png", 0.6);
-    returnButton = standard(StandardKey::Return, &MonoKeyboard::onReturn);
-    returnButton->loadImage("images/returnkey.png", 0.7);
-    spaceKey = standard(StandardKey::Space, &MonoKeyboard::onSpace);
-    spaceKey->loadImage("images/spacekey.png", 1);
+    _numericKey = standard(StandardKey::Page, &MonoKeyboard::onNumeric);
+    _numericKey->setLabel("123", _standardKeyHeight / 4);
+    _uppercaseKey = standard(StandardKey::Shift, &MonoKeyboard::onUppercase);
+    _uppercaseKey->setRole(KeyRole::toggle);
+    _uppercaseKey->loadImage("images/shift.png", 0.4);
+    _backspaceButton = standard(StandardKey::Backspace, &MonoKeyboard::onBackspace);
+    _backspaceButton->setRole(KeyRole::repeat);
+    _backspaceButton->loadImage("images/backspace.png", 0.6);
+    _returnButton = standard(StandardKey::Return, &MonoKeyboard::onReturn);
+    _returnButton->loadImage("images/returnkey.png", 0.7);
+    _spaceKey = standard(StandardKey::Space, &MonoKeyboard::onSpace);
+    _spaceKey->loadImage("images/spacekey.png", 1);
 }
 
 void MonoKeyboard::toUpperCase() {
     for (const auto& key : _activeButtons) key->toUpperCase();
-    if (!uppercaseKey) return;
-    uppercaseKey->selected = true;
-    uppercaseKey->update();
+    if (_uppercaseKey) setShift(true, _shift.locked);
 }
 
 void MonoKeyboard::toLowerCase() {
     for (const auto& key : _activeButtons) key->toLowerCase();
-    if (!uppercaseKey) return;
-    uppercaseKey->selected = false;
-    uppercaseKey->update();
+    if (_uppercaseKey) setShift(false);
+}
+
+void MonoKeyboard::setShift(bool on, bool locked) {
+    _shift.on = on;
+    _shift.locked = on && locked;
+    _uppercaseKey->select(on);
 }
 
 // Keys that leave a page give their records back when they have shrunk away; a key made
@@ -394,22 +388,23 @@ std::size_t MonoKeyboard::keysHoldingGraphics() const {
 }
 
 void MonoKeyboard::openChart(MonoKey& key) {
-    if (_chart->isOpen() || !_animated || _fingers.empty()) return;
+    if (_chart->isOpen() || !isShown() || _touches.empty()) return;
     auto it = std::find_if(_activeButtons.begin(), _activeButtons.end(),
                            [&](const MonoKeyPtr& k) { return k.get() == &key; });
     if (it == _activeButtons.end()) return;
-    const Finger& f = _fingers.front();
+    const KeyboardTouches::Finger& f = _touches.leader();
     _chart->open(*it, f.id, f.x, f.y, shiftOn());
 }
 
 MonoKeyPtr MonoKeyboard::keyFor(std::string_view character) const {
-    if (character == " ") return spaceKey;
+    if (character == " ") return _spaceKey;
     Utf8& utf8 = _services.utf8;
     const std::string lower = utf8.lower(character);
     for (const auto& k : _activeButtons)
-        if (!k->custom && k->hasGraphics() && utf8.lower(k->character) == lower) return k;
+        if (!k->isCustom() && k->hasGraphics() && utf8.lower(k->character()) == lower) return k;
     for (const auto& k : _activeButtons)
-        if (!k->custom && k->hasGraphics() && !character.empty() && Utf8::find(k->characters, character) > 0)
+        if (!k->isCustom() && k->hasGraphics() && !character.empty() &&
+            Utf8::find(k->characters(), character) > 0)
             return k;
     return nullptr;
 }
@@ -417,7 +412,7 @@ MonoKeyPtr MonoKeyboard::keyFor(std::string_view character) const {
 // Touches.
 
 bool MonoKeyboard::insideTouchArea(double x, double y) const {
-    const Bounds b = group->screenBounds();
+    const Bounds b = _group->screenBounds();
     return x > b.xMin && x < b.xMax && y > b.yMin && y < b.yMax;
 }
 
@@ -428,12 +423,14 @@ void MonoKeyboard::releaseAll() {
 void MonoKeyboard::forgetTouches() {
     _chart->close();
     releaseAll();
-    _fingers.clear();
-    clickedInside = false;
-    if (clickInsideSelection && _hooks.isSearchFieldOpen && _hooks.isSearchFieldOpen() &&
+    _touches.forget();
+    endTextTouch();
+}
+
+void MonoKeyboard::endTextTouch() {
+    if (_touches.endOnText() && _hooks.isSearchFieldOpen && _hooks.isSearchFieldOpen() &&
         _hooks.setListAcceptsInput)
         _hooks.setListAcceptsInput(true);
-    clickInsideSelection = false;
 }
 
 MonoKey* MonoKeyboard::chooseKey(double x, double y) {
@@ -443,9 +440,9 @@ MonoKey* MonoKeyboard::chooseKey(double x, double y) {
     const bool shiftTakesTouches = _pageCapsEnabled && !_pageBackwards;
     for (const auto& key : _activeButtons) {
         KeyCandidate c;
-        c.rect = {key->x, key->y, key->width, key->height};
+        c.rect = {key->x(), key->y(), key->width(), key->height()};
         c.standard = isStandard(*key);
-        c.choosable = key->hasGraphics() && (key != uppercaseKey || shiftTakesTouches);
+        c.choosable = key->hasGraphics() && (key != _uppercaseKey || shiftTakesTouches);
         _candidates.push_back(c);
     }
     const int i = nearestKey(_candidates, px, py);
@@ -460,38 +457,34 @@ void MonoKeyboard::fire(MonoKey& key) {
 
 void MonoKeyboard::onTouch(const TouchEvent& e) {
     // Under a window opened over it the keyboard takes no touch: the window answers them.
-    if (!_animated || !_claim.isInCharge()) return;
+    if (!isShown() || !_claim.isInCharge()) return;
     const bool began = e.phase == TouchPhase::Began;
     const bool moved = e.phase == TouchPhase::Moved;
     const bool ended = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled;
     const double W = _metrics.W, S = _metrics.S;
-    if (!lock) {
-        if (began && _fingers.size() < 2) _fingers.push_back({e.id, e.x, e.y});
-        for (Finger& f : _fingers)
-            if (f.id == e.id) {
-                f.x = e.x;
-                f.y = e.y;
-            }
+    // While a chart is open its finger chooses a character there; the keys wait.
+    if (!_chart->isOpen()) {
+        if (began) _touches.press(e.id, e.x, e.y);
+        _touches.moveTo(e.id, e.x, e.y);
         const bool inside = insideTouchArea(e.x, e.y);
         if (began) {
-            clickedInside = false;
-            const bool only = _fingers.size() == 1 && _fingers.front().id == e.id;
+            _touches.setOnKeys(false);
             // The edited text lies in the top row; the add button has the square at its right end.
-            if (only && e.y < S && e.x < W - S) {
+            if (_touches.isOnly(e.id) && e.y < S && e.x < W - S) {
                 _select.clear();
-                clickInsideSelection = true;
+                _touches.beginOnText();
                 if (_hooks.isSearchFieldOpen && _hooks.isSearchFieldOpen() && _hooks.setListAcceptsInput)
                     _hooks.setListAcceptsInput(false);
             }
             if (inside) {
-                clickedInside = true;
+                _touches.setOnKeys(true);
                 if (_services.settings.get(Setting::keyboardVolume) == 1)
                     _services.sounds.playSound(SoundName::keyboard_press,
                                                {.pitch = 2, .ignoreSettings = true});
             }
         }
-        if (clickedInside) {
-            if (inside && _fingers.size() == 1 && !clickInsideSelection) {
+        if (_touches.onKeys()) {
+            if (inside && _touches.count() == 1 && !_touches.onText()) {
                 MonoKey* chosen = chooseKey(e.x, e.y);
                 if (began || moved) {
                     for (const auto& key : _activeButtons)
@@ -500,32 +493,27 @@ void MonoKeyboard::onTouch(const TouchEvent& e) {
                 } else if (ended) {
                     releaseAll();
                     // Backspace acted on the press and repeated; lifting adds nothing.
-                    if (chosen && !chosen->interval) fire(*chosen);
-                    if (!_animated) return;
+                    if (chosen && !chosen->repeats()) fire(*chosen);
+                    if (!isShown()) return;
                 }
             } else {
                 releaseAll();
             }
         }
     }
-    if (clickInsideSelection && (began || moved)) cursorTouch(e);
+    if (_touches.onText() && (began || moved)) cursorTouch(e);
     if (ended) {
-        std::erase_if(_fingers, [&](const Finger& f) { return f.id == e.id; });
-        if (_fingers.empty()) {
-            if (clickInsideSelection && _hooks.isSearchFieldOpen && _hooks.isSearchFieldOpen() &&
-                _hooks.setListAcceptsInput)
-                _hooks.setListAcceptsInput(true);
-            clickInsideSelection = false;
-        }
+        _touches.lift(e.id);
+        if (_touches.empty()) endTextTouch();
     }
 }
 
 void MonoKeyboard::cursorTouch(const TouchEvent& e) {
     const auto text = _textObject.lock();
     TextObject* drawn = text ? text->drawnText() : nullptr;
-    if (!drawn || _fingers.empty()) return;
+    if (!drawn || _touches.empty()) return;
     const double W = _metrics.W, S = _metrics.S;
-    const Finger& first = _fingers.front();
+    const KeyboardTouches::Finger& first = _touches.leader();
     const Bounds box = drawn->screenBounds();
     double f = box.width() > 0 ? (first.x - box.xMin) / box.width() : 0;
     // Lower down, the finger's place across the whole screen counts more: a fine control.
@@ -536,7 +524,7 @@ void MonoKeyboard::cursorTouch(const TouchEvent& e) {
     f = std::clamp(f, 0.0, 1.0);
     const bool rtl = isRightToLeft();
     if (rtl) f = 1 - f;
-    if (e.phase == TouchPhase::Began && _fingers.size() == 2) {
+    if (e.phase == TouchPhase::Began && _touches.count() == 2) {
         _cursor.startProcent = f;
         _select.start(text->text(), drawn);
     }
@@ -612,14 +600,14 @@ bool MonoKeyboard::type(std::string_view character, CaseRule rule) {
     auto e = TextEdits::insertAt(utf8, s, cursorIndex(), typed, maxCharacters);
     s = std::move(e.text);
     _cursor._markerPosition = e.cursor;
-    if (shifted && !capsLock()) toLowerCase();
+    if (shifted && !shiftLocked()) toLowerCase();
     afterChange(*text);
     return true;
 }
 
 void MonoKeyboard::eventCharacter(MonoKey& key) {
-    if (key.custom) return;
-    type(key.character, CaseRule::ShiftSelects);
+    if (key.isCustom()) return;
+    type(key.character(), CaseRule::ShiftSelects);
 }
 
 void MonoKeyboard::onSpace() {
@@ -644,7 +632,7 @@ void MonoKeyboard::onBackspace() {
         _cursor._markerPosition = e.cursor;
     }
     _select.clear();
-    if (s.empty() && !shiftOn() && !isNumeric) toUpperCase();
+    if (s.empty() && !shiftOn() && !_numeric) toUpperCase();
     text->updateData();
     if (!dispatchEvent(KeyboardEvent::onUpdate)) return;
     Event e;
@@ -665,7 +653,7 @@ void MonoKeyboard::onDelete() {
     std::string& s = text->text();
     const int at = cursorIndex();
     if (at < _services.utf8.len(s)) s = TextEdits::removeRange(_services.utf8, s, at, at + 1).text;
-    if (s.empty() && !shiftOn() && !isNumeric) toUpperCase();
+    if (s.empty() && !shiftOn() && !_numeric) toUpperCase();
     text->updateData();
     drawCursor();
     if (!dispatchEvent(KeyboardEvent::onUpdate)) return;
@@ -684,59 +672,56 @@ void MonoKeyboard::onReturn() {
 }
 
 void MonoKeyboard::onUppercase() {
-    if (!uppercaseKey) return;
-    if (isNumeric) {
+    if (!_uppercaseKey) return;
+    if (_numeric) {
         // On the symbol pages shift turns between NUMERIC and MATH.
-        const bool toMath = activeId.symbols() != SymbolPage::MATH;
+        const bool toMath = _page.symbols() != SymbolPage::MATH;
         switchToKeyboard(toMath ? SymbolPage::MATH : SymbolPage::NUMERIC, 0.3);
-        uppercaseKey->selected = uppercaseKey->lock = toMath;
-        uppercaseKey->update();
+        setShift(toMath, toMath);
         return;
     }
     Timers& timers = _services.timers;
-    if (lockTimer && timers.pending(lockTimer)) {
+    if (_shift.doubleTap && timers.pending(_shift.doubleTap)) {
         // A second tap inside the window locks capitals; the window is not renewed.
         toUpperCase();
-        uppercaseKey->lock = true;
+        setShift(true, true);
         return;
     }
-    if (uppercaseKey->selected)
+    if (_shift.on)
         toLowerCase();
     else
         toUpperCase();
-    lockTimer = timers.after(
-        kDoubleTapMs, [this] { lockTimer = 0; }, _alive);
-    uppercaseKey->lock = false;
+    _shift.doubleTap = timers.after(
+        kDoubleTapMs, [this] { _shift.doubleTap = 0; }, _alive);
+    setShift(_shift.on);
 }
 
 void MonoKeyboard::onNumeric() {
-    if (numericLock || !numericKey) return;
-    if (!isNumeric) {
-        isNumeric = true;
+    if (_pageGuard || !_numericKey) return;
+    if (!_numeric) {
+        _numeric = true;
         switchToKeyboard(SymbolPage::NUMERIC, 0.3);
-        numericKey->setLabel("ABC", _standardKeyHeight / 4);
+        _numericKey->setLabel("ABC", _standardKeyHeight / 4);
     } else {
-        isNumeric = false;
+        _numeric = false;
         switchToKeyboard(KeyboardPage::letters(activeLayout()), 0.3);
-        numericKey->setLabel("123", _standardKeyHeight / 4);
+        _numericKey->setLabel("123", _standardKeyHeight / 4);
     }
     toLowerCase();
-    uppercaseKey->mouseOut();
-    numericLock = true;
-    _services.timers.cancel(_guardTimer);
-    _guardTimer = _services.timers.after(
-        kPageGuardMs,
-        [this] {
-            _guardTimer = 0;
-            numericLock = false;
-        },
-        _alive);
+    _uppercaseKey->mouseOut();
+    guardPage();
+}
+
+void MonoKeyboard::guardPage() {
+    _services.timers.cancel(_pageGuard);
+    _pageGuard = _services.timers.after(
+        kPageGuardMs, [this] { _pageGuard = 0; }, _alive);
 }
 
 // A computer's keyboard.
 
 void MonoKeyboard::typeText(std::string_view raw) {
-    if (!_animated) return;
+    if (!isShown()) return;
     const std::string clean = TextEdits::cleanText(raw);
     eachCharacter(clean, [this](std::string_view c) {
         if (!type(c, CaseRule::KeepRaised)) return false;
@@ -746,7 +731,7 @@ void MonoKeyboard::typeText(std::string_view raw) {
 }
 
 void MonoKeyboard::paste(std::string_view raw) {
-    if (!_animated) return;
+    if (!isShown()) return;
     const auto text = _textObject.lock();
     if (!text) return;
     const std::string clean = TextEdits::cleanText(raw);
@@ -756,7 +741,7 @@ void MonoKeyboard::paste(std::string_view raw) {
     auto e = TextEdits::insertAt(_services.utf8, s, cursorIndex(), clean, maxCharacters);
     s = std::move(e.text);
     _cursor._markerPosition = e.cursor;
-    if (shiftOn() && !capsLock() && !isNumeric) toLowerCase();
+    if (shiftOn() && !shiftLocked() && !_numeric) toLowerCase();
     afterChange(*text);
     dispatchEvent(KeyboardEvent::onKey);
 }
@@ -794,17 +779,17 @@ std::string MonoKeyboard::selectedText() const {
 
 Json MonoKeyboard::dumpState() const {
     Json out = Json::object();
-    out["shown"] = _animated;
+    out["shown"] = isShown();
     out["active"] = _services.capture.active();
     out["inCharge"] = _claim.isInCharge();
     if (const KeyboardLayout* l = activeLayout())
         out["layout"] = {{"nr", l->nr}, {"id", l->id}, {"name", l->name}};
     else
         out["layout"] = nullptr;
-    out["page"] = activeId.id();
-    out["isNumeric"] = isNumeric;
+    out["page"] = _page.id();
+    out["isNumeric"] = _numeric;
     out["shift"] = shiftOn();
-    out["capsLock"] = !isNumeric && capsLock();
+    out["capsLock"] = !_numeric && shiftLocked();
     out["cursor"] = cursorIndex();
     if (const auto sel = selection())
         out["selection"] = {{"start", sel->first}, {"end", sel->second}, {"text", selectedText()}};
@@ -815,7 +800,7 @@ Json MonoKeyboard::dumpState() const {
     if (_chart->isOpen()) {
         Json chars = Json::array();
         for (auto it = _chart->_keys.rbegin(); it != _chart->_keys.rend(); ++it)
-            chars.push_back((*it)->character);
+            chars.push_back((*it)->character());
         out["chart"] = std::move(chars);
     } else {
         out["chart"] = nullptr;

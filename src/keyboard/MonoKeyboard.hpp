@@ -13,6 +13,7 @@
 #include "keyboard/EditableText.hpp"
 #include "keyboard/KeyboardGeometry.hpp"
 #include "keyboard/KeyboardLayout.hpp"
+#include "keyboard/KeyboardTouches.hpp"
 #include "keyboard/MonoKey.hpp"
 #include "keyboard/MonoKeyChart.hpp"
 #include "keyboard/NearestKey.hpp"
@@ -140,7 +141,7 @@ public:
     bool holdsScreen() const { return _claim.isHeld(); }
     bool isInCharge() const { return _claim.isInCharge(); }
     // Sliding away: hidden already for typing, still holding the screen.
-    bool isHiding() const { return _hiding; }
+    bool isHiding() const { return _showing == Showing::hiding; }
 
     // The keyboard's state for dumps and checks.
     Json dumpState() const;
@@ -160,30 +161,41 @@ public:
     // The letter key typing this character on the page shown, if any.
     MonoKeyPtr keyFor(std::string_view character) const;
 
-    // State named as the keyboard's callers know it.
-    std::vector<MonoKeyPtr> _activeButtons;
-    MonoKeyPtr numericKey, uppercaseKey, backspaceButton, returnButton, spaceKey;
-    bool _animated = false;
-    KeyboardPage activeId;  // the page shown
-    bool isNumeric = false;
-    bool numericLock = false;
-    Timers::Id lockTimer = 0;
-    double lastSpeed = 1;
-    bool lock = false;
-    struct Finger {
-        std::int64_t id = 0;
-        double x = 0, y = 0;
-    };
-    std::vector<Finger> _fingers;
-    bool clickedInside = false;
-    bool clickInsideSelection = false;
+    // Shown for typing: from `animateIn` until `animateOut`.
+    bool isShown() const { return _showing == Showing::shown; }
+    // A computer's typing reaches the text: shown, in charge, and no chart is choosing a character.
+    bool takesTyping() const { return isShown() && isInCharge() && !chart(); }
+
+    // The page shown; on the symbol pages the page key reads "ABC".
+    const KeyboardPage& activeId() const { return _page; }
+    bool isNumeric() const { return _numeric; }
+    // Shift raises the next character; locked, it stays on after it: caps lock on a letter page,
+    // the MATH page on the symbol pages.
+    bool shiftOn() const { return _shift.on; }
+    bool shiftLocked() const { return _shift.locked; }
+
+    // The keys of the page shown, the standard keys among them.
+    const std::vector<MonoKeyPtr>& activeButtons() const { return _activeButtons; }
+    const MonoKeyPtr& numericKey() const { return _numericKey; }
+    const MonoKeyPtr& uppercaseKey() const { return _uppercaseKey; }
+    const MonoKeyPtr& backspaceButton() const { return _backspaceButton; }
+    const MonoKeyPtr& returnButton() const { return _returnButton; }
+    const MonoKeyPtr& spaceKey() const { return _spaceKey; }
 
     // Display parts, back to front inside the group.
-    GroupPtr group;
-    RectShapePtr shadow, sizer, background, cover;
+    const Group& group() const { return *_group; }
+    const RectShape& shadow() const { return *_shadow; }
+    const RectShape& background() const { return *_background; }
+    const RectShape& cover() const { return *_cover; }
 
 private:
     enum class CaseRule { ShiftSelects, KeepRaised };
+    enum class Showing { hidden, shown, hiding };
+    struct ShiftState {
+        bool on = false;
+        bool locked = false;       // only while on
+        Timers::Id doubleTap = 0;  // a second tap while it runs locks capitals
+    };
 
     void createStandardKeys();
     MonoKeyPtr makeKey(const KeyRect& r, std::string_view characters);
@@ -197,6 +209,8 @@ private:
     // Ends every touch under way on the keys, the chart and the cursor, as if the fingers lifted
     // off the keyboard: nothing types, nothing repeats.
     void forgetTouches();
+    // A touch on the edited text ends; the list on screen takes touches again under the search.
+    void endTextTouch();
     MonoKey* chooseKey(double x, double y);
     void fire(MonoKey& key);
     bool type(std::string_view character, CaseRule rule);
@@ -206,9 +220,17 @@ private:
     void placeGroup(double y);
     double restY() const { return _metrics.H - _geometry.areaHeight(); }
     double hiddenY() const;
-    bool shiftOn() const { return uppercaseKey && uppercaseKey->selected; }
-    bool capsLock() const { return uppercaseKey && uppercaseKey->lock; }
+    // Shift on or off, shown on the shift key; a lock goes with shift.
+    void setShift(bool on, bool locked = false);
+    // Locks the page key for a moment after a page change, against a double tap.
+    void guardPage();
     bool isStandard(const MonoKey& key) const;
+
+    // Display parts, back to front inside the group.
+    GroupPtr _group;
+    RectShapePtr _shadow, _sizer, _background, _cover;
+    std::vector<MonoKeyPtr> _activeButtons;
+    MonoKeyPtr _numericKey, _uppercaseKey, _backspaceButton, _returnButton, _spaceKey;
 
     KeyboardServices _services;
     KeyboardMetrics _metrics;
@@ -225,10 +247,16 @@ private:
     std::shared_ptr<MonoKeyChart> _chart;
     TextCursor _cursor;
     TextSelect _select;
-    Timers::Id _showTimer = 0, _guardTimer = 0;
+    Timers::Id _showTimer = 0;
+    Showing _showing = Showing::hidden;
+    KeyboardPage _page;
+    bool _numeric = false;
+    Timers::Id _pageGuard = 0;                             // while it runs the page key does nothing
+    double _lastSpeed = 1;                                 // of the last page build
     bool _pageCapsEnabled = true, _pageBackwards = false;  // of the page shown
+    ShiftState _shift;
+    KeyboardTouches _touches;
     std::uint64_t _touchListener = 0;
-    bool _hiding = false;
     std::shared_ptr<char> _alive = std::make_shared<char>();
     InputCapture::Claim _claim;  // released first when the keyboard goes
 };

@@ -9,7 +9,7 @@ std::vector<std::string> chartCharacters(const MonoKeyboard& k) {
     std::vector<std::string> out;
     const MonoKeyChart* chart = k.chart();
     if (!chart) return out;
-    for (auto it = chart->_keys.rbegin(); it != chart->_keys.rend(); ++it) out.push_back((*it)->character);
+    for (auto it = chart->_keys.rbegin(); it != chart->_keys.rend(); ++it) out.push_back((*it)->character());
     return out;
 }
 
@@ -26,14 +26,14 @@ TEST(Chart, OpensAtThreeHundredMilliseconds) {
         rig.at(t0 + held);
         const bool opened = held >= 300;
         ASSERT_EQ(rig.keyboard->chart() != nullptr, opened);
-        EXPECT_EQ(rig.keyboard->lock, opened);
+        EXPECT_EQ(rig.keyboard->takesTyping(), !opened);
         if (opened) {
             EXPECT_EQ(chartCharacters(*rig.keyboard),
                       (std::vector<std::string>{"e", "è", "é", "ê", "ë", "ē", "ė", "ę"}));
-            EXPECT_TRUE(rig.keyboard->chart()->_keys.back()->_isMouseOver);
-            EXPECT_FALSE(rig.key("e")->_isMouseOver);
+            EXPECT_TRUE(rig.keyboard->chart()->_keys.back()->isMouseOver());
+            EXPECT_FALSE(rig.key("e")->isMouseOver());
             rig.wait(400);
-            EXPECT_NEAR(rig.keyboard->cover->alpha, 0.5, 1e-9);
+            EXPECT_NEAR(rig.keyboard->cover().alpha, 0.5, 1e-9);
             // Directly above the keyboard, from the screen's left edge.
             const Bounds base = rig.keyboard->chart()->_keys.back()->screenRect();
             EXPECT_NEAR(base.xMin, 0, 1e-9);
@@ -42,9 +42,9 @@ TEST(Chart, OpensAtThreeHundredMilliseconds) {
         rig.up(e.x, e.y);
         EXPECT_EQ(rig.text(), "E");  // shift was on for the empty text
         EXPECT_FALSE(rig.keyboard->chart());
-        EXPECT_FALSE(rig.keyboard->lock);
+        EXPECT_TRUE(rig.keyboard->takesTyping());
         rig.wait(500);
-        EXPECT_NEAR(rig.keyboard->cover->alpha, 0, 1e-9);
+        EXPECT_NEAR(rig.keyboard->cover().alpha, 0, 1e-9);
         rig.expectPoolWhole();
     }
 }
@@ -62,11 +62,36 @@ TEST(Chart, TheFingerSlidesOntoACharacterAndLifts) {
     const Bounds acute = chartKeys[chartKeys.size() - 3]->screenRect();  // "é"
     const double x = (acute.xMin + acute.xMax) / 2, y = (acute.yMin + acute.yMax) / 2;
     rig.move(x, y);
-    EXPECT_TRUE(chartKeys[chartKeys.size() - 3]->_isMouseOver);
-    EXPECT_FALSE(chartKeys.back()->_isMouseOver);
+    EXPECT_TRUE(chartKeys[chartKeys.size() - 3]->isMouseOver());
+    EXPECT_FALSE(chartKeys.back()->isMouseOver());
     rig.up(x, y);
     EXPECT_EQ(rig.text(), "café");
     EXPECT_EQ(keys, 1);
+}
+
+// The chart's keys read as they will type: capitals while shift is on, small letters otherwise.
+TEST(Chart, KeysShowTheCaseThatWillBeTyped) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> labels;
+    };
+    for (const Case& c : {Case{"", {"E", "È", "É", "Ê", "Ë", "Ē", "Ė", "Ę"}},
+                          Case{"caf", {"e", "è", "é", "ê", "ë", "ē", "ė", "ę"}}}) {
+        SCOPED_TRACE(c.text);
+        KeyboardRig rig;
+        rig.open(c.text);
+        const Point e = rig.centre(*rig.key("e"));
+        rig.down(e.x, e.y);
+        rig.wait(400);
+        ASSERT_TRUE(rig.keyboard->chart());
+        std::vector<std::string> labels;
+        const auto& keys = rig.keyboard->chart()->_keys;
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+            labels.push_back((*it)->graphics()->text->text());
+        EXPECT_EQ(labels, c.labels);
+        rig.up(e.x, e.y);
+        EXPECT_EQ(rig.text(), std::string(c.text) + c.labels.front());
+    }
 }
 
 TEST(Chart, LiftingOutsideAfterVisitingTypesNothing) {
@@ -136,7 +161,7 @@ TEST(Chart, AWideChartFollowsTheFinger) {
     ASSERT_TRUE(chart);
     ASSERT_EQ(chart->_keys.size(), 11u);
     EXPECT_GT(chart->width(), rig.W);
-    const DisplayObjectPtr holder = rig.keyboard->group->children().back();
+    const DisplayObjectPtr holder = rig.keyboard->group().children().back();
     EXPECT_EQ(holder->x, 0);
     // Not before the finger reaches the chart.
     rig.wait(100);
@@ -168,7 +193,7 @@ TEST(Backspace, RepeatsTenCharactersInOneAndAHalfSeconds) {
         SCOPED_TRACE(held);
         KeyboardRig rig;
         rig.open("abcdefghijklmnop");
-        const Point b = rig.centre(*rig.keyboard->backspaceButton);
+        const Point b = rig.centre(*rig.keyboard->backspaceButton());
         rig.down(b.x, b.y);
         EXPECT_EQ(rig.text(), "abcdefghijklmno");
         rig.wait(held);
@@ -183,7 +208,7 @@ TEST(Backspace, FiresOnTheScheduleFromThePress) {
     rig.open("abcdefghijklmnopqrstuvwxyz");
     std::vector<double> at;
     rig.keyboard->addEventListener(KeyboardEvent::onKey, &at, [&](const Event&) { at.push_back(rig.now()); });
-    const Point b = rig.centre(*rig.keyboard->backspaceButton);
+    const Point b = rig.centre(*rig.keyboard->backspaceButton());
     const double t0 = rig.now();
     rig.down(b.x, b.y);
     rig.wait(1700);
@@ -200,7 +225,7 @@ TEST(Backspace, FiresOnTheScheduleFromThePress) {
 TEST(Backspace, SlidingOffTheKeyStopsIt) {
     KeyboardRig rig;
     rig.open("abcdefgh");
-    const Point b = rig.centre(*rig.keyboard->backspaceButton), m = rig.centre(*rig.key("m"));
+    const Point b = rig.centre(*rig.keyboard->backspaceButton()), m = rig.centre(*rig.key("m"));
     rig.down(b.x, b.y);
     rig.wait(300);
     EXPECT_EQ(rig.text(), "abcdef");

@@ -30,8 +30,8 @@ TEST(DesktopTyping, TypesThroughTheKeyboardsTyping) {
     EXPECT_EQ(keys, 11);
     EXPECT_EQ(rig.row->redraws, 11);
     // Caps lock raises everything.
-    rig.tapKey(*rig.keyboard->uppercaseKey);
-    rig.tapKey(*rig.keyboard->uppercaseKey);
+    rig.tapKey(*rig.keyboard->uppercaseKey());
+    rig.tapKey(*rig.keyboard->uppercaseKey());
     rig.type("ok");  // one event with two characters, as an input method sends them
     EXPECT_EQ(rig.text(), "Butter iPadOK");
 }
@@ -102,16 +102,16 @@ TEST(DesktopTyping, TheThirtyCharacterCutNeverSplitsACharacter) {
 TEST(DesktopTyping, ATypedCharacterLightsItsKeyBriefly) {
     DesktopRig rig;
     rig.open("a");
-    const KeyGraphics& q = *rig.key("q")->graphics;
+    const KeyGraphics& q = *rig.key("q")->graphics();
     rig.type("Q");
     EXPECT_EQ(q.bg->fill, Fill::solid({255, 255, 255}));
     rig.wait(150);
     EXPECT_EQ(q.bg->fill.kind, Fill::Kind::Gradient);
     // An accented letter lights the key that offers it.
     rig.type("é");
-    EXPECT_EQ(rig.key("e")->graphics->bg->fill, Fill::solid({255, 255, 255}));
+    EXPECT_EQ(rig.key("e")->graphics()->bg->fill, Fill::solid({255, 255, 255}));
     rig.type(" ");
-    EXPECT_EQ(rig.keyboard->spaceKey->graphics->bg->fill, Fill::solid({255, 255, 255}));
+    EXPECT_EQ(rig.keyboard->spaceKey()->graphics()->bg->fill, Fill::solid({255, 255, 255}));
     EXPECT_EQ(rig.text(), "aQé ");
 }
 
@@ -122,7 +122,7 @@ TEST(DesktopTyping, OnlyWhileTheKeyboardIsUp) {
     rig.open("Jam");
     EXPECT_TRUE(rig.platform.input.textInputActive());
     rig.press(DesktopKey::Return);
-    EXPECT_FALSE(rig.keyboard->_animated);
+    EXPECT_FALSE(rig.keyboard->isShown());
     EXPECT_FALSE(rig.platform.input.textInputActive());
     rig.type("x");
     rig.press(DesktopKey::Backspace);
@@ -173,7 +173,7 @@ TEST(DesktopTyping, BackspaceDeleteAndReturn) {
     rig.keyboard->addEventListener(KeyboardEvent::onSubmit, &phase, [&](const Event& e) { phase = e.phase; });
     rig.press(DesktopKey::Return);
     EXPECT_EQ(phase, SubmitPhase::submitted);
-    EXPECT_FALSE(rig.keyboard->_animated);
+    EXPECT_FALSE(rig.keyboard->isShown());
 }
 
 TEST(DesktopTyping, SelectAllCopyCutAndPaste) {

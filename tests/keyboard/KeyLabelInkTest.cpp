@@ -23,17 +23,17 @@ TEST(KeyLabelInk, EveryKeyReadsOnEveryListColour) {
             SCOPED_TRACE("colour " + std::to_string(c) + (selected ? " shift on" : ""));
             rig.keyboard->switchToKeyboard(KeyboardPage::letters(rig.layouts.byNr(9)), 1, selected);
             rig.wait(800);
-            for (const auto& k : rig.keyboard->_activeButtons) {
-                const KeyGraphics& g = *k->graphics;
+            for (const auto& k : rig.keyboard->activeButtons()) {
+                const KeyGraphics& g = *k->graphics();
                 const Fill& face = g.bg->fill;
                 ASSERT_EQ(face.kind, Fill::Kind::Gradient);
                 const Color ink = g.image ? g.image->tint : g.text->color;
                 EXPECT_GE(TextContrast::worstContrast({ink, {}}, 1, {at(face, 0.2), at(face, 0.8)}), 4.5)
-                    << k->characters << k->imagePath;
+                    << k->characters() << k->imagePath();
                 if (!g.image && !g.text->text().empty()) {
                     const auto box = TextHelper::getBoundsFromText(*g.text, rig.env);
-                    EXPECT_GE((box.y + k->height) / k->height, 0.2) << k->characters;
-                    EXPECT_LE((box.y + box.height + k->height) / k->height, 0.8) << k->characters;
+                    EXPECT_GE((box.y + k->height()) / k->height(), 0.2) << k->characters();
+                    EXPECT_LE((box.y + box.height + k->height()) / k->height(), 0.8) << k->characters();
                 }
             }
         }
@@ -45,7 +45,7 @@ TEST(KeyLabelInk, APressedKeyIsBlackOnWhite) {
     rig.open("a");
     const Point q = rig.centre(*rig.key("q"));
     rig.down(q.x, q.y);
-    const KeyGraphics& g = *rig.key("q")->graphics;
+    const KeyGraphics& g = *rig.key("q")->graphics();
     EXPECT_EQ(g.bg->fill, Fill::solid({255, 255, 255}));
     EXPECT_EQ(g.text->color, (Color{0, 0, 0}));
     rig.up(q.x, q.y);

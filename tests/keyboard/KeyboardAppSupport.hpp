@@ -60,11 +60,11 @@ struct KeyboardApp {
     }
 
     MonoKey* key(const std::string& character) {
-        for (const auto& k : keyboard()._activeButtons)
-            if (!k->custom && k->character == character) return k.get();
+        for (const auto& k : keyboard().activeButtons())
+            if (!k->isCustom() && k->character() == character) return k.get();
         return nullptr;
     }
-    Point centre(const MonoKey& k) { return {k.x + k.width / 2, restTop() + k.y + k.height / 2}; }
+    Point centre(const MonoKey& k) { return {k.x() + k.width() / 2, restTop() + k.y() + k.height() / 2}; }
     void tapKey(const std::string& character) {
         MonoKey* k = key(character);
         ASSERT_NE(k, nullptr) << "no key " << character;

@@ -9,12 +9,12 @@ namespace {
 TEST(KeyboardApp, IsMadeAtStartWithItsKeysHidden) {
     KeyboardApp app;
     MonoKeyboard& k = app.keyboard();
-    EXPECT_FALSE(k._animated);
+    EXPECT_FALSE(k.isShown());
     EXPECT_FALSE(app.h.app->inputCapture().active());
     EXPECT_GT(app.h.app->inputCapture().keyboardTop, app.lists().Hc);
-    EXPECT_EQ(k.activeId.id(), "en");
+    EXPECT_EQ(k.activeId().id(), "en");
     EXPECT_EQ(app.h.app->keyGraphics().lentCount(), 31u);
-    for (const auto& key : k._activeButtons) EXPECT_FALSE(key->isShown());
+    for (const auto& key : k.activeButtons()) EXPECT_FALSE(key->isShown());
     ASSERT_TRUE(app.h.app->hasDesktopTyping());
 }
 
@@ -31,7 +31,7 @@ TEST(KeyboardApp, ALayoutNumberThatNamesNoLanguageFallsBackToEnglish) {
         ASSERT_TRUE(l) << nr;
         EXPECT_EQ(l->name, name) << nr;
         app.keyboard().reset();
-        EXPECT_EQ(app.keyboard().activeId, KeyboardPage::letters(l)) << nr;
+        EXPECT_EQ(app.keyboard().activeId(), KeyboardPage::letters(l)) << nr;
     }
 }
 
@@ -104,7 +104,7 @@ TEST(KeyboardApp, TheHostsTypingReachesTheEditedText) {
     app.h.host->desktopKey({DesktopKey::V, false, true});
     EXPECT_EQ(app.row->value, "Jam & bread ");
     app.h.host->desktopKey({DesktopKey::Return});
-    EXPECT_FALSE(app.keyboard()._animated);
+    EXPECT_FALSE(app.keyboard().isShown());
 }
 
 }  // namespace

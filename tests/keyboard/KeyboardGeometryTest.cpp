@@ -32,22 +32,22 @@ TEST(KeyboardGeometry, EveryPageOfEveryLayoutFitsOnEveryDevice) {
             rig.wait(800);
             std::vector<Bounds> shown;
             std::size_t letters = 0;
-            for (const auto& k : rig.keyboard->_activeButtons) {
+            for (const auto& k : rig.keyboard->activeButtons()) {
                 if (!k->isShown()) continue;
-                letters += k->custom ? 0 : 1;
+                letters += k->isCustom() ? 0 : 1;
                 const Bounds b = k->screenRect();
-                EXPECT_GE(b.xMin, 0) << k->characters;
-                EXPECT_LE(b.xMax, rig.W) << k->characters;
-                EXPECT_GE(b.yMin, top) << k->characters;
-                EXPECT_LE(b.yMax, rig.H) << k->characters;
-                EXPECT_GT(b.width(), 10) << k->characters;
-                for (const Bounds& o : shown) EXPECT_FALSE(overlap(b, o)) << k->characters;
+                EXPECT_GE(b.xMin, 0) << k->characters();
+                EXPECT_LE(b.xMax, rig.W) << k->characters();
+                EXPECT_GE(b.yMin, top) << k->characters();
+                EXPECT_LE(b.yMax, rig.H) << k->characters();
+                EXPECT_GT(b.width(), 10) << k->characters();
+                for (const Bounds& o : shown) EXPECT_FALSE(overlap(b, o)) << k->characters();
                 shown.push_back(b);
             }
             const std::size_t keys = layout.keyCount(0) + layout.keyCount(1) + layout.keyCount(2);
             EXPECT_EQ(letters, keys);
             // Shift shows only where letters have case.
-            EXPECT_EQ(rig.keyboard->uppercaseKey->isShown(), layout.capsEnabled);
+            EXPECT_EQ(rig.keyboard->uppercaseKey()->isShown(), layout.capsEnabled);
             EXPECT_EQ(shown.size(), keys + (layout.capsEnabled ? 5 : 4));
         }
     }

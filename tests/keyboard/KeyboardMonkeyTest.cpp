@@ -25,10 +25,14 @@ public:
         ASSERT_EQ(_rig.pool->freeCount() + k.keysHoldingGraphics(), 70u);
         ASSERT_EQ(_rig.pool->lentCount(), k.keysHoldingGraphics());
         ASSERT_EQ(k.starvedKeys(), 0u);
-        ASSERT_EQ(k.lock, k.chart() != nullptr);
+        // A chart is open only on a keyboard that is up; shift is shown on its key and locks only
+        // while on.
+        if (k.chart()) ASSERT_TRUE(k.isShown());
+        ASSERT_EQ(k.shiftOn(), k.uppercaseKey() && k.uppercaseKey()->isSelected());
+        if (k.shiftLocked()) ASSERT_TRUE(k.shiftOn());
         // The keyboard holds the screen while it is up or sliding away, and is in charge unless
         // a window has taken the screen over it; under one, nothing it does reaches the text.
-        const bool up = k._animated || k.isHiding();
+        const bool up = k.isShown() || k.isHiding();
         ASSERT_EQ(k.holdsScreen(), up);
         ASSERT_EQ(_rig.capture.active(), up || _cover.isHeld());
         ASSERT_EQ(k.isInCharge(), up && !_cover.isHeld());
@@ -118,7 +122,7 @@ public:
             }
             case 6:
                 what << "page key or shift";
-                if (k.numericKey) _rig.tapKey(pick(2) ? *k.numericKey : *k.uppercaseKey);
+                if (k.numericKey()) _rig.tapKey(pick(2) ? *k.numericKey() : *k.uppercaseKey());
                 break;
             case 7: {
                 std::string bytes;
@@ -199,8 +203,8 @@ private:
     // The middle of a key with accents on the page shown, or a place on the keys when none.
     Point accentedKey() {
         std::vector<const MonoKey*> keys;
-        for (const auto& key : _rig.keyboard->_activeButtons)
-            if (!key->custom && key->hasGraphics() && _rig.utf8.len(key->characters) > 1)
+        for (const auto& key : _rig.keyboard->activeButtons())
+            if (!key->isCustom() && key->hasGraphics() && _rig.utf8.len(key->characters()) > 1)
                 keys.push_back(key.get());
         if (keys.empty()) return {uniform(0, _rig.W), uniform(_rig.H - 4 * _rig.S, _rig.H)};
         return _rig.centre(*keys[static_cast<std::size_t>(pick(static_cast<int>(keys.size())))]);

@@ -163,12 +163,14 @@ struct KeyboardRig {
 
     // The letter key whose string starts with this character, or a standard key.
     MonoKey* key(const std::string& character) const {
-        for (const auto& k : keyboard->_activeButtons)
-            if (!k->custom && k->character == character) return k.get();
+        for (const auto& k : keyboard->activeButtons())
+            if (!k->isCustom() && k->character() == character) return k.get();
         return nullptr;
     }
     // The middle of a key on screen, where the keyboard rests.
-    Point centre(const MonoKey& k) const { return {k.x + k.width / 2, H - 4 * S + k.y + k.height / 2}; }
+    Point centre(const MonoKey& k) const {
+        return {k.x() + k.width() / 2, H - 4 * S + k.y() + k.height() / 2};
+    }
     void tapKey(const MonoKey& k) {
         const Point p = centre(k);
         tap(p.x, p.y);

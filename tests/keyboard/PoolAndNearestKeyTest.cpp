@@ -34,7 +34,7 @@ TEST(KeyGraphicsPool, ShowingAndSwitchingPagesKeepEveryRecord) {
     rig.expectPoolWhole();
     EXPECT_EQ(rig.pool->lentCount(), 31u);
     for (int i = 0; i < 6; ++i) {
-        rig.tapKey(*rig.keyboard->numericKey);
+        rig.tapKey(*rig.keyboard->numericKey());
         rig.expectPoolWhole();
         rig.wait(620);
     }
@@ -128,7 +128,7 @@ TEST(KeyGraphicsPool, AReusedKeyIgnoresTheCallbacksOfItsLastUse) {
     rig.timeWarp.to(marker, {{&Color::r, 0}}, std::move(s));
     rig.wait(400);
     ASSERT_TRUE(key->hasGraphics());
-    EXPECT_EQ(key->character, "m");
+    EXPECT_EQ(key->character(), "m");
     EXPECT_TRUE(key->isShown());
     key.reset();
     rig.expectPoolWhole();
@@ -161,12 +161,12 @@ TEST(NearestKey, OnTheKeyboard) {
     rig.keyboard->toLowerCase();
     const double top = rig.H - 4 * rig.S;
     const MonoKey& g = *rig.key("g");
-    rig.tap(g.x + g.width / 2, top + g.y + g.height + 0.5);  // the gap under g
-    rig.tap(rig.centre(*rig.key("p")).x, top - rig.S / 4);   // the shadow above p
-    const MonoKey& enter = *rig.keyboard->returnButton;
-    rig.tap(enter.x + 3, top + enter.y + 3);
+    rig.tap(g.x() + g.width() / 2, top + g.y() + g.height() + 0.5);  // the gap under g
+    rig.tap(rig.centre(*rig.key("p")).x, top - rig.S / 4);           // the shadow above p
+    const MonoKey& enter = *rig.keyboard->returnButton();
+    rig.tap(enter.x() + 3, top + enter.y() + 3);
     EXPECT_EQ(rig.text(), "gp");
-    EXPECT_FALSE(rig.keyboard->_animated);
+    EXPECT_FALSE(rig.keyboard->isShown());
 }
 
 }  // namespace

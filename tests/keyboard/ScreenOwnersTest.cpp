@@ -38,8 +38,9 @@ struct ScreenOwners : ListFixture {
     }
 
     MonoKey* key(const std::string& character) {
-        for (const auto& k : keyboard()._activeButtons)
-            if (k->character == character || (character == "backspace" && k == keyboard().backspaceButton))
+        for (const auto& k : keyboard().activeButtons())
+            if (k->character() == character ||
+                (character == "backspace" && k == keyboard().backspaceButton()))
                 return k.get();
         return nullptr;
     }
@@ -48,7 +49,7 @@ struct ScreenOwners : ListFixture {
         MonoKey* k = key(character);
         EXPECT_NE(k, nullptr) << "no key " << character;
         if (!k) return {};
-        return {k->x + k->width / 2, lists().Hs - 4 * S() + k->y + k->height / 2};
+        return {k->x() + k->width() / 2, lists().Hs - 4 * S() + k->y() + k->height() / 2};
     }
     void tapKey(const std::string& character) {
         const Point p = keyCentre(character);
@@ -127,7 +128,7 @@ TEST_P(HeldKey, AWindowOpenedUnderAFingerEndsItsTouch) {
     EXPECT_EQ(keyboard().chart() != nullptr, c.chart);
     ask({"OK"});
     EXPECT_EQ(keyboard().chart(), nullptr);
-    EXPECT_FALSE(keyboard().lock);
+    EXPECT_FALSE(keyboard().takesTyping());
     h.waitMs(2000);
     h.up(1, p.x, p.y);
     h.waitMs(100);
@@ -220,14 +221,14 @@ TEST_F(ScreenOwners, ThePhonesBackKeyGoesToTheOwnerInCharge) {
     h.waitMs(300);
     EXPECT_EQ(answers, std::vector<int>{3});
     EXPECT_EQ(back->state(), AlertWindow::State::open);
-    EXPECT_TRUE(keyboard()._animated);
+    EXPECT_TRUE(keyboard().isShown());
     ASSERT_TRUE(h.host->key("back"));
     h.waitMs(300);
     EXPECT_EQ(answers, (std::vector<int>{3, 2}));
-    EXPECT_TRUE(keyboard()._animated);
+    EXPECT_TRUE(keyboard().isShown());
     EXPECT_TRUE(keyboard().isInCharge());
     ASSERT_TRUE(h.host->key("back"));
-    EXPECT_FALSE(keyboard()._animated);
+    EXPECT_FALSE(keyboard().isShown());
     EXPECT_TRUE(h.host->key("back")) << "the keyboard holds the screen until it has slid away";
     h.waitMs(400);
     EXPECT_FALSE(capture().active());

@@ -93,7 +93,7 @@ TEST_F(TextEntry_, TheAddButtonFollowsTheTextAndChainsNewItemsInReverseOrder) {
     tapAddButton();
     EXPECT_TRUE(keyboard().textObject() != nullptr);
     EXPECT_EQ(entry().editedRow()->position, 1);
-    EXPECT_TRUE(keyboard().uppercaseKey->selected);  // the next item starts in capitals
+    EXPECT_TRUE(keyboard().uppercaseKey()->isSelected());  // the next item starts in capitals
     h.type("b");
     h.waitMs(300);
     tapAddButton();
@@ -213,7 +213,7 @@ TEST_F(TextEntry_, ThePhonesBackKeyOnlySendsTheKeyboardOrTheQuestionAway) {
     ASSERT_TRUE(h.host->key("back"));  // handled: nothing else hears it
     h.waitMs(1000);
     EXPECT_FALSE(entry().isActive());
-    EXPECT_FALSE(keyboard()._animated);
+    EXPECT_FALSE(keyboard().isShown());
     EXPECT_EQ(list->children()[0]->text, "Tape");
     EXPECT_EQ(lists().active()->node(), list);  // the list stays open
 

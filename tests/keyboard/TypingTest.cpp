@@ -27,12 +27,12 @@ struct Recorder {
 TEST(Typing, KeysTypeInTheCaseShiftSelectsAndAnEmptyTextStartsWithACapital) {
     KeyboardRig rig;
     rig.open("");
-    EXPECT_TRUE(rig.keyboard->uppercaseKey->selected);
-    EXPECT_EQ(rig.key("q")->graphics->text->text(), "Q");
+    EXPECT_TRUE(rig.keyboard->uppercaseKey()->isSelected());
+    EXPECT_EQ(rig.key("q")->graphics()->text->text(), "Q");
     for (const char* c : {"b", "u", "t", "t", "e", "r"}) rig.tapKey(c);
     EXPECT_EQ(rig.text(), "Butter");
-    EXPECT_FALSE(rig.keyboard->uppercaseKey->selected);
-    EXPECT_EQ(rig.key("q")->graphics->text->text(), "q");
+    EXPECT_FALSE(rig.keyboard->uppercaseKey()->isSelected());
+    EXPECT_EQ(rig.key("q")->graphics()->text->text(), "q");
     EXPECT_EQ(rig.keyboard->cursorIndex(), 6);
     EXPECT_EQ(rig.row->redraws, 6);
 }
@@ -44,7 +44,7 @@ TEST(Typing, EveryTypedKeyAnnouncesUpdateSubmitThenKey) {
     rig.tapKey("c");
     EXPECT_EQ(r.log, (std::vector<std::string>{"update", "submit:editing", "key"}));
     r.log.clear();
-    rig.tapKey(*rig.keyboard->spaceKey);
+    rig.tapKey(*rig.keyboard->spaceKey());
     EXPECT_EQ(rig.text(), "abc ");
     EXPECT_EQ(r.log, (std::vector<std::string>{"update", "submit:editing", "key"}));
 }
@@ -71,7 +71,7 @@ TEST(Typing, CharactersCountAsCharactersNotBytes) {
     rig.tapKey("ц");
     EXPECT_EQ(rig.text(), "Молокоц");
     rig.keyboard->setCursorIndex(1);
-    rig.tapKey(*rig.keyboard->backspaceButton);
+    rig.tapKey(*rig.keyboard->backspaceButton());
     EXPECT_EQ(rig.text(), "олокоц");
 }
 
@@ -87,7 +87,7 @@ TEST(Typing, ASelectionIsReplacedByATypedKeyAndDeletedByBackspace) {
     EXPECT_FALSE(rig.keyboard->selection());
 
     rig.keyboard->selectRange(1, 3);
-    rig.tapKey(*rig.keyboard->backspaceButton);
+    rig.tapKey(*rig.keyboard->backspaceButton());
     EXPECT_EQ(rig.text(), "Spx");
     EXPECT_EQ(rig.keyboard->cursorIndex(), 1);
 }
@@ -98,16 +98,19 @@ TEST(Typing, BackspaceOnAnEmptyTextAnnouncesAndTurnsShiftOn) {
     KeyboardRig rig;
     rig.open("a");
     Recorder r(*rig.keyboard);
-    rig.tapKey(*rig.keyboard->backspaceButton);
+    rig.tapKey(*rig.keyboard->backspaceButton());
     EXPECT_EQ(rig.text(), "");
-    EXPECT_TRUE(rig.keyboard->uppercaseKey->selected);
+    EXPECT_TRUE(rig.keyboard->uppercaseKey()->isSelected());
     EXPECT_EQ(r.log, (std::vector<std::string>{"update", "submit:editing", "key"}));
     r.log.clear();
     rig.keyboard->toLowerCase();
-    rig.tapKey(*rig.keyboard->backspaceButton);
+    rig.tapKey(*rig.keyboard->backspaceButton());
     EXPECT_EQ(r.log, (std::vector<std::string>{"update", "submit:editing", "key"}));
-    EXPECT_TRUE(rig.keyboard->uppercaseKey->selected);
-    EXPECT_EQ(rig.keyboard->lockTimer, 0u);
+    EXPECT_TRUE(rig.keyboard->uppercaseKey()->isSelected());
+    // No double-tap window is open: a tap on shift turns it off instead of locking capitals.
+    rig.tapKey(*rig.keyboard->uppercaseKey());
+    EXPECT_FALSE(rig.keyboard->shiftOn());
+    EXPECT_FALSE(rig.keyboard->shiftLocked());
 }
 
 TEST(Typing, EnterHidesTheKeyboardEndsTheEditThenSubmits) {
@@ -146,8 +149,8 @@ TEST(Typing, EnterHidesTheKeyboardEndsTheEditThenSubmits) {
     rig.keyboard->addEventListener(KeyboardEvent::onKey, &order,
                                    [&](const Event&) { order.push_back("key"); });
     EXPECT_TRUE(rig.capture.active());
-    rig.tapKey(*rig.keyboard->returnButton);
-    EXPECT_FALSE(rig.keyboard->_animated);
+    rig.tapKey(*rig.keyboard->returnButton());
+    EXPECT_FALSE(rig.keyboard->isShown());
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(order, (std::vector<std::string>{"end", "submit:submitted", "key"}));
     EXPECT_EQ(rig.text(), "Jam");
@@ -170,16 +173,16 @@ TEST(Typing, OnlyTouchesThatBeginAndEndOnTheKeyboardType) {
     rig.down(q.x, rig.H / 3);
     rig.wait(20);
     rig.move(q.x, q.y);
-    EXPECT_FALSE(rig.key("q")->_isMouseOver);
+    EXPECT_FALSE(rig.key("q")->isMouseOver());
     rig.up(q.x, q.y);
     EXPECT_EQ(rig.text(), "a");
 
     rig.down(q.x, q.y);
     rig.wait(20);
-    EXPECT_TRUE(rig.key("q")->_isMouseOver);
+    EXPECT_TRUE(rig.key("q")->isMouseOver());
     // Above the key's preview too, which belongs to the keyboard while it shows.
     rig.move(q.x, rig.H / 5);
-    EXPECT_FALSE(rig.key("q")->_isMouseOver);
+    EXPECT_FALSE(rig.key("q")->isMouseOver());
     rig.up(q.x, rig.H / 5);
     EXPECT_EQ(rig.text(), "a");
 
@@ -188,8 +191,8 @@ TEST(Typing, OnlyTouchesThatBeginAndEndOnTheKeyboardType) {
     rig.down(q.x, q.y);
     rig.wait(20);
     rig.move(w.x, w.y);
-    EXPECT_TRUE(rig.key("w")->_isMouseOver);
-    EXPECT_FALSE(rig.key("q")->_isMouseOver);
+    EXPECT_TRUE(rig.key("w")->isMouseOver());
+    EXPECT_FALSE(rig.key("q")->isMouseOver());
     rig.up(w.x, w.y);
     EXPECT_EQ(rig.text(), "aw");
 }
@@ -201,12 +204,12 @@ TEST(Typing, TwoFingersOnTheKeysPressNothingUntilOneLifts) {
     const Point q = rig.centre(*rig.key("q")), p = rig.centre(*rig.key("p"));
     rig.down(q.x, q.y, 1);
     rig.down(p.x, p.y, 2);
-    EXPECT_FALSE(rig.key("q")->_isMouseOver);
-    EXPECT_FALSE(rig.key("p")->_isMouseOver);
+    EXPECT_FALSE(rig.key("q")->isMouseOver());
+    EXPECT_FALSE(rig.key("p")->isMouseOver());
     rig.up(q.x, q.y, 1);
     EXPECT_EQ(rig.text(), "");
     rig.move(p.x, p.y, 2);
-    EXPECT_TRUE(rig.key("p")->_isMouseOver);
+    EXPECT_TRUE(rig.key("p")->isMouseOver());
     rig.up(p.x, p.y, 2);
     EXPECT_EQ(rig.text(), "p");
 }
@@ -215,10 +218,10 @@ TEST(Typing, ABlankKeyTypesNothing) {
     KeyboardRig rig(phoneDevice(), 5);  // Cherokee: rows 1 and 2 end with a blank key
     rig.open("Ꭰ");
     MonoKey* blank = nullptr;
-    for (const auto& k : rig.keyboard->_activeButtons)
-        if (!k->custom && k->characters.empty()) blank = k.get();
+    for (const auto& k : rig.keyboard->activeButtons())
+        if (!k->isCustom() && k->characters().empty()) blank = k.get();
     ASSERT_NE(blank, nullptr);
-    EXPECT_EQ(blank->graphics->text->text(), "");
+    EXPECT_EQ(blank->graphics()->text->text(), "");
     rig.tapKey(*blank);
     EXPECT_EQ(rig.text(), "Ꭰ");
     EXPECT_EQ(rig.keyboard->cursorIndex(), 1);

@@ -111,7 +111,7 @@ TEST_F(ItemCreator_, AListOpenedEmptySlidesInItsFirstItemAndEditsIt) {
     ASSERT_EQ(empty->childCount(), 1u);
     ASSERT_TRUE(entry().isActive());
     EXPECT_EQ(entry().editedRow()->_data, empty->children()[0]);
-    EXPECT_TRUE(h.app->keyboard()._animated);
+    EXPECT_TRUE(h.app->keyboard().isShown());
     h.type("First");
     endEdit();
     EXPECT_EQ(empty->children()[0]->text, "First");

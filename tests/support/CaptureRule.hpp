@@ -27,7 +27,7 @@ inline std::optional<std::string> captureFault(const Application& app) {
     bool keyboardUp = false;
     if (app.hasKeyboard()) {
         const MonoKeyboard& k = app.keyboard();
-        keyboardUp = k._animated || k.isHiding();
+        keyboardUp = k.isShown() || k.isHiding();
         if (k.holdsScreen() != keyboardUp)
             return std::string("the keyboard is ") + (keyboardUp ? "up" : "down") + " but " +
                    (keyboardUp ? "holds no claim" : "holds a claim");

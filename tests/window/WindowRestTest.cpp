@@ -256,7 +256,7 @@ TEST(WindowRest, TheCursorBlinksAndTheTypedTextIsSavedWhileTheKeyboardRests) {
     bool keyboardUp = false;
     r.window.onPresent = [&] {
         if (!r.app || !r.app->hasKeyboard()) return;
-        keyboardUp = r.app->keyboard()._animated;
+        keyboardUp = r.app->keyboard().isShown();
         if (const DisplayObject* bar = findNamed(*r.app->platform().display.stage(), "cursor"))
             cursor.emplace_back(r.window.now(), bar->alpha);
     };
