@@ -135,6 +135,10 @@ void KeyBoard::undim(const std::vector<std::shared_ptr<ListViewButton>>& rows, d
 
 void KeyBoard::showAddButton(bool show, double delay) {
     if (show) {
+        if (button) {
+            const BandShades band = button->bandBehindText();
+            _addButton->showOn(band.top, band.bottom);
+        }
         _addButton->animateIn(delay);
     } else {
         _addButton->animateOut(0, true);
