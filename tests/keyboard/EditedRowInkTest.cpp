@@ -1,12 +1,13 @@
 // The edited row reads on every band of the palette, open and ticked: the selected letters on
 // their highlight, the highlight against the row, the caret, the add button's "+" and the check
-// rings against the band behind them.
+// rings against the band behind them; and the scroll bar keeps off the edited row.
 #include <string>
 
 #include "../list/ListTestSupport.hpp"
 #include "calculator/CalculatorButton.hpp"
 #include "colour/Palette.hpp"
 #include "colour/TextContrast.hpp"
+#include "graphics/ScrollBar.hpp"
 #include "keyboard/MonoKeyboard.hpp"
 #include "keyboard/entry/KeyBoard.hpp"
 #include "list/ListViewButtonGraphics.hpp"
@@ -122,6 +123,30 @@ TEST_P(EditedRowInk, MarksAndSelectionReadOnTheBand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBand, EditedRowInk, ::testing::Range(1, Palette::kCount + 1));
+
+// A list longer than the screen, dragged so its bar shows, then an edit: while the keyboard is
+// up the bar stays off the edited row (and the add button over it).
+using EditedRowScroll = ListFixture;
+
+TEST_F(EditedRowScroll, TheBarKeepsOffTheEditedRow) {
+    auto list = openNewList(30, "Long", 3);
+    ListView& v = active();
+    const ScrollBar& bar = *lists().scrollBar;
+    h.drag(320, 900, 320, 700, 200);
+    ASSERT_TRUE(bar.visible());
+    auto r = v.windowRows()[3];
+    h.app->textEntry->setFocus(*r, v);
+    // From the moment the row reaches the top row until the keyboard goes.
+    h.waitMs(350);
+    for (int i = 0; i < 90; ++i) {
+        ASSERT_TRUE(h.app->textEntry->isKeyboardUp());
+        const Bounds edited = r->_graphics->screenBounds();
+        const Bounds track = bar.track->screenBounds();
+        const bool over = bar.group->worldAlpha() > 0 && track.yMin < edited.yMax && track.yMax > edited.yMin;
+        ASSERT_FALSE(over) << "frame " << i << ": the bar at alpha " << bar.group->worldAlpha();
+        h.frame();
+    }
+}
 
 }  // namespace
 }  // namespace quillet::testing
