@@ -57,6 +57,7 @@ public:
     std::string& text() override { return value; }
     void updateData() override { label->setText(value); }
     TextObject* drawnText() override { return label.get(); }
+    BandShades bandBehindText() const override { return {{40, 40, 40}, {30, 30, 30}}; }
 
     std::string value;
     TextObjectPtr label;

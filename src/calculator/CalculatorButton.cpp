@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "colour/TextContrast.hpp"
 #include "foundation/TimeWarp.hpp"
 #include "platform/display/Display.hpp"
 #include "platform/input/Input.hpp"
@@ -44,6 +45,13 @@ void CalculatorButton::halfwayFlip(double delay, double time) {
     if (!sound) return;
     _services.timers.after(
         delay + time / 2, [this] { _services.sounds.playSound(SoundName::flip, {.pitch = 8}); }, _alive);
+}
+
+void CalculatorButton::showOn(Color top, Color bottom) {
+    using namespace TextContrast;
+    // A mark, not text: the faded floor, against the button at rest.
+    const Color shade = _background->fill.top;
+    _icon->tint = readableOn({over(shade, kIdleShade, top), over(shade, kIdleShade, bottom)}, kFaded).color;
 }
 
 void CalculatorButton::animateIn(double delay) {

@@ -48,6 +48,10 @@ public:
     // Shrinks away; then the button is taken off the screen and unregistered, unless `keep`.
     void animateOut(double delay = 0, bool keep = false);
     bool isShown() const { return _shown; }
+    // Inks the icon to read on the button's shade over a band running from `top` to `bottom`.
+    void showOn(Color top, Color bottom);
+    const ImageObjectPtr& icon() const { return _icon; }
+    const RectShapePtr& shade() const { return _background; }
 
     // The registry's touch handling, for this button.
     void eventTouch(TouchPhase phase, double x, double y);

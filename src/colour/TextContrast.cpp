@@ -79,4 +79,22 @@ double fadeOpacity(const TextLook& look, double wanted, std::initializer_list<Co
     return hi;
 }
 
+Color highlightBehind(const TextLook& look, double opacity, std::initializer_list<Color> bands,
+                      double floor) {
+    if (bands.size() == 0) return look.color;
+    double r = 0, g = 0, b = 0;
+    for (const Color& c : bands) r += c.r, g += c.g, b += c.b;
+    const double n = static_cast<double>(bands.size());
+    const Color middle{r / n, g / n, b / n, 255};
+    const bool darkText = luminance(look.color) < luminance(middle);
+    const Color far = darkText ? Color{255, 255, 255, 255} : Color{0, 0, 0, 255};
+    for (int step = 2; step <= 20; ++step) {
+        const Color h = over(far, step / 20.0, middle);
+        bool apart = true;
+        for (const Color& c : bands) apart = apart && contrastRatio(h, c) >= kApart;
+        if (apart && worstContrast(look, opacity, {h}) >= floor) return h;
+    }
+    return far;
+}
+
 }  // namespace quillet::TextContrast

@@ -19,6 +19,8 @@ namespace TextContrast {
 
 constexpr double kReadable = 4.5;
 constexpr double kFaded = 3;
+// A highlight this far from the band it marks is seen as a mark, not as a shade of the band.
+constexpr double kApart = 1.4;
 
 // Relative luminance of an sRGB colour on the 0–255 scale (alpha ignored), 0 for black, 1 for white.
 double luminance(Color c);
@@ -47,6 +49,13 @@ double worstContrast(const TextLook& look, double opacity, std::initializer_list
 // every colour of `bands`: a fade that goes as far as it can while the text stays legible.
 double fadeOpacity(const TextLook& look, double wanted, std::initializer_list<Color> bands,
                    double floor = kFaded);
+
+// The fill of a highlight drawn behind `look` (at `opacity`) on `bands`: the band's middle shade
+// lightened towards white behind dark text, deepened towards black behind light text, as little
+// as leaves the text at `floor` against it and the highlight kApart from every shade of `bands`;
+// where nothing does, white or black itself.
+Color highlightBehind(const TextLook& look, double opacity, std::initializer_list<Color> bands,
+                      double floor = kReadable);
 
 }  // namespace TextContrast
 }  // namespace quillet

@@ -47,7 +47,7 @@ MonoKeyboard::MonoKeyboard(KeyboardServices services, KeyboardMetrics metrics, K
                    services.display,  services.pool,           services.utf8,
                    services.color,    metrics.textEnvironment, [this] { reclaimGraphics(); }},
       _cursor(services.display, services.timeWarp, services.utf8, services.display.stage(), metrics.S),
-      _select(services.display, services.utf8, services.display.stage(), metrics.S) {
+      _select(services.display, services.utf8, metrics.S) {
     Display& d = _services.display;
     const double W = _metrics.W, area = _geometry.areaHeight(), shadowHeight = _metrics.H / 15;
     _group = d.makeGroup(d.stage());
@@ -526,7 +526,7 @@ void MonoKeyboard::cursorTouch(const TouchEvent& e) {
     if (rtl) f = 1 - f;
     if (e.phase == TouchPhase::Began && _touches.count() == 2) {
         _cursor.startProcent = f;
-        _select.start(text->text(), drawn);
+        _select.start(*text);
     }
     // The last drawing's length, so an index never counts characters the bar has not seen.
     if (!_cursor.exists()) _cursor.markerTextLength = _services.utf8.len(text->text());
@@ -753,7 +753,7 @@ void MonoKeyboard::selectRange(int anchor, int focus) {
     const int length = _services.utf8.len(s);
     anchor = std::clamp(anchor, 0, length);
     focus = std::clamp(focus, 0, length);
-    if (!_select.isRunning() || _select.string != s) _select.start(s, text->drawnText());
+    if (!_select.isRunning() || _select.string != s) _select.start(*text);
     _select.setRange(anchor, focus, isRightToLeft());
     _cursor._markerPosition = focus;
     drawCursor();

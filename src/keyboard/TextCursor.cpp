@@ -22,7 +22,6 @@ void TextCursor::createMarker(const std::string& text, TextObject& drawn, bool b
         _marker->name = "cursor";
         _marker->pivotX = 0;
         _marker->pivotY = 0.5;
-        _marker->setFillColor({255, 255, 255});
         _marker->alpha = 0;
         blink();
     }
@@ -67,6 +66,8 @@ void TextCursor::setFraction(double fraction) {
 
 void TextCursor::draw(const std::string& text, TextObject& drawn, bool backwards) {
     if (!_marker) return;
+    // In the text's own ink, which the row chose to read on its band.
+    _marker->setFillColor(drawn.color.withAlpha(255));
     const Bounds box = drawn.screenBounds();
     const double xScale = drawn.width() > 0 ? box.width() / drawn.width() : drawn.xScale;
     // Drawn again when the index or the text changed, or the drawn text moved or was resized.

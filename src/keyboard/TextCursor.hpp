@@ -13,8 +13,8 @@ class TextObject;
 class TimeWarp;
 class Utf8;
 
-// The blinking bar in the edited text, drawn from the measured widths of the text before and
-// after it, and the index at which the keyboard inserts and deletes.
+// The blinking bar in the edited text, in the text's colour, drawn from the measured widths of the text
+// before and after it, and the index at which the keyboard inserts and deletes.
 class TextCursor {
 public:
     static constexpr double kWidth = 3;

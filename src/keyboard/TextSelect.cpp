@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "colour/TextContrast.hpp"
 #include "platform/display/Display.hpp"
 #include "utils/Utf8.hpp"
 
 namespace quillet {
 
-TextSelect::TextSelect(Display& display, Utf8& utf8, GroupPtr parent, double rowHeight)
+TextSelect::TextSelect(Display& display, Utf8& utf8, double rowHeight)
     : _display(display), _utf8(utf8), S_(rowHeight) {
-    bg = display.makeRect(parent, 1, 1);
+    // Joins the drawn text's group while it is drawn.
+    bg = display.makeRect(nullptr, 1, 1);
     bg->name = "selection";
     bg->pivotX = 0;
     bg->pivotY = 0.5;
-    bg->setFillColor({255, 30, 30, 200});
-    bg->blendMode = BlendMode::Add;
     bg->isVisible = false;
 }
 
@@ -23,13 +23,13 @@ TextSelect::~TextSelect() {
     bg->removeSelf();
 }
 
-void TextSelect::start(const std::string& text, TextObject* drawn) {
-    bg->toFront();
+void TextSelect::start(EditableText& edited) {
     _running = true;
-    string = text;
-    length = _utf8.len(text);
+    string = edited.text();
+    length = _utf8.len(string);
     startValue = endValue = 0;
-    if (drawn)
+    _band = edited.bandBehindText();
+    if (TextObject* drawn = edited.drawnText())
         _textObject = std::static_pointer_cast<TextObject>(drawn->shared_from_this());
     else
         _textObject.reset();
@@ -54,6 +54,8 @@ void TextSelect::clear() {
     _textObject.reset();
     startValue = endValue = 0;
     bg->isVisible = false;
+    // The row's group goes back to its pool as it was.
+    bg->removeSelf();
 }
 
 double TextSelect::measure(const std::string& text, double size) const {
@@ -62,11 +64,18 @@ double TextSelect::measure(const std::string& text, double size) const {
 
 void TextSelect::draw(bool backwards) {
     const auto drawn = _textObject.lock();
-    if (!drawn || startValue == endValue) {
+    Group* group = drawn ? drawn->parent() : nullptr;
+    if (!group || startValue == endValue) {
         bg->isVisible = false;
         return;
     }
-    const Bounds box = drawn->screenBounds();
+    // In the text's own group, right behind it: the highlight moves with the row, and the text
+    // stays in front of it.
+    if (bg->parent() != group || group->indexOf(*bg) + 1 != group->indexOf(*drawn)) {
+        bg->removeSelf();
+        group->insert(static_cast<std::size_t>(group->indexOf(*drawn)), bg);
+    }
+    const Bounds box = drawn->localTransform().mapBounds(0, 0, drawn->width(), drawn->height());
     const double xScale = drawn->width() > 0 ? box.width() / drawn->width() : drawn->xScale;
     const double size = drawn->size();
     double w1, w2;
@@ -87,8 +96,9 @@ void TextSelect::draw(bool backwards) {
     bg->setSize(span, 1.8 * height * drawn->yScale);
     bg->x = box.xMin + w1 * xScale;
     bg->y = S_ / 2;
+    const TextLook ink{drawn->color, drawn->shadowColor};
+    bg->setFillColor(TextContrast::highlightBehind(ink, drawn->alpha, {_band.top, _band.bottom}));
     bg->isVisible = true;
-    bg->toFront();
 }
 
 }  // namespace quillet

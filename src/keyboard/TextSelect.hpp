@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "keyboard/EditableText.hpp"
 #include "platform/display/Group.hpp"
 #include "platform/display/Shapes.hpp"
 
@@ -12,17 +13,19 @@ class TextObject;
 class Utf8;
 
 // The selection in the edited text: the characters from index `startValue` to index
-// `endValue`, drawn as a red highlight over them. Started by a second finger during a cursor
-// touch (anchor and finger as fractions of the text), or by the computer's keyboard.
+// `endValue`, drawn as a highlight right behind them, so the text keeps its own colour on it.
+// Started by a second finger during a cursor touch (anchor and finger as fractions of the text),
+// or by the computer's keyboard.
 class TextSelect {
 public:
-    TextSelect(Display& display, Utf8& utf8, GroupPtr parent, double rowHeight);
+    TextSelect(Display& display, Utf8& utf8, double rowHeight);
     ~TextSelect();
     TextSelect(const TextSelect&) = delete;
     TextSelect& operator=(const TextSelect&) = delete;
 
-    // Remembers the text and the object that draws it (none: the selection is not drawn).
-    void start(const std::string& text, TextObject* drawn);
+    // Remembers the edited text, the object that draws it (none: the selection is not drawn) and
+    // the band behind it.
+    void start(EditableText& edited);
     // The selection between two fractions of the text, in either order.
     void update(double anchor, double current, bool backwards);
     // The selection between two character indexes, in either order.
@@ -45,6 +48,7 @@ private:
     double S_;
     bool _running = false;
     std::weak_ptr<TextObject> _textObject;
+    BandShades _band;
 };
 
 }  // namespace quillet

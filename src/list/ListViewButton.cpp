@@ -225,6 +225,10 @@ TextObject* ListViewButton::drawnText() {
     return _showGraphics ? _graphics->text.get() : nullptr;
 }
 
+BandShades ListViewButton::bandBehindText() const {
+    return _graphics ? _graphics->band() : BandShades{};
+}
+
 void ListViewButton::updateParentNumber() {
     auto view = owner();
     if (!view) return;

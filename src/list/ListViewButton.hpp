@@ -50,6 +50,7 @@ public:
     // What the keyboard edits: the node's text (created empty when absent) and the drawn text.
     std::string& text() override;
     TextObject* drawnText() override;
+    BandShades bandBehindText() const override;
     void updateParentNumber();
 
     std::shared_ptr<ListView> owner() const { return parent.lock(); }

@@ -93,6 +93,17 @@ void ListViewButtonGraphics::chooseLooks() {
     const auto [doneTop, doneBottom] = shades(*background);
     _doneLook = readableOn({doneTop, doneBottom});
     _doneAlpha = fadeOpacity(_doneLook, 0.5, {doneTop, doneBottom});
+    // The check box is a mark, not text: it reaches the faded floor, the ring on the band it shows
+    // open, the filled box on the band it shows done.
+    const double ringTop = std::clamp(0.5 - emptyCheck->height() * _checkScale / S / 2, 0.0, 1.0);
+    const auto ringInk = [&](const RectShape& band) {
+        const Color c = band.fill.top;
+        return readableOn({c.scaled(1 - kBandFall * ringTop), c.scaled(1 - kBandFall * (1 - ringTop))},
+                          kFaded)
+            .color;
+    };
+    emptyCheck->tint = ringInk(type == NodeKind::checkbox ? *overlay : *background);
+    filledCheck->tint = ringInk(*background);
     information->color = _openLook.color;
     information->shadowColor = _openLook.shadow;
     information->shadowOffset = text->shadowOffset;
@@ -105,6 +116,15 @@ void ListViewButtonGraphics::showTextLook(bool done, double fade) {
     text->shadowColor = look.shadow;
     // The fade of a done row goes only as far as keeps its text legible.
     text->alpha = done ? 1 - (1 - _doneAlpha) * fade : 1;
+}
+
+BandShades ListViewButtonGraphics::band() const {
+    BandShades seen{background->fill.top, background->fill.bottom};
+    if (overlay->isVisible) {
+        seen.top = TextContrast::over(overlay->fill.top, overlay->alpha, seen.top);
+        seen.bottom = TextContrast::over(overlay->fill.bottom, overlay->alpha, seen.bottom);
+    }
+    return seen;
 }
 
 void ListViewButtonGraphics::updateData(const ListNodePtr& node) {

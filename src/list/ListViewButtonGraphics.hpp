@@ -4,6 +4,7 @@
 #include <string>
 
 #include "colour/TextContrast.hpp"
+#include "keyboard/EditableText.hpp"
 #include "list/ListServices.hpp"
 #include "platform/display/Group.hpp"
 #include "platform/display/ImageObject.hpp"
@@ -30,6 +31,8 @@ public:
     // A button standing over the check box (the text entry's add button) hides it meanwhile.
     void setChecksCovered(bool covered);
     void endMouseOver();
+    // The band as it is seen now, the overlay over the base band, at the row's top and bottom.
+    BandShades band() const;
 
     ListNodePtr data;
     std::optional<NodeKind> type;  // of the node shown; none for a plain node

@@ -134,7 +134,10 @@ TEST(Selection, ASecondFingerDropsTheAnchorAndTheFirstExtends) {
     ASSERT_TRUE(hl->isVisible);
     EXPECT_NEAR(hl->x, box.xMin + width(rig, "Shop"), 1e-6);
     EXPECT_NEAR(hl->width(), width(rig, "Shopping") - width(rig, "Shop"), 1e-6);
-    EXPECT_EQ(hl->blendMode, BlendMode::Add);
+    // Right behind the text in its own group, so the letters keep their colour on it.
+    EXPECT_EQ(hl->blendMode, BlendMode::Normal);
+    ASSERT_EQ(hl->parent(), rig.row->group.get());
+    EXPECT_EQ(rig.row->group->indexOf(*hl) + 1, rig.row->group->indexOf(*rig.row->label));
     rig.tapKey("x");
     EXPECT_EQ(rig.text(), "Shopx");
     EXPECT_EQ(rig.keyboard->cursorIndex(), 5);

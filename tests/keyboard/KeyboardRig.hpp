@@ -52,6 +52,7 @@ public:
         layout();
     }
     TextObject* drawnText() override { return withDrawnText ? label.get() : nullptr; }
+    BandShades bandBehindText() const override { return {band->fill.top, band->fill.bottom}; }
 
     void layout() {
         label->setText(_utf8.sub(value, 1, 30));

@@ -2,6 +2,7 @@
 
 #include "foundation/DisplayPool.hpp"
 #include "foundation/TimeWarp.hpp"
+#include "graphics/ScrollBar.hpp"
 #include "keyboard/MonoKeyboard.hpp"
 #include "list/ListBrowser.hpp"
 #include "list/ListView.hpp"
@@ -54,6 +55,9 @@ void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, doub
     _parts.surroundings.hideTotalBar();
     _parts.surroundings.fadeBackButton(0, 0);
     destroyed = false;
+    // The list does not scroll under an edit; its bar would only lie over the edited row and
+    // the add button.
+    _parts.lists.scrollBar->hide();
     listView = view.weak_from_this();
     button = row.shared_from_this();
     if (!view.showsAllLists() && !_lastText->empty()) showAddButton(true, 250);
@@ -135,6 +139,10 @@ void KeyBoard::undim(const std::vector<std::shared_ptr<ListViewButton>>& rows, d
 
 void KeyBoard::showAddButton(bool show, double delay) {
     if (show) {
+        if (button) {
+            const BandShades band = button->bandBehindText();
+            _addButton->showOn(band.top, band.bottom);
+        }
         _addButton->animateIn(delay);
     } else {
         _addButton->animateOut(0, true);
