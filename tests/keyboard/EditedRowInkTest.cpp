@@ -45,8 +45,8 @@ double worstAgainstBand(const ListViewButtonGraphics& g, Color ink, double top, 
 constexpr double kPlainlyApart = 1.4;
 
 struct EditedRowInk : ListFixture, ::testing::WithParamInterface<int> {
-    KeyBoard& entry() { return *h.app->textEntry; }
-    MonoKeyboard& keyboard() { return *h.app->keyboard; }
+    KeyBoard& entry() { return h.app->textEntry(); }
+    MonoKeyboard& keyboard() { return h.app->keyboard(); }
 };
 
 TEST_P(EditedRowInk, MarksAndSelectionReadOnTheBand) {
@@ -135,11 +135,11 @@ TEST_F(EditedRowScroll, TheBarKeepsOffTheEditedRow) {
     h.drag(320, 900, 320, 700, 200);
     ASSERT_TRUE(bar.visible());
     auto r = v.windowRows()[3];
-    h.app->textEntry->setFocus(*r, v);
+    h.app->textEntry().setFocus(*r, v);
     // From the moment the row reaches the top row until the keyboard goes.
     h.waitMs(350);
     for (int i = 0; i < 90; ++i) {
-        ASSERT_TRUE(h.app->textEntry->isKeyboardUp());
+        ASSERT_TRUE(h.app->textEntry().isKeyboardUp());
         const Bounds edited = r->_graphics->screenBounds();
         const Bounds track = bar.track->screenBounds();
         const bool over = bar.group->worldAlpha() > 0 && track.yMin < edited.yMax && track.yMax > edited.yMin;
