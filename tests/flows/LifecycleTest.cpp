@@ -17,8 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Named by the process too: test runs of other checkouts on the same machine share the temp folder.
 fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::path(testing::TempDir()) / ("quillet-life-" + name);
+    const fs::path dir =
+        fs::path(testing::TempDir()) / ("quillet-life-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir / "out");
     return dir;

@@ -510,7 +510,8 @@ void writeWav(const fs::path& path) {
 }
 
 TEST_F(Headless, DumpHoldsSoundsAndAddressesSinceThePreviousOne) {
-    const fs::path assets = fs::path(testing::TempDir()) / "quillet-host-assets";
+    const fs::path assets =
+        fs::path(testing::TempDir()) / ("quillet-host-assets-" + std::to_string(getpid()));
     fs::create_directories(assets / "sounds");
     writeWav(assets / "sounds" / "click.wav");
     make();
@@ -546,7 +547,8 @@ protected:
 
     void SetUp() override {
         dir = fs::path(testing::TempDir()) /
-              ("quillet-flow-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("quillet-flow-" + std::to_string(getpid()) + "-" +
+               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         options.headless = true;
