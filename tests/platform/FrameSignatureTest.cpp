@@ -71,6 +71,9 @@ TEST(FrameSignature, AnyChangeOnScreenCountsAndNothingElseDoes) {
         },
         [](Scene& s) { s.root->insert(std::make_shared<RectShape>(5, 5)); },
         [](Scene& s) { s.dot->removeSelf(); },
+        [](Scene& s) {
+            s.row->clipTo(Bounds{0, 0, 100, 50});
+        },
     };
     for (std::size_t i = 0; i < std::size(drawnChanges); ++i) {
         Scene s;

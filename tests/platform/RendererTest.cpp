@@ -386,6 +386,44 @@ TEST(RendererTest, DrawsEachKindWhereAndHowItShould) {
     }
 }
 
+// A clipped group draws its children only inside its box, which moves and turns with the group;
+// a clip inside another is held inside both.
+TEST(RendererTest, ClippedGroupsDrawOnlyInsideTheirBox) {
+    SoftwareCanvas canvas(100, 100);
+    auto root = std::make_shared<Group>();
+    auto field = add<Group>(root);
+    field->x = 10, field->y = 10;
+    auto wide = add<RectShape>(field, 200, 30);  // runs past the field's right edge
+    wide->movePivotKeepingPlace(Pivot::TopLeft);
+    wide->x = wide->y = 0;
+    wide->setFillColor({250, 0, 0});
+    field->clipTo(Bounds{0, 0, 50, 30});
+    auto after = add<RectShape>(root, 10, 10);  // drawn after the clipped group: not clipped
+    after->movePivotKeepingPlace(Pivot::TopLeft);
+    after->x = 85, after->y = 85;
+    after->setFillColor({0, 0, 250});
+    canvas.render(*root, kBlack);
+    EXPECT_TRUE(near(pixel(canvas.surface(), 30, 20), {250, 0, 0}));
+    EXPECT_TRUE(near(pixel(canvas.surface(), 59, 20), {250, 0, 0}));
+    EXPECT_TRUE(near(pixel(canvas.surface(), 61, 20), {0, 0, 0})) << pixel(canvas.surface(), 61, 20);
+    EXPECT_TRUE(near(pixel(canvas.surface(), 90, 20), {0, 0, 0}));
+    EXPECT_TRUE(near(pixel(canvas.surface(), 90, 90), {0, 0, 250})) << "the clip ends with its group";
+
+    // Moved with its group, and narrowed by an outer clip.
+    field->x = 30;
+    root->clipTo(Bounds{0, 0, 50, 100});
+    canvas.render(*root, kBlack);
+    EXPECT_TRUE(near(pixel(canvas.surface(), 45, 20), {250, 0, 0}));
+    EXPECT_TRUE(near(pixel(canvas.surface(), 55, 20), {0, 0, 0})) << "outside the outer clip";
+    EXPECT_TRUE(near(pixel(canvas.surface(), 20, 20), {0, 0, 0})) << "left of the moved field";
+    EXPECT_TRUE(near(pixel(canvas.surface(), 90, 90), {0, 0, 0})) << "outside the outer clip";
+
+    root->clipTo(std::nullopt);
+    field->clipTo(std::nullopt);
+    canvas.render(*root, kBlack);
+    EXPECT_TRUE(near(pixel(canvas.surface(), 90, 20), {250, 0, 0})) << "unclipped again";
+}
+
 TEST(RendererTest, TextTakesItsColour) {
     auto engine = std::make_shared<TextEngine>(kFontDir);
     ASSERT_TRUE(engine->ready());

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/display/DisplayObject.hpp"
@@ -33,11 +34,18 @@ public:
     // Union of the children's bounds (shown or not); an empty group gives its origin.
     Bounds screenBounds() const override;
 
+    // The children are drawn only inside `box`, in the group's own space (a text field's window
+    // onto a longer text); none draws them wherever they are. A clip inside a clipped group is
+    // held inside the outer one too.
+    void clipTo(std::optional<Bounds> box) { _clip = box; }
+    const std::optional<Bounds>& clip() const { return _clip; }
+
 protected:
     Point boxOrigin() const override { return {0, 0}; }
 
 private:
     std::vector<DisplayObjectPtr> _children;
+    std::optional<Bounds> _clip;
 };
 
 using GroupPtr = std::shared_ptr<Group>;

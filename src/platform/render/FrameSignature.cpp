@@ -51,9 +51,17 @@ struct Walker {
         const Affine m = parent * o.localTransform();
         const bool add = parentAdd || o.blendMode == BlendMode::Add;
         switch (o.kind()) {
-            case DisplayObject::Kind::Group:
-                for (const auto& child : static_cast<const Group&>(o).children()) walk(*child, m, alpha, add);
+            case DisplayObject::Kind::Group: {
+                const auto& g = static_cast<const Group&>(o);
+                // A clip that moves shows other pixels of the same children.
+                if (const auto& c = g.clip()) {
+                    const Bounds b = m.mapBounds(c->xMin, c->yMin, c->xMax, c->yMax);
+                    push(-1.0), push(b.xMin), push(b.yMin), push(b.xMax), push(b.yMax);
+                }
+                for (const auto& child : g.children()) walk(*child, m, alpha, add);
+                if (g.clip()) push(-2.0);
                 return;
+            }
             case DisplayObject::Kind::Rect: {
                 const auto& r = static_cast<const RectShape&>(o);
                 if (!onView(m, r.width(), r.height())) return;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/display/Group.hpp"
 #include "platform/display/ImageObject.hpp"
@@ -95,6 +96,7 @@ struct Renderer::Impl {
     explicit Impl(SDL_Renderer* r) : sdl(r), software(isSoftware(r)), cache(r, rendererFormat(r)) {}
 
     void draw(const DisplayObject& o, const Affine& parent, double parentAlpha, bool parentAdd);
+    void drawGroup(const Group& g, const Affine& m, double alpha, bool add);
     void drawRect(const RectShape& r, const Affine& m, double alpha, bool add);
     void drawCircle(const CircleShape& c, const Affine& m, double alpha, bool add);
     void drawLine(const LineShape& l, const Affine& m, double alpha, bool add);
@@ -151,7 +153,25 @@ struct Renderer::Impl {
     TextureCache cache;
     RenderStats stats;
     int viewW = 0, viewH = 0;
+    std::optional<SDL_Rect> clipRect;  // of the clipped groups being drawn, all of them at once
 };
+
+void Renderer::Impl::drawGroup(const Group& g, const Affine& m, double alpha, bool add) {
+    if (!g.clip()) {
+        for (const auto& child : g.children()) draw(*child, m, alpha, add);
+        return;
+    }
+    const Bounds& c = *g.clip();
+    SDL_Rect box = pixelRect(m.mapBounds(c.xMin, c.yMin, c.xMax, c.yMax));
+    const std::optional<SDL_Rect> outer = clipRect;
+    if (outer && !SDL_IntersectRect(&box, &*outer, &box)) return;
+    if (box.w <= 0 || box.h <= 0) return;
+    clipRect = box;
+    SDL_RenderSetClipRect(sdl, &box);
+    for (const auto& child : g.children()) draw(*child, m, alpha, add);
+    clipRect = outer;
+    SDL_RenderSetClipRect(sdl, outer ? &*outer : nullptr);
+}
 
 void Renderer::Impl::draw(const DisplayObject& o, const Affine& parent, double parentAlpha, bool parentAdd) {
     if (!o.isVisible) return;
@@ -162,7 +182,7 @@ void Renderer::Impl::draw(const DisplayObject& o, const Affine& parent, double p
     const bool add = parentAdd || o.blendMode == BlendMode::Add;
     switch (o.kind()) {
         case DisplayObject::Kind::Group:
-            for (const auto& child : static_cast<const Group&>(o).children()) draw(*child, m, alpha, add);
+            drawGroup(static_cast<const Group&>(o), m, alpha, add);
             break;
         case DisplayObject::Kind::Rect:
             drawRect(static_cast<const RectShape&>(o), m, alpha, add);
