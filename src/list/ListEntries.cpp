@@ -96,6 +96,24 @@ bool ListEntries::moveByOne(std::size_t index, int direction) {
     return true;
 }
 
+bool ListEntries::tick(std::size_t index, bool ticked) {
+    ListNode& node = *_entries[index].node;
+    if (node.isCompleted() == ticked) return false;
+    if (!ticked) countIn(node, -1);  // counted while it is still ticked
+    node.completed = ticked ? 1 : 0;
+    if (ticked) countIn(node, +1);
+    return true;
+}
+
+void ListEntries::untickAllExcept(const ListNode& keep) {
+    for (std::size_t i = 0; i < _entries.size(); ++i)
+        if (_entries[i].node.get() != &keep) tick(i, false);
+}
+
+bool ListEntries::allTicked() const {
+    return _list->completed.value_or(0) == static_cast<std::int64_t>(_entries.size());
+}
+
 void ListEntries::reorder(const std::vector<std::size_t>& order) {
     std::vector<ListEntry> next;
     next.reserve(_entries.size());

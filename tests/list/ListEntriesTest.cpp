@@ -76,6 +76,28 @@ TEST_F(ListEntries_, EveryOperationKeepsEntriesChildrenPositionsAndCountInStep) 
          },
          {"A", "C", "Item 5", "Item 4", "Item 3", "Item 2", "Item 1"},
          0},
+        {"tick two",
+         [&] { EXPECT_TRUE(e.tick(0, true) && e.tick(3, true)); },
+         {"A", "C", "Item 5", "Item 4", "Item 3", "Item 2", "Item 1"},
+         2},
+        {"a second tick of the same entry counts once",
+         [&] { EXPECT_FALSE(e.tick(3, true)); },
+         {"A", "C", "Item 5", "Item 4", "Item 3", "Item 2", "Item 1"},
+         2},
+        {"untick all but the first",
+         [&] {
+             e.tick(5, true);
+             e.untickAllExcept(*e[0].node);
+         },
+         {"A", "C", "Item 5", "Item 4", "Item 3", "Item 2", "Item 1"},
+         1},
+        {"untick the last tick",
+         [&] {
+             EXPECT_TRUE(e.tick(0, false));
+             EXPECT_FALSE(e.allTicked());
+         },
+         {"A", "C", "Item 5", "Item 4", "Item 3", "Item 2", "Item 1"},
+         0},
     };
     for (const Step& s : steps) {
         s.run();
