@@ -13,10 +13,6 @@
 
 namespace quillet {
 
-namespace {
-constexpr double kGapOpen = 0.4;
-}  // namespace
-
 ItemCreator::ItemCreator(ListBrowser& browser, const ListServices& services, RowEditing& editing)
     : _browser(browser), _services(services), _editing(editing) {}
 
@@ -35,13 +31,11 @@ ListNodePtr ItemCreator::blankRecord(const ListView& view) const {
 
 std::shared_ptr<ListViewButton> ItemCreator::createNew(ListView& view, int position, ListNodePtr record) {
     ListViewButtonGraphics& f = *_browser.functionGraphics;
-    if (!(f.y == 0 || record || f.popped) || view.node()->locked) return nullptr;
+    if (view.node()->locked) return nullptr;
     const bool edit = !record;
     _services.timeWarp.to(_browser.functionGraphics2, {{&DisplayObject::alpha, 0}},
                           TweenSettings{.time = 200});
-    view.setAnimating(false);
-    if (position == 1) view.setScroll(0);
-    view.setSpeed(0);
+    view.beginInsert(position == 1);
     f.scale = 0;
     if (!record) record = blankRecord(view);
 
@@ -62,10 +56,9 @@ std::shared_ptr<ListViewButton> ItemCreator::createNew(ListView& view, int posit
 }
 
 void ItemCreator::animateThenCreate(ListView& view) {
-    if (_browser.functionGraphics->y != 0 || _browser.getInstance().get() == &view || view.node()->locked)
-        return;
+    if (!view.isPulledToCreate() || _browser.getInstance().get() == &view || view.node()->locked) return;
     view.setActive(false);
-    view.setAnimating(true);
+    view.freezeLayout();
     const double S = _browser.size;
     TimeWarp& tw = _services.timeWarp;
     const auto& rows = view.windowRows();
@@ -116,7 +109,6 @@ void ItemCreator::startFirstItem(ListView& view) {
     slide.onComplete = [this, weak] {
         auto v = weak.lock();
         if (!v) return;
-        _browser.functionGraphics->y = 0;
         createNew(*v, 1);
     };
     _services.timeWarp.to(_browser.functionGraphics2, {{&DisplayObject::y, 0}}, std::move(slide));
@@ -150,10 +142,10 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
     const double T = _browser.toolsOffset();
     const double Hs = _browser.Hs;
     TimeWarp& tw = _services.timeWarp;
-    _gap = std::make_unique<Gap>();
+    _gap = std::make_unique<PinchInsert>();
     _gap->view = view.weak_from_this();
     _gap->isPinching = true;
-    view.setAnimating(true);
+    view.freezeLayout();
     _services.sounds.playSound(SoundName::remove);
 
     const auto& rows = view.windowRows();
@@ -186,7 +178,6 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
     f.alpha = 1;
     f.isVisible = true;
     f.scale = 0;
-    f.popped = false;
     f.toBack();
     const double gapY = gapRow->y;
     f.y = gapY + S / 2 + Hs / 8 - S;
@@ -200,17 +191,13 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
 
 void ItemCreator::pinchChanged(ListView& view, const GestureEvent& e) {
     if (!isInsertingByPinch(view) || !_gap->isPinching || view.windowRows().size() <= 1) return;
-    view.setAnimating(true);
+    view.freezeLayout();
     const double timePoint = (1 - e.value) * ListBrowser::_animationTime;
     for (const auto& t : _gap->tweens) {
         const double span = t->time + t->startDelay;
         t->setValue(span > 0 ? timePoint / span : 1);
     }
-    ListViewButtonGraphics& f = *_browser.functionGraphics;
-    if (e.value > kGapOpen)
-        f.popped = true;
-    else if (e.value < kGapOpen)
-        f.popped = false;
+    _gap->spread(e.value);
     view.onAnimate();
 }
 
@@ -225,7 +212,7 @@ void ItemCreator::pinchEnded(ListView& view, const GestureEvent&) {
     TimeWarp& tw = _services.timeWarp;
     view.setActive(false);
 
-    if (!_browser.functionGraphics->popped) {
+    if (!_gap->popped) {
         for (const auto& t : _gap->tweens) t->custom = false;
         tw.after(
             self, ListBrowser::_animationTime,
@@ -269,9 +256,10 @@ void ItemCreator::pinchEnded(ListView& view, const GestureEvent&) {
 void ItemCreator::finishCreate(const std::shared_ptr<ListView>& view) {
     if (!_gap) return;
     const int position = _gap->position;
+    const bool popped = _gap->popped;
     _gap.reset();
-    view->setAnimating(false);
-    if (_browser.functionGraphics->popped)
+    view->thawLayout();
+    if (popped)
         createNew(*view, position + 1);
     else
         view->setActive(true);

@@ -40,7 +40,7 @@ ListView::ListView(ListBrowser& browser, const ListServices& services, const Lis
       }) {}
 
 ListView::~ListView() {
-    _services.timers.cancel(_scrollTimer);
+    _services.timers.cancel(_fling.stopTimer());
     _services.timers.cancel(_touch.dragTimer);
     if (_browser.gesture)
         for (auto name : kGestureEvents) _browser.gesture->removeEventListener(name, this);
@@ -128,20 +128,20 @@ void ListView::update() {
         if (_browser.isActiveView(*this)) _browser.scrollBar->setValue(travel != 0 ? _scroll / travel : 0);
     }
     _data->scroll = std::max(0.0, _scroll);
-    if (_touch.isMoving) {
-        _speed += (_eventY - _lastScrollY - _speed) / 3;
-        _lastScrollY = _eventY;
-    }
+    if (_touch.isMoving) _fling.sample();
 }
 
 void ListView::placeFunctionRow() {
     ListViewButtonGraphics& f = *_browser.functionGraphics;
     const double S = _browser.size;
-    if (!_data->locked && _touch.clickedInsideTop)
+    if (!_data->locked && _pull.fromTop())
         f.scale = 1;
     else if (!_isEditing)
         f.scale = 0;
-    if (!_isEditing) f.y = std::min(-_scroll - S, 0.0);
+    if (!_isEditing) {
+        f.y = std::min(-_scroll - S, 0.0);
+        _pull.follow(_scroll, S);
+    }
     f.update();
 }
 
@@ -170,25 +170,39 @@ void ListView::setActive(bool active) {
     }
 }
 
+void ListView::scrollTo(double value) {
+    _scroll = value;
+    _fling.stop();
+}
+
+void ListView::fling(double pixelsPerFrame) {
+    endScroll();
+    _fling.launch(pixelsPerFrame);
+    beginScroll();
+}
+
+void ListView::beginInsert(bool atTop) {
+    _isAnimating = false;
+    if (atTop) _scroll = 0;
+    _fling.stop();
+}
+
 void ListView::beginScroll() {
-    if (_isScrolling) return;
+    if (_fling.isRunning()) return;
     Timers& timers = _services.timers;
-    timers.cancel(_scrollTimer);
-    _isScrolling = true;
+    timers.cancel(_fling.stopTimer());
     std::weak_ptr<ListView> weak = weak_from_this();
-    _scrollTimer = timers.after(
+    _fling.start(timers.after(
         kFlingStopMs,
         [weak] {
             if (auto v = weak.lock()) v->endScroll();
         },
-        _alive);
+        _alive));
 }
 
 void ListView::endScroll() {
-    if (!_isScrolling) return;
-    _isScrolling = false;
-    _services.timers.cancel(_scrollTimer);
-    _scrollTimer = 0;
+    if (!_fling.isRunning()) return;
+    _services.timers.cancel(_fling.end());
     // The bar is shared: a covered view's fling running out must not hide it under the open list.
     if (!isReordering() && _browser.isActiveView(*this)) _browser.scrollBar->hide();
 }
@@ -199,8 +213,7 @@ void ListView::flingTick() {
     const double T = _browser.toolsOffset();
     const double p = _browser.totalShare();
     const double R = _browser.rows;
-    _scroll -= _speed;
-    _speed *= 0.9;
+    _scroll -= _fling.step();
     if (_scroll < 0) _scroll += (0 - _scroll) * 0.35;
     const double N = static_cast<double>(_buttons.size());
     const double V = R - T / S - p;
@@ -219,7 +232,7 @@ void ListView::applyDragScroll(double fingerY) {
     const double E = _browser.editOffset();
     const double p = _browser.totalShare();
     const double target = _touch.startScroll - (fingerY - _touch.startY);
-    _eventY = fingerY;
+    _fling.follow(fingerY);
     const double N = static_cast<double>(_buttons.size());
     const double M = (N - R + p) * S + T;
     if (target < 0)
@@ -291,7 +304,7 @@ void ListView::touchBegan(const GestureEvent& e) {
     const double S = _browser.size;
     const double T = _browser.toolsOffset();
     ListHandOvers& handOvers = _browser.handOvers();
-    _touch.clickedInsideTop = e.y < S + T;
+    _pull.arm(e.y < S + T);
     _touch.lastY = e.y;
     if (isReordering()) handOvers.dropReorder(*this);
 
@@ -349,7 +362,7 @@ void ListView::touchBegan(const GestureEvent& e) {
     fake->data.emplace();
     f.updateData(fake);
 
-    if (_touch.clickedInsideTop && !_data->locked) {
+    if (_pull.fromTop() && !_data->locked) {
         f.isVisible = true;
         f.alpha = 1;
         f.toBack();
@@ -380,9 +393,10 @@ void ListView::touchMoved(const GestureEvent& e) {
         ListViewButtonGraphics& f = *_browser.functionGraphics;
         if (_activeButton) f.alpha = 1;
         f.y = 0;
+        _pull.arm(_pull.fromTop());
         _touch.isMoving = true;
         _touch.startY = e.y;
-        _lastScrollY = _eventY = e.y;
+        _fling.grab(e.y);
         const double U = (_browser.Hs - _browser.toolsOffset()) / _browser.size;
         if (U < static_cast<double>(_buttons.shownSize())) _browser.scrollBar->show();
         disarmHold();
@@ -394,7 +408,7 @@ void ListView::touchEnded(const GestureEvent& e) {
     ListHandOvers& handOvers = _browser.handOvers();
     const bool reordering = isReordering();
     if (!reordering && !_buttons.isFiltered() && !_browser.surroundings().isSearchFieldOpen() &&
-        _touch.clickedInsideTop && e.y >= 0 && _touch.isMoving && _browser.functionGraphics->isVisible)
+        isPulledToCreate() && e.y >= 0 && _touch.isMoving && _browser.functionGraphics->isVisible)
         handOvers.animateThenCreate(*this);
     beginScroll();
     disarmHold();
@@ -440,9 +454,15 @@ void ListView::uncompleteAllExcept(const ListViewButton& keep) {
     const auto window = _activeButtons;  // toggling redraws rows, never reshapes the window
     for (const auto& row : window)
         if (row.get() != &keep && row->_data->isCompleted()) row->complete();
-    if (_data->data)
-        for (const auto& child : *_data->data)
-            if (child != keep._data) child->completed = 0;
+    _buttons.untickAllExcept(*keep._data);
+}
+
+bool ListView::tick(const ListViewButton& row, bool ticked) {
+    std::size_t index = static_cast<std::size_t>(row.position - 1);
+    if (index >= _buttons.size() || _buttons[index].node != row._data) index = _buttons.indexOf(*row._data);
+    if (index == ListEntries::npos) return false;
+    _buttons.tick(index, ticked);
+    return true;
 }
 
 void ListView::animateComplete() {
@@ -491,7 +511,7 @@ void ListView::maximize() {
     TimeWarp& tw = _services.timeWarp;
     _browser.setActiveView(shared_from_this());
     _browser.surroundings().toolsUpdate();
-    _speed = 0;
+    _fling.stop();
     _isAnimating = false;
     update();
     _isAnimating = true;
@@ -525,7 +545,7 @@ void ListView::expand(const RowPtr& row) {
     if (!_listView.expired() || !row) return;
     TimeWarp& tw = _services.timeWarp;
     _browser.surroundings().toolsGotoStart(false);
-    _speed = 0;
+    _fling.stop();
     setActive(false);
     _isAnimating = false;
     update();
@@ -562,7 +582,7 @@ std::vector<TweenPtr> ListView::contract() {
     TimeWarp& tw = _services.timeWarp;
     _browser.functionGraphics->isVisible = false;
     _browser.surroundings().toolsGotoStart(false);
-    _speed = 0;
+    _fling.stop();
     setActive(false);
     _isAnimating = false;
     update();
@@ -591,7 +611,7 @@ std::vector<TweenPtr> ListView::minimize() {
     TimeWarp& tw = _services.timeWarp;
     _isMinimizing = true;
     _isAnimating = true;
-    _speed = 0;
+    _fling.stop();
     for (const auto& row : _activeButtons) {
         row->scale = 1;
         row->update();
@@ -639,14 +659,6 @@ void ListView::finishClose() {
 
 // --- two fingers -------------------------------------------------------------------------------
 
-namespace {
-// Puts a scrubbed tween at a time point of the close, measured from the start of its span.
-void scrubTo(Tween& t, double timePoint) {
-    const double span = t.time + t.startDelay;
-    t.setValue(span > 0 ? timePoint / span : 1);
-}
-}  // namespace
-
 void ListView::onPinchStarted(const GestureEvent& e) {
     if (_browser.gesture->pinchMode() != PinchMode::pinch) {
         _browser.handOvers().pinchInsertStarted(*this, e);
@@ -654,9 +666,7 @@ void ListView::onPinchStarted(const GestureEvent& e) {
     }
     auto p = parentView();
     if (!_browser.isActiveView(*this) || !p) return;
-    _isPinching = true;
-    _tweens = p->contract();
-    for (const auto& t : _tweens) t->custom = true;
+    _pinchClose.begin(p->contract());
 }
 
 void ListView::onPinchChanged(const GestureEvent& e) {
@@ -664,9 +674,8 @@ void ListView::onPinchChanged(const GestureEvent& e) {
         _browser.handOvers().pinchInsertChanged(*this, e);
         return;
     }
-    if (!_isPinching) return;
-    const double timePoint = 2 * (1 - e.value) * ListBrowser::_animationTime;
-    for (const auto& t : _tweens) scrubTo(*t, timePoint);
+    if (!_pinchClose.isRunning()) return;
+    _pinchClose.scrub(e.value, ListBrowser::_animationTime);
 }
 
 void ListView::onPinchEnded(const GestureEvent& e) {
@@ -674,13 +683,12 @@ void ListView::onPinchEnded(const GestureEvent& e) {
         _browser.handOvers().pinchInsertEnded(*this, e);
         return;
     }
-    if (!_isPinching) return;
+    if (!_pinchClose.isRunning()) return;
     auto self = shared_from_this();
     setActive(false);
-    _isPinching = false;
+    _pinchClose.lift();
     if (e.value < 0.8) {
-        for (const auto& t : _tweens) t->custom = false;
-        _tweens.clear();
+        _pinchClose.release();
         return;
     }
     // Abandoned: run the close back to its start, then stand fully open again.
@@ -693,15 +701,12 @@ void ListView::onPinchEnded(const GestureEvent& e) {
     _services.timeWarp.during(shared_from_this(), std::move(back), [weak, from](double progress) {
         auto v = weak.lock();
         if (!v) return;
-        const double value = from + (1 - from) * progress;
-        const double timePoint = 2 * (1 - value) * ListBrowser::_animationTime;
-        for (const auto& t : v->_tweens) scrubTo(*t, timePoint);
+        v->_pinchClose.scrub(from + (1 - from) * progress, ListBrowser::_animationTime);
     });
 }
 
 void ListView::finishAbandonedClose() {
-    for (const auto& t : _tweens) _services.timeWarp.cancel(t);
-    _tweens.clear();
+    _pinchClose.cancel(_services.timeWarp);
     _scale = 1;
     onAnimate();
     setActive(true);

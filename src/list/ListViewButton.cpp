@@ -70,7 +70,7 @@ void ListViewButton::update() {
         g.isVisible = true;
         g.update();
     }
-    if (_list) _list->setOffsetY(y + _browser.size * scale);
+    if (_list) _list->hangBelow(y + _browser.size * scale);
 }
 
 double ListViewButton::getContentHeight() const {
@@ -83,21 +83,20 @@ void ListViewButton::complete() {
     const double elapsed = std::max(1.0, _services.clock.now());
     n.completedDate = 1.0 / elapsed;
     auto view = owner();
-    ListNode* list = view ? view->node().get() : nullptr;
-    if (!n.isCompleted()) {
-        n.completed = 1;
+    const bool ticking = !n.isCompleted();
+    // The tick goes through the entries, which keep the list's count of ticks.
+    const auto tick = [&] {
+        if (!view || !view->tick(*this, ticking)) n.completed = ticking ? 1 : 0;
+    };
+    if (ticking) {
+        tick();
         if (n.timer && n.id) _services.itemTimers.removeTimer(*n.id);
         _services.sounds.playSound(SoundName::remove, {.pitch = 3 + 0.6 * _services.random.next()});
-        if (list) {
-            list->completed = list->completed.value_or(0) + 1;
-            if (*list->completed == static_cast<std::int64_t>(list->childCount()) && !list->locked)
-                view->animateComplete();
-        }
+        if (view && view->entries().allTicked() && !view->node()->locked) view->animateComplete();
     } else {
         if (n.timer && n.id) _services.itemTimers.addTimer(*n.id, *n.timer, n);
         _services.sounds.playSound(SoundName::remove, {.pitch = 2});
-        n.completed = 0;
-        if (list) list->completed = list->completed.value_or(0) - 1;
+        tick();
     }
     if (_showGraphics) _graphics->animateToValue(static_cast<double>(*n.completed));
     // The total sum bar recomputes here once it exists.

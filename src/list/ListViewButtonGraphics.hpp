@@ -37,7 +37,6 @@ public:
     double _completed = 0;         // completion passed by the row
     double _mouseOverAlpha = 0;
     bool _isAnimating = false;
-    bool popped = false;  // used by the gap row of a pinch insert
 
     RectShapePtr flash, background, overlay, shade, lowerLine, upperLine;
     TextObjectPtr text, information;

@@ -26,7 +26,7 @@ void RowRemoval::removeTouchedRow(ListView& view) {
     const auto& row = view.touchedRow();
     if (!row || _removal) return;
     _removal = Removal{view.weak_from_this(), row};
-    view.setAnimating(true);
+    view.freezeLayout();
     const ListNode& node = *row->_data;
     if (node.isCheckbox() || node.childCount() == 0) {
         finishRemoval();
@@ -71,7 +71,7 @@ void RowRemoval::slideBack() {
         if (auto v = weakView.lock()) v->setActive(true);
     };
     _services.timeWarp.to(row, {{&ListViewButton::x, 0}}, std::move(back));
-    if (view) view->setAnimating(false);
+    if (view) view->thawLayout();
     _removal.reset();
 }
 
@@ -157,9 +157,9 @@ void RowRemoval::completeRemoval() {
     removal.row->showGraphics(false);
     entries.remove(index);
     removal.row->updateParentNumber();
-    view->setAnimating(false);
+    view->thawLayout();
     if (!wasLast) _services.sounds.playSound(SoundName::item_clank, {.pitch = 6});
-    view->setTouchedRow(nullptr);
+    view->clearTouched();
     view->setActive(true);
     view->releaseWindow();
     view->update();

@@ -64,7 +64,7 @@ TEST_F(TextEntry_, AnEditDimsTheRestAndItsEndUndimsEverything) {
 TEST_F(TextEntry_, TheEditedRowComesToTheTopRowAndTheScrollComesBack) {
     auto list = openNewList(20);
     ListView& v = active();
-    v.setScroll(4 * S());
+    v.scrollTo(4 * S());
     v.update();
     // Spread open below the fourth visible row: the new item follows entry 8.
     h.pinch(320, 4 * S() + S() / 2 + S() / 2, 100, 600, 300);

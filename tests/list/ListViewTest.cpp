@@ -49,7 +49,7 @@ TEST_F(ListView_, WindowFollowsTheFirstSlotFormula) {
         {-40, range(1, 9)},
     };
     for (const Case& c : cases) {
-        v.setScroll(c.scroll);
+        v.scrollTo(c.scroll);
         v.update();
         EXPECT_EQ(windowPositions(v), c.window) << "scroll " << c.scroll;
         for (const auto& r : v.windowRows()) {
@@ -69,7 +69,7 @@ TEST_F(ListView_, ExactlyREntriesAlwaysStartAtTheFirstSlot) {
     openNewList(8);
     ListView& v = active();
     for (double scroll : {0.0, 50.0, 300.0, -100.0}) {
-        v.setScroll(scroll);
+        v.scrollTo(scroll);
         v.update();
         EXPECT_EQ(windowPositions(v), range(1, 8)) << scroll;
     }
@@ -92,7 +92,7 @@ TEST_F(ListView_, DraggingPastTheEndsIsCompressed) {
         {M, 100, M - 100},
     };
     for (const Case& c : cases) {
-        v.setScroll(c.startScroll);
+        v.scrollTo(c.startScroll);
         v.update();
         h.down(1, 320, 500);
         h.move(1, 320, 500 + (c.fingerTravel > 0 ? 21 : -21));  // the scroll starts here
@@ -124,14 +124,14 @@ TEST_F(ListView_, LongListSpringsBackFromBeyondItsEnd) {
     openNewList(30);
     ListView& v = active();
     const double M = 22 * S();
-    v.setScroll(M);
+    v.scrollTo(M);
     v.update();
     h.drag(320, 900, 320, 400, 200);
     EXPECT_GT(v.scroll(), M);
     h.waitMs(1600);
     EXPECT_NEAR(v.scroll(), M, 1);
     // A pull down below the top never stores a negative scroll.
-    v.setScroll(0);
+    v.scrollTo(0);
     v.update();
     h.drag(320, 300, 320, 900, 200, false);
     h.frame();
@@ -161,7 +161,7 @@ TEST_F(ListView_, TapToleratesTwentyPixelsNotTwentyOne) {
         h.waitMs(1700);
         const auto after = (*list->data)[1]->completed.value_or(0);
         EXPECT_EQ(after != before, c.ticks) << c.dx << "," << c.dy;
-        v.setScroll(0);
+        v.scrollTo(0);
         v.update();
     }
 }

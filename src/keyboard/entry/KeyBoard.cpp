@@ -88,7 +88,7 @@ void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, doub
         KeyboardEvent::onKey, this, [this](const Event&) { updateAddButton(); }, _alive);
     _parts.keyboard.setFocus(button);
     dim(view, row);
-    view.setEditing(true);
+    view.beginEdit();
     view.setActive(false);
 }
 
@@ -192,7 +192,7 @@ void KeyBoard::destroy() {
 
     std::weak_ptr<ListView> removeListView;
     if (button && editing && button->_data->text.value_or("").empty()) {
-        editing->setTouchedRow(button);
+        editing->markTouched(button);
         removeListView = editing;
         if (onScreen) onScreen->setActive(false);
     } else if (onScreen) {
@@ -232,7 +232,7 @@ void KeyBoard::closingStep() {
     const auto edited = c.edited.lock();
     const auto onScreen = c.onScreen.lock();
     for (const auto& view : {edited, onScreen})
-        if (view && view != current) view->setEditing(false);
+        if (view && view != current) view->endEdit();
     if (auto remove = c.remove.lock())
         _parts.removal.removeTouchedRow(*remove);
     else if (onScreen && onScreen != current)
@@ -276,7 +276,7 @@ void KeyBoard::createNew() {
         record->type = NodeKind::checkbox;
         record->completed = 0;
         _parts.creator.createNew(*v, position, record);
-        v->setScroll(oldScroll);
+        v->scrollTo(oldScroll);
         v->update();
         auto fresh = v->entries().row(static_cast<std::size_t>(position - 1));
         button = fresh;
