@@ -68,7 +68,7 @@ void ItemCreator::animateThenCreate(ListView& view) {
         s.onUpdate = [weak] {
             if (auto r = weak.lock()) r->updatePosition();
         };
-        tw.to(rows[i], {{&ListViewButton::y, static_cast<double>(i + 1) * S}}, std::move(s));
+        tw.to(rows[i], {{ListViewButton::yValue(), static_cast<double>(i + 1) * S}}, std::move(s));
     }
     std::weak_ptr<ListView> weak = view.weak_from_this();
     _services.timers.after(
@@ -151,8 +151,8 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
     const auto& rows = view.windowRows();
     const ListViewButton* gapRow = rows.front().get();
     for (const auto& r : rows) {
-        if (r->y + S / 2 + T < e.centerY) {
-            _gap->position = r->position;
+        if (r->y() + S / 2 + T < e.centerY) {
+            _gap->position = r->position();
             gapRow = r.get();
         }
     }
@@ -160,8 +160,8 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
     // down) back to its place: the fingers' spread sets how far back it has come.
     for (const auto& r : rows) {
         // Only the rows' motion stops: a fade under way (the undimming after an edit) runs on.
-        tw.removeTweens(*r, {&ListViewButton::y, &ListViewButton::scale});
-        _gap->originalY[r.get()] = r->y;
+        tw.removeTweens(*r, {ListViewButton::yValue(), ListViewButton::foldValue()});
+        _gap->originalY[r.get()] = r->y();
         TweenSettings s{.time = ListBrowser::_animationTime, .transition = Easing::InOutSine};
         s.onUpdate = follow(r);
         if (r == rows.front()) {
@@ -169,8 +169,9 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
             s.owner = _alive;
             s.onComplete = [this] { _services.sounds.playSound(SoundName::item_clank, {.pitch = 6}); };
         }
-        auto t = tw.to(r, {{&ListViewButton::y, r->y}}, std::move(s));
-        t->properties.front().startValue = r->position <= _gap->position ? r->y - Hs / 4 : r->y + Hs / 4;
+        auto t = tw.to(r, {{ListViewButton::yValue(), r->y()}}, std::move(s));
+        t->properties.front().startValue =
+            r->position() <= _gap->position ? r->y() - Hs / 4 : r->y() + Hs / 4;
         t->setValue(1);
         _gap->tweens.push_back(std::move(t));
     }
@@ -179,7 +180,7 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
     f.isVisible = true;
     f.scale = 0;
     f.toBack();
-    const double gapY = gapRow->y;
+    const double gapY = gapRow->y();
     f.y = gapY + S / 2 + Hs / 8 - S;
     auto ft = tw.to(_browser.functionGraphics, {{&DisplayObject::y, f.y}},
                     TweenSettings{.time = ListBrowser::_animationTime});
@@ -227,19 +228,19 @@ void ItemCreator::pinchEnded(ListView& view, const GestureEvent&) {
     // function row drops into the gap.
     for (const auto& t : _gap->tweens) tw.cancel(t);
     _gap->tweens.clear();
-    const int b = _gap->position - rows.front()->position;
+    const int b = _gap->position - rows.front()->position();
     double landing = _gap->originalY[rows.front().get()] + S;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const auto& r = rows[k];
         const int i = static_cast<int>(k) + 1;
         const double original = _gap->originalY[r.get()];
-        const bool above = r->position <= _gap->position;
-        if (r->position == _gap->position) landing = original + S;
+        const bool above = r->position() <= _gap->position;
+        if (r->position() == _gap->position) landing = original + S;
         TweenSettings s{.time = 0.7 * ListBrowser::_animationTime,
                         .delay = (above ? b - i + 1 : i - b - 2) * 50.0,
                         .transition = Easing::InOutExpo};
         s.onUpdate = follow(r);
-        tw.to(r, {{&ListViewButton::y, above ? original : original + S}}, std::move(s));
+        tw.to(r, {{ListViewButton::yValue(), above ? original : original + S}}, std::move(s));
     }
     TweenSettings land{.time = 0.7 * ListBrowser::_animationTime, .transition = Easing::InOutExpo};
     land.owner = _alive;

@@ -26,7 +26,7 @@ struct ListEntry {
 // rows after it.
 class ListEntries {
 public:
-    using RowFactory = std::function<std::shared_ptr<ListViewButton>(const ListNodePtr& node, int position)>;
+    using RowFactory = std::function<std::shared_ptr<ListViewButton>(const ListNodePtr& node)>;
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     ListEntries(ListNodePtr list, RowFactory makeRow);

@@ -33,10 +33,8 @@ ListView::ListView(ListBrowser& browser, const ListServices& services, const Lis
       _services(services),
       _data(node ? node : std::make_shared<ListNode>()),
       _parent(std::move(parent)),
-      _buttons(_data, [this](const ListNodePtr& child, int position) {
-          auto row = std::make_shared<ListViewButton>(_browser, _services, child, shared_from_this());
-          row->position = position;
-          return row;
+      _buttons(_data, [this](const ListNodePtr& child) {
+          return std::make_shared<ListViewButton>(_browser, _services, child, shared_from_this());
       }) {}
 
 ListView::~ListView() {
@@ -94,26 +92,26 @@ void ListView::update() {
         ++_passStamp;
         _nextWindow.clear();
         for (long i = first; i <= last; ++i)
-            _buttons.shownRow(static_cast<std::size_t>(i - 1))->windowStamp = _passStamp;
+            _buttons.shownRow(static_cast<std::size_t>(i - 1))->stampWindow(_passStamp);
         for (const auto& row : _activeButtons) {
-            if (row->windowStamp == _passStamp) continue;
+            if (row->windowStamp() == _passStamp) continue;
             row->showGraphics(false);
-            row->alpha = 1;
+            row->fadeTo(1);
         }
         for (long i = first; i <= last; ++i) {
             const RowPtr& row = _buttons.shownRow(static_cast<std::size_t>(i - 1));
             const double target = static_cast<double>(i - 1) * S - _scroll;
-            const bool hadGraphics = row->_showGraphics;
+            const bool hadGraphics = row->hasGraphics();
             if (reordering && hadGraphics)
-                row->y += (target - row->y) / 7;  // a seventh of the way each frame: neighbours glide
+                row->settleAt(row->y() +
+                              (target - row->y()) / 7);  // a seventh of the way each frame: neighbours glide
             else
-                row->y = target;
-            row->startY = row->y;
+                row->settleAt(target);
             if (!hadGraphics) {
                 if (_isEditing)
-                    row->alpha = _browser.surroundings().isKeyboardUp() ? 0.06 : 1;
+                    row->fadeTo(_browser.surroundings().isKeyboardUp() ? 0.06 : 1);
                 else if (row != _activeButton)
-                    row->alpha = 1;
+                    row->fadeTo(1);
             }
             row->showGraphics(true);
             row->update();  // redraws only what changed
@@ -247,7 +245,7 @@ void ListView::applyDragScroll(double fingerY) {
 
 void ListView::toFront() {
     for (const auto& row : _activeButtons)
-        if (row->_showGraphics) row->_graphics->toFront();
+        if (row->hasGraphics()) row->graphics()->toFront();
     _browser.surroundings().toolsFront();
 }
 
@@ -276,7 +274,7 @@ void ListView::removeSelf() {
 bool ListView::isInside(const ListViewButton& row, double x, double yy) const {
     (void)x;
     const double T = _browser.toolsOffset();
-    const double top = row.y + T + _browser.editOffset();
+    const double top = row.y() + T + _browser.editOffset();
     return top < yy && yy < top + _browser.size && yy > T;
 }
 
@@ -433,7 +431,7 @@ void ListView::tap(double x, double yy) {
     if (!row) return;
     if (auto b = _browser.surroundings().cornerButtonBounds(); b && x > b->xMin && yy < b->yMax) return;
     auto self = shared_from_this();  // the tap may open or close lists
-    ListNode& node = *row->_data;
+    ListNode& node = *row->node();
     if (!node.isCheckbox()) {
         if (row == _activeButton) expand(row);
         return;
@@ -444,7 +442,7 @@ void ListView::tap(double x, double yy) {
         handled = handOvers.openCalculator(*this, *row, x, yy);
     if (!handled) {
         if (!(_data->single && node.isCompleted())) row->complete();
-        dispatchEvent(ListViewEvent::onClick, {.data = row->_data});
+        dispatchEvent(ListViewEvent::onClick, {.data = row->node()});
         if (_data->onClick) _data->onClick(*row);
     }
     if (_data->single) uncompleteAllExcept(*row);
@@ -453,13 +451,13 @@ void ListView::tap(double x, double yy) {
 void ListView::uncompleteAllExcept(const ListViewButton& keep) {
     const auto window = _activeButtons;  // toggling redraws rows, never reshapes the window
     for (const auto& row : window)
-        if (row.get() != &keep && row->_data->isCompleted()) row->complete();
-    _buttons.untickAllExcept(*keep._data);
+        if (row.get() != &keep && row->node()->isCompleted()) row->complete();
+    _buttons.untickAllExcept(*keep.node());
 }
 
 bool ListView::tick(const ListViewButton& row, bool ticked) {
-    std::size_t index = static_cast<std::size_t>(row.position - 1);
-    if (index >= _buttons.size() || _buttons[index].node != row._data) index = _buttons.indexOf(*row._data);
+    std::size_t index = static_cast<std::size_t>(row.position() - 1);
+    if (index >= _buttons.size() || _buttons[index].node != row.node()) index = _buttons.indexOf(*row.node());
     if (index == ListEntries::npos) return false;
     _buttons.tick(index, ticked);
     return true;
@@ -485,14 +483,14 @@ void ListView::onAnimate() {
         for (std::size_t k = 0; k < n; ++k) {
             const double i = static_cast<double>(k + 1);
             const double nn = static_cast<double>(n);
-            rows[k]->scale =
-                n > 1 ? std::clamp((_scale - (1 - 1 / nn) * (nn - i) / (nn - 1)) * nn, 0.0, 1.0) : _scale;
+            rows[k]->foldTo(n > 1 ? std::clamp((_scale - (1 - 1 / nn) * (nn - i) / (nn - 1)) * nn, 0.0, 1.0)
+                                  : _scale);
         }
     }
     if (!isInsertingByPinch()) {
         for (std::size_t k = 0; k < n; ++k)
-            rows[k]->y =
-                k == 0 ? _offsetY + rows[0]->startY : rows[k - 1]->y + rows[k - 1]->getContentHeight();
+            rows[k]->stackAt(k == 0 ? _offsetY + rows[0]->startY()
+                                    : rows[k - 1]->y() + rows[k - 1]->getContentHeight());
     }
     for (const auto& row : rows) {
         row->updatePosition();
@@ -517,12 +515,12 @@ void ListView::maximize() {
     _isAnimating = true;
     if (!_activeButtons.empty()) {
         const auto& first = _activeButtons.front();
-        const double s = first->startY;
-        first->startY = 0;
-        tw.to(first, {{&ListViewButton::startY, s}},
+        const double s = first->startY();
+        first->restAt(0);
+        tw.to(first, {{ListViewButton::restValue(), s}},
               TweenSettings{.time = 140, .delay = 140, .transition = ListBrowser::listEasing});
     }
-    for (const auto& row : _activeButtons) row->scale = 0;
+    for (const auto& row : _activeButtons) row->foldTo(0);
     tw.removeTweens(*this);
     std::weak_ptr<ListView> weak = weak_from_this();
     TweenSettings unfold{.time = ListBrowser::_animationTime, .transition = ListBrowser::listEasing};
@@ -553,11 +551,11 @@ void ListView::expand(const RowPtr& row) {
     _isAnimating = true;
     for (const auto& r : _activeButtons) {
         tw.removeTweens(*r);
-        tw.to(r, {{&ListViewButton::alpha, 0}},
+        tw.to(r, {{ListViewButton::alphaValue(), 0}},
               TweenSettings{.time = 0.9 * ListBrowser::_animationTime, .transition = Easing::InOutSine});
     }
     _y = _offsetY;
-    const double rowY = row->y;
+    const double rowY = row->y();
     _listView = row->open();
     tw.removeTweens(*this);
     std::weak_ptr<ListView> weak = weak_from_this();
@@ -589,8 +587,8 @@ std::vector<TweenPtr> ListView::contract() {
     _isAnimating = true;
     for (const auto& r : _activeButtons) {
         tw.removeTweens(*r);
-        r->alpha = 0;
-        tweens.push_back(tw.to(r, {{&ListViewButton::alpha, 1}},
+        r->fadeTo(0);
+        tweens.push_back(tw.to(r, {{ListViewButton::alphaValue(), 1}},
                                TweenSettings{.time = 140, .transition = Easing::InSine}));
     }
     tw.removeTweens(*this);
@@ -613,14 +611,14 @@ std::vector<TweenPtr> ListView::minimize() {
     _isAnimating = true;
     _fling.stop();
     for (const auto& row : _activeButtons) {
-        row->scale = 1;
+        row->foldTo(1);
         row->update();
     }
     _scale = 1;
     tw.removeTweens(*this);
     if (!_activeButtons.empty())
         tweens.push_back(tw.to(
-            _activeButtons.front(), {{&ListViewButton::startY, 0}},
+            _activeButtons.front(), {{ListViewButton::restValue(), 0}},
             TweenSettings{.time = ListBrowser::_animationTime / 4, .transition = ListBrowser::listEasing}));
     std::weak_ptr<ListView> weak = weak_from_this();
     TweenSettings fold{.time = ListBrowser::_animationTime, .transition = ListBrowser::listEasing};

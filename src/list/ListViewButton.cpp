@@ -15,7 +15,7 @@ namespace quillet {
 
 ListViewButton::ListViewButton(ListBrowser& browser, const ListServices& services, const ListNodePtr& node,
                                const std::shared_ptr<ListView>& owner)
-    : parent(owner),
+    : _parent(owner),
       _data(node ? node : std::make_shared<ListNode>()),
       _browser(browser),
       _services(services) {
@@ -51,30 +51,30 @@ void ListViewButton::showGraphics(bool show) {
 
 void ListViewButton::updatePosition() {
     if (!_showGraphics) return;
-    _graphics->y = y - _browser.size * (1 - scale);
-    _graphics->x = x;
+    _graphics->y = _y - _browser.size * (1 - _scale);
+    _graphics->x = _x;
 }
 
 void ListViewButton::update() {
     if (_showGraphics) {
         ListViewButtonGraphics& g = *_graphics;
-        g.scale = scale;
-        g.setChecksCovered(checksCovered);
+        g.scale = _scale;
+        g.setChecksCovered(_checksCovered);
         if (_fakeData) {
             g.alpha = _fakeData->hasAlpha ? 0 : 1;
             g._completed = static_cast<double>(_fakeData->node->completed.value_or(0));
         } else {
-            g.alpha = alpha;
+            g.alpha = _alpha;
             g._completed = static_cast<double>(_data->completed.value_or(0));
         }
         g.isVisible = true;
         g.update();
     }
-    if (_list) _list->hangBelow(y + _browser.size * scale);
+    if (_list) _list->hangBelow(_y + _browser.size * _scale);
 }
 
 double ListViewButton::getContentHeight() const {
-    return scale * _browser.size + (_list ? _list->getContentHeight() : 0);
+    return _scale * _browser.size + (_list ? _list->getContentHeight() : 0);
 }
 
 void ListViewButton::complete() {
@@ -137,7 +137,7 @@ void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::fun
     _flipComplete = std::move(onComplete);
     _fakeData = std::move(fake);
     if (_showGraphics) _graphics->updateData(_fakeData ? _fakeData->node : _data);
-    const double y0 = y;
+    const double y0 = _y;
     if (_showGraphics) {
         _graphics->endMouseOver();
         tw.removeTweens(*_graphics);
@@ -151,16 +151,16 @@ void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::fun
     shrink.onComplete = [weak] {
         if (auto r = weak.lock()) r->switchToRealData();
     };
-    tw.to(self, {{&ListViewButton::scale, 0}}, std::move(shrink));
+    tw.to(self, {{foldValue(), 0}}, std::move(shrink));
     TweenSettings down{.time = 80, .delay = delay, .transition = Easing::InSine};
     down.onComplete = [weak, onHalfWay = std::move(onHalfWay)] {
         auto r = weak.lock();
         if (r && onHalfWay) onHalfWay(*r);
     };
-    tw.to(self, {{&ListViewButton::y, y0 + S / 2}}, std::move(down));
-    tw.to(self, {{&ListViewButton::scale, 1}},
+    tw.to(self, {{yValue(), y0 + S / 2}}, std::move(down));
+    tw.to(self, {{foldValue(), 1}},
           TweenSettings{.time = 80, .delay = 80 + delay, .transition = Easing::OutSine});
-    tw.to(self, {{&ListViewButton::y, y0}},
+    tw.to(self, {{yValue(), y0}},
           TweenSettings{.time = 80, .delay = 80 + delay, .transition = Easing::OutSine});
     TweenSettings drive{.time = 160 + delay};
     drive.onUpdate = [weak] {
@@ -177,7 +177,7 @@ void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::fun
         }
     };
     tw.during(self, std::move(drive));
-    flipDelay = delay;
+    _flipDelay = delay;
     updatePosition();
     update();
 }
@@ -187,7 +187,7 @@ void ListViewButton::switchToRealData() {
         _graphics->text->isVisible = true;
         _graphics->isVisible = true;
     }
-    _services.sounds.playSound(SoundName::flip, {.pitch = 1 + flipDelay / 500});
+    _services.sounds.playSound(SoundName::flip, {.pitch = 1 + _flipDelay / 500});
     _fakeData.reset();
     if (_showGraphics) _graphics->updateData(_data);
 }
@@ -222,6 +222,16 @@ std::string& ListViewButton::text() {
 
 TextObject* ListViewButton::drawnText() {
     return _showGraphics ? _graphics->text.get() : nullptr;
+}
+
+void ListViewButton::restoreText(const std::string& text) {
+    _data->text = text;
+    updateData();
+}
+
+void ListViewButton::recolour(int colorIndex) {
+    _data->color = colorIndex;
+    updateData();
 }
 
 void ListViewButton::updateParentNumber() {

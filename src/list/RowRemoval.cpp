@@ -27,7 +27,7 @@ void RowRemoval::removeTouchedRow(ListView& view) {
     if (!row || _removal) return;
     _removal = Removal{view.weak_from_this(), row};
     view.freezeLayout();
-    const ListNode& node = *row->_data;
+    const ListNode& node = *row->node();
     if (node.isCheckbox() || node.childCount() == 0) {
         finishRemoval();
         return;
@@ -48,10 +48,9 @@ void RowRemoval::answered(int choice) {
     }
     const auto& row = _removal->row;
     std::optional<std::string>& lastText = _editing.lastText();
-    if (row->_data->text.value_or("").empty() && lastText) {
-        row->_data->text = *lastText;
+    if (row->node()->text.value_or("").empty() && lastText) {
+        row->restoreText(*lastText);
         lastText.reset();
-        row->updateData();
     }
     slideBack();
 }
@@ -70,7 +69,7 @@ void RowRemoval::slideBack() {
     back.onComplete = [weakView] {
         if (auto v = weakView.lock()) v->setActive(true);
     };
-    _services.timeWarp.to(row, {{&ListViewButton::x, 0}}, std::move(back));
+    _services.timeWarp.to(row, {{ListViewButton::xValue(), 0}}, std::move(back));
     if (view) view->thawLayout();
     _removal.reset();
 }
@@ -94,7 +93,8 @@ void RowRemoval::finishRemoval() {
 
     // The next row waits below the window to slide in as the removed row folds.
     const auto& rows = view->windowRows();
-    const std::size_t q = rows.empty() ? 0 : static_cast<std::size_t>(rows.back()->position);  // 0-based of q
+    const std::size_t q =
+        rows.empty() ? 0 : static_cast<std::size_t>(rows.back()->position());  // 0-based of q
     ListEntries& entries = view->entries();
     if (q < entries.size() && entries.size() > static_cast<std::size_t>(_browser.rows)) {
         ListNode& upcoming = *entries[q].node;
@@ -121,9 +121,9 @@ void RowRemoval::finishRemoval() {
             _services.timers.after(
                 5, [this] { completeRemoval(); }, _alive);
         };
-        _services.timeWarp.to(r, {{&ListViewButton::scale, 0}}, std::move(fold));
+        _services.timeWarp.to(r, {{ListViewButton::foldValue(), 0}}, std::move(fold));
     };
-    tw.to(row, {{&ListViewButton::x, -W - S}}, std::move(out));
+    tw.to(row, {{ListViewButton::xValue(), -W - S}}, std::move(out));
 }
 
 void RowRemoval::stepRemoval() {
@@ -136,7 +136,7 @@ void RowRemoval::stepRemoval() {
     // The preview stands directly below the last row and shows once its top is on screen.
     ListViewButtonGraphics& next = *_browser.functionGraphics;
     const auto& last = rows.back();
-    next.y = last->y + last->getContentHeight();
+    next.y = last->y() + last->getContentHeight();
     const double top = next.y + _browser.toolsOffset() + _browser.editOffset();
     next.isVisible = top > _browser.Hs - _browser.size;
 }
@@ -149,10 +149,10 @@ void RowRemoval::completeRemoval() {
     _browser.functionGraphics->isVisible = false;
     if (!view) return;
     ListEntries& entries = view->entries();
-    const std::size_t index = entries.indexOf(*removal.row->_data);
+    const std::size_t index = entries.indexOf(*removal.row->node());
     if (index == ListEntries::npos) return;
     const bool wasLast = index + 1 == entries.size();
-    const ListNode& node = *removal.row->_data;
+    const ListNode& node = *removal.row->node();
     if (node.timer && node.id) _services.itemTimers.removeTimer(*node.id);
     removal.row->showGraphics(false);
     entries.remove(index);

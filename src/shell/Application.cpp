@@ -177,7 +177,7 @@ void Application::readLists() {
     // However the counter was stored, it never hands out an id the lists already use.
     databaseId = std::max(databaseId, nextFreeId(stored));
 
-    const auto onSettings = [this](ListViewButton& row) { settings.onChange(*row._data); };
+    const auto onSettings = [this](ListViewButton& row) { settings.onChange(*row.node()); };
     root =
         buildRootTree({std::move(stored), &settings, &languageItems, Utils::isIOS(device), onSettings, {}});
 

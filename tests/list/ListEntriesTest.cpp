@@ -112,12 +112,12 @@ TEST_F(ListEntries_, AMoveByOneRenumbersOnlyTheTwoEntries) {
     openNewList(6);
     ListEntries& e = active().entries();
     const auto a = e.row(2), b = e.row(3), other = e.row(4);
-    other->position = 77;  // a row the move must not touch
     e.moveByOne(2, +1);
-    EXPECT_EQ(a->position, 4);
-    EXPECT_EQ(b->position, 3);
-    EXPECT_EQ(other->position, 77);
-    other->position = 5;
+    EXPECT_EQ(a->position(), 4);
+    EXPECT_EQ(b->position(), 3);
+    EXPECT_EQ(other->position(), 5);
+    const auto fault = e.fault(true);
+    EXPECT_FALSE(fault) << fault.value_or("");
 }
 
 TEST_F(ListEntries_, TheFilterFollowsTheOperations) {
@@ -158,7 +158,7 @@ TEST_F(ListEntries_, AStoredScrollBeyondTheListIsHeldInItsRange) {
     const double M = (20 - lists().rows) * S();
     EXPECT_DOUBLE_EQ(v.scroll(), M);
     EXPECT_FALSE(v.windowRows().empty());
-    EXPECT_EQ(v.windowRows().back()->_data->text, "Row 20");
+    EXPECT_EQ(v.windowRows().back()->node()->text, "Row 20");
 }
 
 }  // namespace

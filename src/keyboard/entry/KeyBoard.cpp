@@ -46,7 +46,7 @@ bool KeyBoard::editsAllLists() const {
 }
 
 void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, double delay) {
-    _lastText = row._data->text.value_or("");
+    _lastText = row.node()->text.value_or("");
     if (active) return;
     TimeWarp& tw = _parts.services.timeWarp;
     const double S = _parts.lists.size;
@@ -66,16 +66,15 @@ void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, doub
     // The row comes to the top row, where the cursor and its touches are.
     if (auto onScreen = _parts.lists.active()) {
         lastScroll = onScreen->scroll();
-        tw.to(onScreen, {{ListView::scrollValue(), onScreen->scroll() + row.y}},
+        tw.to(onScreen, {{ListView::scrollValue(), onScreen->scroll() + row.y()}},
               TweenSettings{.time = kMoveMs, .delay = delay, .transition = easing});
     }
     if (view.showsAllLists()) {
         std::weak_ptr<ListViewButton> edited = button;
-        _parts.surroundings.showColorPicker(row._data->color.value_or(1), 100, [edited](int color) {
+        _parts.surroundings.showColorPicker(row.node()->color.value_or(1), 100, [edited](int color) {
             auto r = edited.lock();
             if (!r) return;
-            r->_data->color = color;
-            r->updateData();
+            r->recolour(color);
         });
     } else {
         _addButton->group->x = _parts.lists.W - S / 2;
@@ -101,8 +100,8 @@ void KeyBoard::dim(ListView& view, ListViewButton& edited) {
         s.onUpdate = [weak] {
             if (auto r = weak.lock()) r->update();
         };
-        tw.removeTweens(*row, {&ListViewButton::alpha});
-        tw.to(row, {{&ListViewButton::alpha, row.get() == &edited ? 1 : kDimmed}}, std::move(s));
+        tw.removeTweens(*row, {ListViewButton::alphaValue()});
+        tw.to(row, {{ListViewButton::alphaValue(), row.get() == &edited ? 1 : kDimmed}}, std::move(s));
     }
     animateBrightness(0.5, 250, 0);
 }
@@ -127,8 +126,8 @@ void KeyBoard::undim(const std::vector<std::shared_ptr<ListViewButton>>& rows, d
         s.onUpdate = [weak] {
             if (auto r = weak.lock()) r->update();
         };
-        tw.removeTweens(*row, {&ListViewButton::alpha});
-        tw.to(row, {{&ListViewButton::alpha, 1}}, std::move(s));
+        tw.removeTweens(*row, {ListViewButton::alphaValue()});
+        tw.to(row, {{ListViewButton::alphaValue(), 1}}, std::move(s));
     }
     animateBrightness(1, 300, delay);
 }
@@ -144,7 +143,7 @@ void KeyBoard::showAddButton(bool show, double delay) {
     const auto cover = [this, row, show] {
         auto r = row.lock();
         if (!r) return;
-        r->checksCovered = show && _addButton->isShown();
+        r->coverChecks(show && _addButton->isShown());
         r->update();
     };
     if (show && delay > 0)
@@ -155,7 +154,7 @@ void KeyBoard::showAddButton(bool show, double delay) {
 
 void KeyBoard::updateAddButton() {
     if (!active || editsAllLists() || !button) return;
-    showAddButton(!button->_data->text.value_or("").empty());
+    showAddButton(!button->node()->text.value_or("").empty());
 }
 
 void KeyBoard::destroy() {
@@ -191,7 +190,7 @@ void KeyBoard::destroy() {
     _parts.surroundings.hideColorPicker();
 
     std::weak_ptr<ListView> removeListView;
-    if (button && editing && button->_data->text.value_or("").empty()) {
+    if (button && editing && button->node()->text.value_or("").empty()) {
         editing->markTouched(button);
         removeListView = editing;
         if (onScreen) onScreen->setActive(false);
@@ -241,13 +240,13 @@ void KeyBoard::closingStep() {
 
 void KeyBoard::createNew() {
     auto view = listView.lock();
-    if (!active || !view || !button || button->_data->text.value_or("").empty()) return;
+    if (!active || !view || !button || button->node()->text.value_or("").empty()) return;
     // The button stands above everything; under a window opened over the keyboard it must not
     // change the edit the window is asking about.
     if (!_parts.keyboard.isInCharge()) return;
     TimeWarp& tw = _parts.services.timeWarp;
     const double S = _parts.lists.size;
-    position = button->position;
+    position = button->position();
     oldScroll = view->scroll();
     _parts.services.sounds.playSound(SoundName::remove, {.pitch = 6});
 
@@ -260,7 +259,7 @@ void KeyBoard::createNew() {
         auto r = edited.lock();
         if (!r) return;
         ListViewButtonGraphics& f = *_parts.lists.functionGraphics;
-        f.y = r->y - _parts.lists.size;
+        f.y = r->y() - _parts.lists.size;
         f.scale = 1;
         f.alpha = 1;
         f.isVisible = true;
@@ -280,7 +279,7 @@ void KeyBoard::createNew() {
         v->update();
         auto fresh = v->entries().row(static_cast<std::size_t>(position - 1));
         button = fresh;
-        fresh->alpha = 1;
+        fresh->fadeTo(1);
         fresh->update();
         _parts.keyboard.setFocus(fresh);
     };
@@ -290,7 +289,7 @@ void KeyBoard::createNew() {
     fade.onUpdate = [weakRow] {
         if (auto r = weakRow.lock()) r->update();
     };
-    tw.to(button, {{&ListViewButton::alpha, kDimmed}}, std::move(fade));
+    tw.to(button, {{ListViewButton::alphaValue(), kDimmed}}, std::move(fade));
 
     auto blank = std::make_shared<ListNode>();
     blank->text = "";
