@@ -36,7 +36,7 @@ std::shared_ptr<ListViewButton> ItemCreator::createNew(ListView& view, int posit
     _services.timeWarp.to(_browser.functionGraphics2, {{&DisplayObject::alpha, 0}},
                           TweenSettings{.time = 200});
     view.beginInsert(position == 1);
-    f.scale = 0;
+    f.foldTo(0);
     if (!record) record = blankRecord(view);
 
     ListEntries& entries = view.entries();
@@ -96,7 +96,7 @@ void ItemCreator::startFirstItem(ListView& view) {
     }
     record->data.emplace();
     placeholder.updateData(record);
-    placeholder.scale = 1;
+    placeholder.foldTo(1);
     placeholder.x = 0;
     placeholder.y = -S;
     placeholder.alpha = 1;
@@ -178,7 +178,7 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
     ListViewButtonGraphics& f = *_browser.functionGraphics;
     f.alpha = 1;
     f.isVisible = true;
-    f.scale = 0;
+    f.foldTo(0);
     f.toBack();
     const double gapY = gapRow->y();
     f.y = gapY + S / 2 + Hs / 8 - S;

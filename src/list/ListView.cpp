@@ -133,9 +133,9 @@ void ListView::placeFunctionRow() {
     ListViewButtonGraphics& f = *_browser.functionGraphics;
     const double S = _browser.size;
     if (!_data->locked && _pull.fromTop())
-        f.scale = 1;
+        f.foldTo(1);
     else if (!_isEditing)
-        f.scale = 0;
+        f.foldTo(0);
     if (!_isEditing) {
         f.y = std::min(-_scroll - S, 0.0);
         _pull.follow(_scroll, S);
@@ -313,7 +313,7 @@ void ListView::touchBegan(const GestureEvent& e) {
         f.alpha = 0;
     } else {
         f.alpha = 1;
-        f.scale = 0;
+        f.foldTo(0);
         f.y = -S;
     }
 

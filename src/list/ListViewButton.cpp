@@ -58,14 +58,14 @@ void ListViewButton::updatePosition() {
 void ListViewButton::update() {
     if (_showGraphics) {
         ListViewButtonGraphics& g = *_graphics;
-        g.scale = _scale;
+        g.foldTo(_scale);
         g.setChecksCovered(_checksCovered);
         if (_fakeData) {
             g.alpha = _fakeData->hasAlpha ? 0 : 1;
-            g._completed = static_cast<double>(_fakeData->node->completed.value_or(0));
+            g.showCompleted(static_cast<double>(_fakeData->node->completed.value_or(0)));
         } else {
             g.alpha = _alpha;
-            g._completed = static_cast<double>(_data->completed.value_or(0));
+            g.showCompleted(static_cast<double>(_data->completed.value_or(0)));
         }
         g.isVisible = true;
         g.update();
@@ -184,7 +184,7 @@ void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::fun
 
 void ListViewButton::switchToRealData() {
     if (_showGraphics) {
-        _graphics->text->isVisible = true;
+        _graphics->showText();
         _graphics->isVisible = true;
     }
     _services.sounds.playSound(SoundName::flip, {.pitch = 1 + _flipDelay / 500});
@@ -221,7 +221,7 @@ std::string& ListViewButton::text() {
 }
 
 TextObject* ListViewButton::drawnText() {
-    return _showGraphics ? _graphics->text.get() : nullptr;
+    return _showGraphics ? _graphics->text().get() : nullptr;
 }
 
 void ListViewButton::restoreText(const std::string& text) {

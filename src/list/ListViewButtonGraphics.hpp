@@ -31,16 +31,19 @@ public:
     void setChecksCovered(bool covered);
     void endMouseOver();
 
-    ListNodePtr data;
-    std::optional<NodeKind> type;  // of the node shown; none for a plain node
-    double scale = 1;              // fold, set by the row
-    double _completed = 0;         // completion passed by the row
-    double _mouseOverAlpha = 0;
-    bool _isAnimating = false;
+    // The layers, for readers.
+    const TextObjectPtr& text() const { return _text; }
+    const RectShapePtr& background() const { return _background; }
+    const RectShapePtr& overlay() const { return _overlay; }
+    const TextObjectPtr& information() const { return _information; }
+    const ImageObjectPtr& emptyCheck() const { return _emptyCheck; }
+    const ImageObjectPtr& filledCheck() const { return _filledCheck; }
 
-    RectShapePtr flash, background, overlay, shade, lowerLine, upperLine;
-    TextObjectPtr text, information;
-    ImageObjectPtr emptyCheck, filledCheck;
+    // The fold the row has reached and the completion it shows; `update` draws them.
+    void foldTo(double scale) { _scale = scale; }
+    void showCompleted(double completed) { _completed = completed; }
+    // The text shows again after a flip's first half hid the row.
+    void showText() { _text->isVisible = true; }
 
 private:
     void fillGradients(int colorIndex);
@@ -49,6 +52,16 @@ private:
     void showTextLook(bool done, double fade);
     void placeInformation();
     std::weak_ptr<ListViewButtonGraphics> weakSelf();
+
+    ListNodePtr _data;
+    std::optional<NodeKind> _type;  // of the node shown; none for a plain node
+    double _scale = 1;              // fold, set by the row
+    double _completed = 0;          // completion passed by the row
+    double _mouseOverAlpha = 0;
+    bool _isAnimating = false;
+    RectShapePtr _flash, _background, _overlay, _shade, _lowerLine, _upperLine;
+    TextObjectPtr _text, _information;
+    ImageObjectPtr _emptyCheck, _filledCheck;
 
     ListBrowser& _browser;
     const ListServices& _services;

@@ -100,7 +100,7 @@ void RowRemoval::finishRemoval() {
         ListNode& upcoming = *entries[q].node;
         if (!upcoming.color) upcoming.color = view->node()->color;
         next.updateData(entries[q].node);
-        next.scale = 1;
+        next.foldTo(1);
         next.alpha = 1;
         next.x = 0;
         next.update();

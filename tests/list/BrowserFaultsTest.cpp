@@ -131,7 +131,7 @@ TEST(BrowserFaultsOnATablet, NoRowOfAClosedListStaysDrawn) {
     for (const auto& child : h.app->pool->_pool->children()) {
         auto g = std::dynamic_pointer_cast<ListViewButtonGraphics>(child);
         if (!g || g == lists.functionGraphics || g == lists.functionGraphics2 || !g->isVisible) continue;
-        EXPECT_TRUE(held.contains(g.get())) << "a ghost row showing " << g->text->text();
+        EXPECT_TRUE(held.contains(g.get())) << "a ghost row showing " << g->text()->text();
     }
     EXPECT_EQ(lists.rowGraphics.lentCount(), held.size());
 }

@@ -260,7 +260,7 @@ void KeyBoard::createNew() {
         if (!r) return;
         ListViewButtonGraphics& f = *_parts.lists.functionGraphics;
         f.y = r->y() - _parts.lists.size;
-        f.scale = 1;
+        f.foldTo(1);
         f.alpha = 1;
         f.isVisible = true;
         f.update();
@@ -299,7 +299,7 @@ void KeyBoard::createNew() {
     spare.updateData(blank);
     spare.isVisible = true;
     spare.alpha = 1;
-    spare.scale = 1;
+    spare.foldTo(1);
     showAddButton(false);
     _parts.keyboard.toUpperCase();
     _parts.keyboard.setCursorIndex(0);
