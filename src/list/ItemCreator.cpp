@@ -30,10 +30,10 @@ ListNodePtr ItemCreator::blankRecord(const ListView& view) const {
 }
 
 std::shared_ptr<ListViewButton> ItemCreator::createNew(ListView& view, int position, ListNodePtr record) {
-    ListViewButtonGraphics& f = *_browser.functionGraphics;
+    ListViewButtonGraphics& f = *_browser.functionGraphics();
     if (view.node()->locked) return nullptr;
     const bool edit = !record;
-    _services.timeWarp.to(_browser.functionGraphics2, {{&DisplayObject::alpha, 0}},
+    _services.timeWarp.to(_browser.functionGraphics2(), {{&DisplayObject::alpha, 0}},
                           TweenSettings{.time = 200});
     view.beginInsert(position == 1);
     f.foldTo(0);
@@ -83,7 +83,7 @@ void ItemCreator::animateThenCreate(ListView& view) {
 }
 
 void ItemCreator::startFirstItem(ListView& view) {
-    ListViewButtonGraphics& placeholder = *_browser.functionGraphics2;
+    ListViewButtonGraphics& placeholder = *_browser.functionGraphics2();
     const double S = _browser.size;
     auto record = std::make_shared<ListNode>();
     record->text = "";
@@ -111,7 +111,7 @@ void ItemCreator::startFirstItem(ListView& view) {
         if (!v) return;
         createNew(*v, 1);
     };
-    _services.timeWarp.to(_browser.functionGraphics2, {{&DisplayObject::y, 0}}, std::move(slide));
+    _services.timeWarp.to(_browser.functionGraphics2(), {{&DisplayObject::y, 0}}, std::move(slide));
 }
 
 // --- the pinch insert --------------------------------------------------------------------------
@@ -175,14 +175,14 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
         t->setValue(1);
         _gap->tweens.push_back(std::move(t));
     }
-    ListViewButtonGraphics& f = *_browser.functionGraphics;
+    ListViewButtonGraphics& f = *_browser.functionGraphics();
     f.alpha = 1;
     f.isVisible = true;
     f.foldTo(0);
     f.toBack();
     const double gapY = gapRow->y();
     f.y = gapY + S / 2 + Hs / 8 - S;
-    auto ft = tw.to(_browser.functionGraphics, {{&DisplayObject::y, f.y}},
+    auto ft = tw.to(_browser.functionGraphics(), {{&DisplayObject::y, f.y}},
                     TweenSettings{.time = ListBrowser::_animationTime});
     ft->properties.front().startValue = gapY + S / 2;
     ft->setValue(1);
@@ -245,7 +245,7 @@ void ItemCreator::pinchEnded(ListView& view, const GestureEvent&) {
     TweenSettings land{.time = 0.7 * ListBrowser::_animationTime, .transition = Easing::InOutExpo};
     land.owner = _alive;
     land.onComplete = [this] { _services.sounds.playSound(SoundName::item_clank, {.pitch = 6}); };
-    tw.to(_browser.functionGraphics, {{&DisplayObject::y, landing}}, std::move(land));
+    tw.to(_browser.functionGraphics(), {{&DisplayObject::y, landing}}, std::move(land));
     tw.after(
         self, 0.7 * ListBrowser::_animationTime + 50.0 * b,
         [this, weak] {

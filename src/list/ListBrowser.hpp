@@ -14,6 +14,7 @@
 #include "platform/display/Shapes.hpp"
 #include "platform/display/TextObject.hpp"
 #include "shell/model/ListNode.hpp"
+#include "sound/SoundManager.hpp"
 
 namespace quillet {
 
@@ -97,26 +98,48 @@ public:
     const std::string font;
     const double W, Hs, Hc;  // screen width, usable height, full height
 
-    double brightness = 0.7;  // of the background and the tools bar; an edit animates it
-    int _finishCounter = 0;
+    // The brightness of the background and the tools bar; an edit animates it by the handle.
+    double brightness() const { return _brightness; }
+    static double ListBrowser::*brightnessValue() { return &ListBrowser::_brightness; }
+    // Puts the brightness at `value` and repaints with it.
+    void brighten(double value);
+    // The three "finished" sounds take turns, one list after another.
+    SoundName nextFinishedSound();
 
     const std::shared_ptr<Color> _color;  // the background colour, animated
-    RectShapePtr bg;
-    std::shared_ptr<ListViewButtonGraphics> functionGraphics;   // create / gap / carried row
-    std::shared_ptr<ListViewButtonGraphics> functionGraphics2;  // placeholder / duplicate ghost
-    GroupPtr shadow;
-    TextObjectPtr functionText;  // hidden; measures number prefixes
-    std::unique_ptr<TouchGesture> gesture;
-    std::unique_ptr<ScrollBar> scrollBar;
 
+    // The shared drawn objects: the background, the function rows (create / gap / carried row;
+    // placeholder / duplicate ghost), the drag shadow, the hidden text that measures number
+    // prefixes, the remove icon of a swipe.
+    const RectShapePtr& background() const { return _bg; }
+    const std::shared_ptr<ListViewButtonGraphics>& functionGraphics() const { return _functionGraphics; }
+    const std::shared_ptr<ListViewButtonGraphics>& functionGraphics2() const { return _functionGraphics2; }
+    const GroupPtr& shadow() const { return _shadow; }
+    TextObject& functionText() const { return *_functionText; }
+    const ImageObjectPtr& removeIcon() const { return _removeIcon; }
+    // The one receiver of touches; the bar that shows the scroll.
+    TouchGesture* gesture() const { return _gesture.get(); }
+    ScrollBar& scrollBar() const { return *_scrollBar; }
     // Pooled graphics, lent to rows while they are in a row window.
-    LendingPool<ListViewButtonGraphics> rowGraphics;
-    ImageObjectPtr removeIcon;  // one icon, shown and hidden by the swipe that uses it
+    LendingPool<ListViewButtonGraphics>& rowGraphics() { return _rowGraphics; }
+    const LendingPool<ListViewButtonGraphics>& rowGraphics() const { return _rowGraphics; }
 
     // Weak handle for callbacks held by timers and tweens.
     std::weak_ptr<const void> lifetime() const { return _alive; }
 
 private:
+    double _brightness = 0.7;
+    int _finishCounter = 0;
+    RectShapePtr _bg;
+    std::shared_ptr<ListViewButtonGraphics> _functionGraphics;
+    std::shared_ptr<ListViewButtonGraphics> _functionGraphics2;
+    GroupPtr _shadow;
+    TextObjectPtr _functionText;
+    std::unique_ptr<TouchGesture> _gesture;
+    std::unique_ptr<ScrollBar> _scrollBar;
+    LendingPool<ListViewButtonGraphics> _rowGraphics;
+    ImageObjectPtr _removeIcon;  // one icon, shown and hidden by the swipe that uses it
+
     ListServices _services;
     ListSurroundings& _surroundings;
     ListHandOvers* _handOvers;

@@ -40,8 +40,8 @@ ListView::ListView(ListBrowser& browser, const ListServices& services, const Lis
 ListView::~ListView() {
     _services.timers.cancel(_fling.stopTimer());
     _services.timers.cancel(_touch.dragTimer);
-    if (_browser.gesture)
-        for (auto name : kGestureEvents) _browser.gesture->removeEventListener(name, this);
+    if (_browser.gesture())
+        for (auto name : kGestureEvents) _browser.gesture()->removeEventListener(name, this);
 }
 
 void ListView::build() {
@@ -123,14 +123,14 @@ void ListView::update() {
         const double U = (_browser.Hs - _browser.toolsOffset()) / S;
         const double p = _browser.totalShare();
         const double travel = (static_cast<double>(n) - U + p) * S + 1;
-        if (_browser.isActiveView(*this)) _browser.scrollBar->setValue(travel != 0 ? _scroll / travel : 0);
+        if (_browser.isActiveView(*this)) _browser.scrollBar().setValue(travel != 0 ? _scroll / travel : 0);
     }
     _data->scroll = std::max(0.0, _scroll);
     if (_touch.isMoving) _fling.sample();
 }
 
 void ListView::placeFunctionRow() {
-    ListViewButtonGraphics& f = *_browser.functionGraphics;
+    ListViewButtonGraphics& f = *_browser.functionGraphics();
     const double S = _browser.size;
     if (!_data->locked && _pull.fromTop())
         f.foldTo(1);
@@ -144,7 +144,7 @@ void ListView::placeFunctionRow() {
 }
 
 void ListView::setActive(bool active) {
-    TouchGesture* g = _browser.gesture.get();
+    TouchGesture* g = _browser.gesture();
     if (!g) return;
     if (active && !_active) {
         std::weak_ptr<ListView> weak = weak_from_this();
@@ -202,7 +202,7 @@ void ListView::endScroll() {
     if (!_fling.isRunning()) return;
     _services.timers.cancel(_fling.end());
     // The bar is shared: a covered view's fling running out must not hide it under the open list.
-    if (!isReordering() && _browser.isActiveView(*this)) _browser.scrollBar->hide();
+    if (!isReordering() && _browser.isActiveView(*this)) _browser.scrollBar().hide();
 }
 
 void ListView::flingTick() {
@@ -306,7 +306,7 @@ void ListView::touchBegan(const GestureEvent& e) {
     _touch.lastY = e.y;
     if (isReordering()) handOvers.dropReorder(*this);
 
-    ListViewButtonGraphics& f = *_browser.functionGraphics;
+    ListViewButtonGraphics& f = *_browser.functionGraphics();
     f.updateData(_data);
     if (_data->locked) {
         f.isVisible = false;
@@ -364,7 +364,7 @@ void ListView::touchBegan(const GestureEvent& e) {
         f.isVisible = true;
         f.alpha = 1;
         f.toBack();
-        _browser.functionGraphics2->toBack();
+        _browser.functionGraphics2()->toBack();
     } else if (!_isEditing) {
         f.isVisible = false;
         f.alpha = 0;
@@ -388,7 +388,7 @@ void ListView::touchMoved(const GestureEvent& e) {
     if (_touch.isRemoving) handOvers.beginRemove(*this, e.x - _touch.startX);
     if (!reordering && std::fabs(e.y - _touch.startY) > kScrollThreshold && !_touch.isRemoving &&
         !_touch.isMoving) {
-        ListViewButtonGraphics& f = *_browser.functionGraphics;
+        ListViewButtonGraphics& f = *_browser.functionGraphics();
         if (_activeButton) f.alpha = 1;
         f.y = 0;
         _pull.arm(_pull.fromTop());
@@ -396,7 +396,7 @@ void ListView::touchMoved(const GestureEvent& e) {
         _touch.startY = e.y;
         _fling.grab(e.y);
         const double U = (_browser.Hs - _browser.toolsOffset()) / _browser.size;
-        if (U < static_cast<double>(_buttons.shownSize())) _browser.scrollBar->show();
+        if (U < static_cast<double>(_buttons.shownSize())) _browser.scrollBar().show();
         disarmHold();
     }
     if (_touch.isMoving) applyDragScroll(e.y);
@@ -406,7 +406,7 @@ void ListView::touchEnded(const GestureEvent& e) {
     ListHandOvers& handOvers = _browser.handOvers();
     const bool reordering = isReordering();
     if (!reordering && !_buttons.isFiltered() && !_browser.surroundings().isSearchFieldOpen() &&
-        isPulledToCreate() && e.y >= 0 && _touch.isMoving && _browser.functionGraphics->isVisible)
+        isPulledToCreate() && e.y >= 0 && _touch.isMoving && _browser.functionGraphics()->isVisible)
         handOvers.animateThenCreate(*this);
     beginScroll();
     disarmHold();
@@ -467,10 +467,7 @@ void ListView::animateComplete() {
     const double n = static_cast<double>(_activeButtons.size());
     for (std::size_t i = 0; i < _activeButtons.size(); ++i)
         _activeButtons[i]->mouseOver((ListBrowser::_animationTime / 1.5) * static_cast<double>(i) / n);
-    // The three "finished" sounds take turns, one list after another.
-    constexpr SoundName kFinished[] = {SoundName::finished_1, SoundName::finished_2, SoundName::finished_3};
-    _services.sounds.playSound(kFinished[static_cast<std::size_t>(_browser._finishCounter % 3)]);
-    ++_browser._finishCounter;
+    _services.sounds.playSound(_browser.nextFinishedSound());
 }
 
 // --- opening and closing -----------------------------------------------------------------------
@@ -578,7 +575,7 @@ std::vector<TweenPtr> ListView::contract() {
     auto child = _listView.lock();
     if (!child || !_button) return tweens;
     TimeWarp& tw = _services.timeWarp;
-    _browser.functionGraphics->isVisible = false;
+    _browser.functionGraphics()->isVisible = false;
     _browser.surroundings().toolsGotoStart(false);
     _fling.stop();
     setActive(false);
@@ -633,7 +630,7 @@ std::vector<TweenPtr> ListView::minimize() {
     };
     tweens.push_back(tw.to(shared_from_this(), {{foldValue(), 0}}, std::move(fold)));
     tweens.push_back(
-        tw.to(_browser.functionGraphics2, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200}));
+        tw.to(_browser.functionGraphics2(), {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200}));
     return tweens;
 }
 
@@ -658,7 +655,7 @@ void ListView::finishClose() {
 // --- two fingers -------------------------------------------------------------------------------
 
 void ListView::onPinchStarted(const GestureEvent& e) {
-    if (_browser.gesture->pinchMode() != PinchMode::pinch) {
+    if (_browser.gesture()->pinchMode() != PinchMode::pinch) {
         _browser.handOvers().pinchInsertStarted(*this, e);
         return;
     }

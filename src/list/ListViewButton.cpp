@@ -27,13 +27,13 @@ ListViewButton::ListViewButton(ListBrowser& browser, const ListServices& service
 }
 
 ListViewButton::~ListViewButton() {
-    if (_graphics) _browser.rowGraphics.giveBack(*_graphics);
+    if (_graphics) _browser.rowGraphics().giveBack(*_graphics);
 }
 
 void ListViewButton::showGraphics(bool show) {
     if (show) {
         if (!_showGraphics) {
-            _graphics = _browser.rowGraphics.lend();
+            _graphics = _browser.rowGraphics().lend();
             if (_graphics) {
                 _graphics->isVisible = false;
                 _graphics->updateData(_fakeData ? _fakeData->node : _data);
@@ -43,7 +43,7 @@ void ListViewButton::showGraphics(bool show) {
         }
         updatePosition();
     } else if (_showGraphics) {
-        _browser.rowGraphics.giveBack(*_graphics);
+        _browser.rowGraphics().giveBack(*_graphics);
         _graphics.reset();
         _showGraphics = false;
     }

@@ -39,7 +39,7 @@ void updateNumberData(ListBrowser& browser, const ListServices& services, ListNo
     if (!found.numbers.empty()) {
         const auto device = services.textEnvironment;
         const double S = browser.size;
-        TextObject& m = *browser.functionText;
+        TextObject& m = browser.functionText();
         // The row text's own scale: long texts are narrowed to three quarters of the screen.
         m.setText(utf8.sub(text, 1, ListBrowser::maxCharacters));
         const double rowScale = m.width() > 0.75 * browser.W ? 0.75 * browser.W / m.width() : 1;

@@ -22,7 +22,7 @@ bool RowRemoval::isRemoving(const ListView& view) const {
 }
 
 void RowRemoval::removeTouchedRow(ListView& view) {
-    _browser.functionGraphics2->isVisible = false;
+    _browser.functionGraphics2()->isVisible = false;
     const auto& row = view.touchedRow();
     if (!row || _removal) return;
     _removal = Removal{view.weak_from_this(), row};
@@ -84,12 +84,12 @@ void RowRemoval::finishRemoval() {
     const double S = _browser.size, W = _browser.W;
     TimeWarp& tw = _services.timeWarp;
     view->setActive(false);
-    ListViewButtonGraphics& next = *_browser.functionGraphics;
+    ListViewButtonGraphics& next = *_browser.functionGraphics();
     next.isVisible = false;
     _services.sounds.playSound(SoundName::remove);
 
-    if (_browser.removeIcon && _browser.removeIcon->isVisible)
-        tw.to(_browser.removeIcon, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200});
+    if (_browser.removeIcon() && _browser.removeIcon()->isVisible)
+        tw.to(_browser.removeIcon(), {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200});
 
     // The next row waits below the window to slide in as the removed row folds.
     const auto& rows = view->windowRows();
@@ -134,7 +134,7 @@ void RowRemoval::stepRemoval() {
     const auto& rows = view->windowRows();
     if (!_removal->previewsNext || rows.empty()) return;
     // The preview stands directly below the last row and shows once its top is on screen.
-    ListViewButtonGraphics& next = *_browser.functionGraphics;
+    ListViewButtonGraphics& next = *_browser.functionGraphics();
     const auto& last = rows.back();
     next.y = last->y() + last->getContentHeight();
     const double top = next.y + _browser.toolsOffset() + _browser.editOffset();
@@ -146,7 +146,7 @@ void RowRemoval::completeRemoval() {
     Removal removal = std::move(*_removal);
     _removal.reset();
     auto view = removal.view.lock();
-    _browser.functionGraphics->isVisible = false;
+    _browser.functionGraphics()->isVisible = false;
     if (!view) return;
     ListEntries& entries = view->entries();
     const std::size_t index = entries.indexOf(*removal.row->node());

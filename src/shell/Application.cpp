@@ -125,9 +125,9 @@ void Application::loadMainContent() {
     lists = std::make_unique<ListBrowser>(
         *listServices, ListGeometry{usableHeight, Utils::isTablet(device), font}, listWiring, listWiring);
     const GroupPtr& stage = platform.display.stage();
-    stage->insert(lists->bg);
+    stage->insert(lists->background());
     stage->insert(pool->_poolHolder);
-    stage->insert(lists->scrollBar->group);
+    stage->insert(lists->scrollBar().group);
 
     keyboards = makeLayoutRegistry();
     Utils::sortAlpha(
@@ -288,8 +288,8 @@ void Application::loadGraphics() {
         platform.display, timeWarp, platform.timers, platform.input, inputCapture, sounds, pool->_pool,
         AlertGeometry::make(lists->W, Utils::isTablet(platform.system.info()), lists->size, font,
                             textEnvironment()),
-        [this] { return *lists->_color; }, [this] { return lists->brightness; },
-        [this] { lists->gesture->reset(); }, [this] { listWiring.toolsFront(); }});
+        [this] { return *lists->_color; }, [this] { return lists->brightness(); },
+        [this] { lists->gesture()->reset(); }, [this] { listWiring.toolsFront(); }});
     introClock->animateTo(0.8, [this] { loadKeyboardGraphics(); });
 }
 
@@ -300,7 +300,7 @@ void Application::loadKeyboardGraphics() {
 }
 
 void Application::hideClock() {
-    introClock->animateOut([this] { startApplication(); }, [this] { lists->bg->alpha = 1; });
+    introClock->animateOut([this] { startApplication(); }, [this] { lists->background()->alpha = 1; });
 }
 
 void Application::startApplication() {
@@ -341,7 +341,7 @@ void Application::makeTextEntry() {
         .keyboard = *keyboard,
         .creator = *itemCreator,
         .removal = *rowRemoval,
-        .gesture = *lists->gesture,
+        .gesture = *lists->gesture(),
         .system = platform.system,
         .surroundings = listWiring,
         .buttons = {platform.display, timeWarp, platform.timers, sounds, *calculatorButtons, lists->size,
@@ -380,7 +380,7 @@ bool Application::isIdle() const {
 void Application::onSystemEvent(SystemEvent type) {
     if (_stage == Stage::Ended) return;  // saved and closed already
     if (type == SystemEvent::applicationResume) {
-        if (lists) lists->gesture->reset();
+        if (lists) lists->gesture()->reset();
     } else if (type == SystemEvent::applicationSuspend) {
         save();
     } else if (type == SystemEvent::applicationExit) {

@@ -17,7 +17,7 @@ KeyboardParts makeKeyboard(Application& app) {
                               app.layoutNumber, *app.keyGraphics, app.utf8,   lists._color};
     KeyboardMetrics metrics{lists.W, lists.Hs, lists.Hc, lists.size, app.textEnvironment()};
     KeyboardHooks hooks;
-    hooks.resetGestures = [&lists] { lists.gesture->reset(); };
+    hooks.resetGestures = [&lists] { lists.gesture()->reset(); };
     // The keyboard is shown only by the text entry, which exists by then.
     hooks.endEdit = [&app] { app.textEntry->destroy(); };
     KeyboardParts parts;

@@ -42,7 +42,7 @@ TEST_F(TextEntry_, AnEditDimsTheRestAndItsEndUndimsEverything) {
     EXPECT_TRUE(v.isEditing());
     EXPECT_FALSE(v.isActive());
     EXPECT_TRUE(h.app->inputCapture.active());
-    EXPECT_DOUBLE_EQ(lists().brightness, 0.5);
+    EXPECT_DOUBLE_EQ(lists().brightness(), 0.5);
     const auto edited = entry().editedRow();
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->position(), 1);
@@ -55,7 +55,7 @@ TEST_F(TextEntry_, AnEditDimsTheRestAndItsEndUndimsEverything) {
     EXPECT_FALSE(v.isEditing());
     EXPECT_TRUE(v.isActive());
     EXPECT_FALSE(h.app->inputCapture.active());
-    EXPECT_DOUBLE_EQ(lists().brightness, 1);
+    EXPECT_DOUBLE_EQ(lists().brightness(), 1);
     for (const auto& r : v.windowRows()) EXPECT_DOUBLE_EQ(r->alpha(), 1);
     EXPECT_EQ(texts(list)[0], "Soap");
     EXPECT_DOUBLE_EQ(h.app->pool->_pool->y, 0);

@@ -79,7 +79,7 @@ TEST_F(BrowserFaults, ACoveredListsFlingRunningOutLeavesTheScrollBarToTheOpenLis
         h.frame();
         h.move(1, 320, 900 - 3 * i);
     }
-    EXPECT_TRUE(lists().scrollBar->visible());
+    EXPECT_TRUE(lists().scrollBar().visible());
     h.up(1, 320, 600);
 }
 
@@ -115,7 +115,7 @@ TEST(BrowserFaultsOnATablet, NoRowOfAClosedListStaysDrawn) {
         h.pinch(400, 640, 600, 150, 300, false);
         for (int f = 0; f < 20; ++f) {
             h.frame();
-            mostLent = std::max(mostLent, lists.rowGraphics.lentCount());
+            mostLent = std::max(mostLent, lists.rowGraphics().lentCount());
         }
         h.up(1, 400, 565);
         h.up(2, 400, 715);
@@ -130,10 +130,10 @@ TEST(BrowserFaultsOnATablet, NoRowOfAClosedListStaysDrawn) {
             if (r->graphics()) held.insert(r->graphics().get());
     for (const auto& child : h.app->pool->_pool->children()) {
         auto g = std::dynamic_pointer_cast<ListViewButtonGraphics>(child);
-        if (!g || g == lists.functionGraphics || g == lists.functionGraphics2 || !g->isVisible) continue;
+        if (!g || g == lists.functionGraphics() || g == lists.functionGraphics2() || !g->isVisible) continue;
         EXPECT_TRUE(held.contains(g.get())) << "a ghost row showing " << g->text()->text();
     }
-    EXPECT_EQ(lists.rowGraphics.lentCount(), held.size());
+    EXPECT_EQ(lists.rowGraphics().lentCount(), held.size());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST_F(ListView_, RootShowsMyListsAndSettings) {
     EXPECT_EQ(active().windowRows()[0]->node()->text, "My lists");
     EXPECT_EQ(active().windowRows()[1]->node()->text, "Settings");
     EXPECT_TRUE(active().isActive());
-    EXPECT_EQ(lists().bg->alpha, 1);
+    EXPECT_EQ(lists().background()->alpha, 1);
 }
 
 TEST_F(ListView_, WindowFollowsTheFirstSlotFormula) {

@@ -72,12 +72,12 @@ public:
                           view->windowRows().end())
                     << "row " << e.row->position() << " holds graphics outside the window";
                 ASSERT_TRUE(shown.insert(e.row->graphics().get()).second) << "graphics lent to two rows";
-                ASSERT_TRUE(lists.rowGraphics.isLent(*e.row->graphics()));
+                ASSERT_TRUE(lists.rowGraphics().isLent(*e.row->graphics()));
             }
         }
         // Every lent row graphics belongs to a row, and the pool never loses one.
-        ASSERT_EQ(shown.size(), lists.rowGraphics.lentCount());
-        ASSERT_EQ(lists.rowGraphics.size(), static_cast<std::size_t>(ListBrowser::kRowGraphics));
+        ASSERT_EQ(shown.size(), lists.rowGraphics().lentCount());
+        ASSERT_EQ(lists.rowGraphics().size(), static_cast<std::size_t>(ListBrowser::kRowGraphics));
 
         // At most one row is edited, in the one view that is editing.
         Application& app = *_h.app;

@@ -115,7 +115,7 @@ void KeyBoard::animateBrightness(double to, double time, double delay) {
         if (auto b = weak.lock()) b->updateColor();
     };
     _parts.services.timeWarp.removeTweens(*handle);
-    _parts.services.timeWarp.to(handle, {{&ListBrowser::brightness, to}}, std::move(s));
+    _parts.services.timeWarp.to(handle, {{ListBrowser::brightnessValue(), to}}, std::move(s));
 }
 
 void KeyBoard::undim(const std::vector<std::shared_ptr<ListViewButton>>& rows, double delay) {
@@ -250,7 +250,7 @@ void KeyBoard::createNew() {
     oldScroll = view->scroll();
     _parts.services.sounds.playSound(SoundName::remove, {.pitch = 6});
 
-    ListViewButtonGraphics& spare = *_parts.lists.functionGraphics;
+    ListViewButtonGraphics& spare = *_parts.lists.functionGraphics();
     std::weak_ptr<ListViewButton> edited = button;
     std::weak_ptr<ListView> weakView = view;
     TweenSettings scroll{.time = 300, .transition = Easing::InOutExpo};
@@ -258,7 +258,7 @@ void KeyBoard::createNew() {
     scroll.onUpdate = [this, edited] {
         auto r = edited.lock();
         if (!r) return;
-        ListViewButtonGraphics& f = *_parts.lists.functionGraphics;
+        ListViewButtonGraphics& f = *_parts.lists.functionGraphics();
         f.y = r->y() - _parts.lists.size;
         f.foldTo(1);
         f.alpha = 1;
@@ -268,7 +268,7 @@ void KeyBoard::createNew() {
     scroll.onComplete = [this, weakView] {
         auto v = weakView.lock();
         if (!v) return;
-        ListViewButtonGraphics& f = *_parts.lists.functionGraphics;
+        ListViewButtonGraphics& f = *_parts.lists.functionGraphics();
         f.alpha = 0;
         auto record = std::make_shared<ListNode>();
         record->text = "";
