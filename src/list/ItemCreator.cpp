@@ -14,7 +14,7 @@
 namespace quillet {
 
 ItemCreator::ItemCreator(ListBrowser& browser, const ListServices& services, RowEditing& editing)
-    : _browser(browser), _services(services), _editing(editing) {}
+    : _browser(browser), _layout(browser.layout()), _services(services), _editing(editing) {}
 
 ItemCreator::~ItemCreator() = default;
 
@@ -59,7 +59,7 @@ void ItemCreator::animateThenCreate(ListView& view) {
     if (!view.isPulledToCreate() || _browser.getInstance().get() == &view || view.node()->locked) return;
     view.setActive(false);
     view.freezeLayout();
-    const double S = _browser.size;
+    const double S = _layout.size;
     TimeWarp& tw = _services.timeWarp;
     const auto& rows = view.windowRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -84,7 +84,7 @@ void ItemCreator::animateThenCreate(ListView& view) {
 
 void ItemCreator::startFirstItem(ListView& view) {
     ListViewButtonGraphics& placeholder = *_browser.functionGraphics2();
-    const double S = _browser.size;
+    const double S = _layout.size;
     auto record = std::make_shared<ListNode>();
     record->text = "";
     if (view.showsAllLists()) {
@@ -138,9 +138,9 @@ std::function<void()> follow(const std::shared_ptr<ListViewButton>& row) {
 
 void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
     if (_gap || !pinchAllowed(view)) return;
-    const double S = _browser.size;
-    const double T = _browser.toolsOffset();
-    const double Hs = _browser.Hs;
+    const double S = _layout.size;
+    const double T = _layout.toolsOffset();
+    const double Hs = _layout.Hs;
     TimeWarp& tw = _services.timeWarp;
     _gap = std::make_unique<PinchInsert>();
     _gap->view = view.weak_from_this();
@@ -209,7 +209,7 @@ void ItemCreator::pinchEnded(ListView& view, const GestureEvent&) {
     if (rows.size() <= 1) return;
     auto self = view.shared_from_this();
     std::weak_ptr<ListView> weak = self;
-    const double S = _browser.size;
+    const double S = _layout.size;
     TimeWarp& tw = _services.timeWarp;
     view.setActive(false);
 

@@ -15,6 +15,7 @@
 namespace quillet {
 
 class ListBrowser;
+class ListLayout;
 class ListView;
 class ListViewButton;
 
@@ -67,6 +68,7 @@ private:
     void finishCreate(const std::shared_ptr<ListView>& view);
 
     ListBrowser& _browser;
+    const ListLayout& _layout;
     const ListServices& _services;
     RowEditing& _editing;
     std::unique_ptr<PinchInsert> _gap;  // while a pinch insert runs

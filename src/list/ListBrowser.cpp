@@ -27,6 +27,7 @@ ListBrowser::ListBrowser(const ListServices& services, const ListGeometry& geome
       Hs(geometry.usableHeight),
       Hc(services.display.screenHeight()),
       _color(std::make_shared<Color>(Palette::color(Palette::kNeutral))),
+      _layout(rows, size, W, Hs, services.layers, surroundings),
       _services(services),
       _surroundings(surroundings),
       _handOvers(&handOvers) {
@@ -89,7 +90,7 @@ std::shared_ptr<ListViewButtonGraphics> ListBrowser::makeRowGraphics(const ListN
         record = std::make_shared<ListNode>();
         record->text = "";
     }
-    return std::make_shared<ListViewButtonGraphics>(*this, _services, record);
+    return std::make_shared<ListViewButtonGraphics>(_layout, font, _services, record);
 }
 
 std::shared_ptr<ListView> ListBrowser::createView(const ListNodePtr& node,
@@ -127,15 +128,15 @@ void ListBrowser::updateColor() {
 }
 
 double ListBrowser::toolsOffset() const {
-    return _services.layers._poolHolder->y;
+    return _layout.toolsOffset();
 }
 
 double ListBrowser::editOffset() const {
-    return _services.layers._pool->y;
+    return _layout.editOffset();
 }
 
 double ListBrowser::totalShare() const {
-    return _surroundings.totalBarShare();
+    return _layout.totalShare();
 }
 
 void ListBrowser::update() {

@@ -7,6 +7,7 @@
 #include "foundation/Equations.hpp"
 #include "foundation/LendingPool.hpp"
 #include "foundation/TimeWarp.hpp"
+#include "list/ListLayout.hpp"
 #include "list/ListServices.hpp"
 #include "platform/display/Color.hpp"
 #include "platform/display/Group.hpp"
@@ -85,6 +86,9 @@ public:
 
     std::shared_ptr<ListViewButtonGraphics> makeRowGraphics(const ListNodePtr& node);
 
+    // The row geometry and the content's offsets, for the components that need only those.
+    const ListLayout& layout() const { return _layout; }
+
     const ListServices& services() const { return _services; }
     ListSurroundings& surroundings() const { return _surroundings; }
     ListHandOvers& handOvers() const { return *_handOvers; }
@@ -128,6 +132,7 @@ public:
     std::weak_ptr<const void> lifetime() const { return _alive; }
 
 private:
+    ListLayout _layout;
     double _brightness = 0.7;
     int _finishCounter = 0;
     RectShapePtr _bg;

@@ -30,6 +30,8 @@ constexpr GestureEventName kGestureEvents[] = {GestureEventName::onPinchStarted,
 ListView::ListView(ListBrowser& browser, const ListServices& services, const ListNodePtr& node,
                    std::weak_ptr<ListView> parent)
     : _browser(browser),
+      _layout(browser.layout()),
+      _surroundings(browser.surroundings()),
       _services(services),
       _data(node ? node : std::make_shared<ListNode>()),
       _parent(std::move(parent)),
@@ -53,9 +55,9 @@ double ListView::clampedStoredScroll(double stored) const {
     // A stored scroll beyond the list's end (an absurd drag, an edited store) would open the list
     // blank every time; it is held to the farthest place the list can rest at.
     if (!std::isfinite(stored) || stored <= 0) return 0;
-    const double S = _browser.size;
+    const double S = _layout.size;
     const double n = static_cast<double>(_buttons.size());
-    const double M = (n - _browser.rows + _browser.totalShare()) * S + _browser.toolsOffset();
+    const double M = (n - _layout.rows + _layout.totalShare()) * S + _layout.toolsOffset();
     return std::min(stored, std::max(0.0, M));
 }
 
@@ -78,8 +80,8 @@ bool ListView::isHoldArmed() const {
 // --- layout ------------------------------------------------------------------------------------
 
 void ListView::update() {
-    const double S = _browser.size;
-    const int R = _browser.rows;
+    const double S = _layout.size;
+    const int R = _layout.rows;
     const bool reordering = isReordering();
     if (!_isAnimating) {
         const long n = static_cast<long>(_buttons.shownSize());
@@ -109,7 +111,7 @@ void ListView::update() {
                 row->settleAt(target);
             if (!hadGraphics) {
                 if (_isEditing)
-                    row->fadeTo(_browser.surroundings().isKeyboardUp() ? 0.06 : 1);
+                    row->fadeTo(_surroundings.isKeyboardUp() ? 0.06 : 1);
                 else if (row != _activeButton)
                     row->fadeTo(1);
             }
@@ -120,8 +122,8 @@ void ListView::update() {
         std::swap(_activeButtons, _nextWindow);
         _nextWindow.clear();
 
-        const double U = (_browser.Hs - _browser.toolsOffset()) / S;
-        const double p = _browser.totalShare();
+        const double U = (_layout.Hs - _layout.toolsOffset()) / S;
+        const double p = _layout.totalShare();
         const double travel = (static_cast<double>(n) - U + p) * S + 1;
         if (_browser.isActiveView(*this)) _browser.scrollBar().setValue(travel != 0 ? _scroll / travel : 0);
     }
@@ -131,7 +133,7 @@ void ListView::update() {
 
 void ListView::placeFunctionRow() {
     ListViewButtonGraphics& f = *_browser.functionGraphics();
-    const double S = _browser.size;
+    const double S = _layout.size;
     if (!_data->locked && _pull.fromTop())
         f.foldTo(1);
     else if (!_isEditing)
@@ -207,10 +209,10 @@ void ListView::endScroll() {
 
 void ListView::flingTick() {
     if (_isAnimating || _isEditing) return;
-    const double S = _browser.size;
-    const double T = _browser.toolsOffset();
-    const double p = _browser.totalShare();
-    const double R = _browser.rows;
+    const double S = _layout.size;
+    const double T = _layout.toolsOffset();
+    const double p = _layout.totalShare();
+    const double R = _layout.rows;
     _scroll -= _fling.step();
     if (_scroll < 0) _scroll += (0 - _scroll) * 0.35;
     const double N = static_cast<double>(_buttons.size());
@@ -224,11 +226,11 @@ void ListView::flingTick() {
 }
 
 void ListView::applyDragScroll(double fingerY) {
-    const double S = _browser.size;
-    const double R = _browser.rows;
-    const double T = _browser.toolsOffset();
-    const double E = _browser.editOffset();
-    const double p = _browser.totalShare();
+    const double S = _layout.size;
+    const double R = _layout.rows;
+    const double T = _layout.toolsOffset();
+    const double E = _layout.editOffset();
+    const double p = _layout.totalShare();
     const double target = _touch.startScroll - (fingerY - _touch.startY);
     _fling.follow(fingerY);
     const double N = static_cast<double>(_buttons.size());
@@ -246,11 +248,11 @@ void ListView::applyDragScroll(double fingerY) {
 void ListView::toFront() {
     for (const auto& row : _activeButtons)
         if (row->hasGraphics()) row->graphics()->toFront();
-    _browser.surroundings().toolsFront();
+    _surroundings.toolsFront();
 }
 
 double ListView::getContentHeight() const {
-    return static_cast<double>(_activeButtons.size()) * _scale * _browser.size;
+    return static_cast<double>(_activeButtons.size()) * _scale * _layout.size;
 }
 
 void ListView::releaseWindow() {
@@ -273,9 +275,9 @@ void ListView::removeSelf() {
 
 bool ListView::isInside(const ListViewButton& row, double x, double yy) const {
     (void)x;
-    const double T = _browser.toolsOffset();
-    const double top = row.y() + T + _browser.editOffset();
-    return top < yy && yy < top + _browser.size && yy > T;
+    const double T = _layout.toolsOffset();
+    const double top = row.y() + T + _layout.editOffset();
+    return top < yy && yy < top + _layout.size && yy > T;
 }
 
 void ListView::eventTouch(const GestureEvent& e) {
@@ -299,8 +301,8 @@ void ListView::disarmHold() {
 }
 
 void ListView::touchBegan(const GestureEvent& e) {
-    const double S = _browser.size;
-    const double T = _browser.toolsOffset();
+    const double S = _layout.size;
+    const double T = _layout.toolsOffset();
     ListHandOvers& handOvers = _browser.handOvers();
     _pull.arm(e.y < S + T);
     _touch.lastY = e.y;
@@ -328,13 +330,12 @@ void ListView::touchBegan(const GestureEvent& e) {
     for (const auto& row : _activeButtons) {
         if (isInside(*row, e.x, e.y)) {
             _activeButton = row;
-            _browser.surroundings().toolsFlipBackSortMenu();
+            _surroundings.toolsFlipBackSortMenu();
         }
     }
 
     disarmHold();
-    if (!_data->locked && !_buttons.isFiltered() && !_browser.surroundings().isSearchFieldOpen() &&
-        !_isAnimating) {
+    if (!_data->locked && !_buttons.isFiltered() && !_surroundings.isSearchFieldOpen() && !_isAnimating) {
         std::weak_ptr<ListView> weak = weak_from_this();
         _touch.dragTimer = _services.timers.after(
             kHoldMs,
@@ -395,7 +396,7 @@ void ListView::touchMoved(const GestureEvent& e) {
         _touch.isMoving = true;
         _touch.startY = e.y;
         _fling.grab(e.y);
-        const double U = (_browser.Hs - _browser.toolsOffset()) / _browser.size;
+        const double U = (_layout.Hs - _layout.toolsOffset()) / _layout.size;
         if (U < static_cast<double>(_buttons.shownSize())) _browser.scrollBar().show();
         disarmHold();
     }
@@ -405,8 +406,8 @@ void ListView::touchMoved(const GestureEvent& e) {
 void ListView::touchEnded(const GestureEvent& e) {
     ListHandOvers& handOvers = _browser.handOvers();
     const bool reordering = isReordering();
-    if (!reordering && !_buttons.isFiltered() && !_browser.surroundings().isSearchFieldOpen() &&
-        isPulledToCreate() && e.y >= 0 && _touch.isMoving && _browser.functionGraphics()->isVisible)
+    if (!reordering && !_buttons.isFiltered() && !_surroundings.isSearchFieldOpen() && isPulledToCreate() &&
+        e.y >= 0 && _touch.isMoving && _browser.functionGraphics()->isVisible)
         handOvers.animateThenCreate(*this);
     beginScroll();
     disarmHold();
@@ -429,7 +430,7 @@ void ListView::tap(double x, double yy) {
         }
     }
     if (!row) return;
-    if (auto b = _browser.surroundings().cornerButtonBounds(); b && x > b->xMin && yy < b->yMax) return;
+    if (auto b = _surroundings.cornerButtonBounds(); b && x > b->xMin && yy < b->yMax) return;
     auto self = shared_from_this();  // the tap may open or close lists
     ListNode& node = *row->node();
     if (!node.isCheckbox()) {
@@ -505,7 +506,7 @@ std::function<void()> ListView::foldLayoutStep() {
 void ListView::maximize() {
     TimeWarp& tw = _services.timeWarp;
     _browser.setActiveView(shared_from_this());
-    _browser.surroundings().toolsUpdate();
+    _surroundings.toolsUpdate();
     _fling.stop();
     _isAnimating = false;
     update();
@@ -539,7 +540,7 @@ void ListView::finishUnfold() {
 void ListView::expand(const RowPtr& row) {
     if (!_listView.expired() || !row) return;
     TimeWarp& tw = _services.timeWarp;
-    _browser.surroundings().toolsGotoStart(false);
+    _surroundings.toolsGotoStart(false);
     _fling.stop();
     setActive(false);
     _isAnimating = false;
@@ -561,7 +562,7 @@ void ListView::expand(const RowPtr& row) {
     slide.onComplete = [weak] {
         if (auto v = weak.lock()) v->finishOpen();
     };
-    tw.to(shared_from_this(), {{offsetValue(), _offsetY - rowY - _browser.size}}, std::move(slide));
+    tw.to(shared_from_this(), {{offsetValue(), _offsetY - rowY - _layout.size}}, std::move(slide));
 }
 
 void ListView::finishOpen() {
@@ -576,7 +577,7 @@ std::vector<TweenPtr> ListView::contract() {
     if (!child || !_button) return tweens;
     TimeWarp& tw = _services.timeWarp;
     _browser.functionGraphics()->isVisible = false;
-    _browser.surroundings().toolsGotoStart(false);
+    _surroundings.toolsGotoStart(false);
     _fling.stop();
     setActive(false);
     _isAnimating = false;
@@ -648,8 +649,8 @@ void ListView::finishClose() {
         _button.reset();
     }
     _browser.setActiveView(self);
-    _browser.surroundings().toolsUpdate();
-    if (_buttons.isFiltered()) _browser.surroundings().toolsOpenSearchView();
+    _surroundings.toolsUpdate();
+    if (_buttons.isFiltered()) _surroundings.toolsOpenSearchView();
 }
 
 // --- two fingers -------------------------------------------------------------------------------

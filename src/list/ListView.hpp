@@ -16,6 +16,8 @@
 namespace quillet {
 
 class ListBrowser;
+class ListLayout;
+class ListSurroundings;
 class ListViewButton;
 
 // What a list view announces: a check-box row was tapped; a fold ended.
@@ -166,6 +168,8 @@ private:
     bool isInsertingByPinch() const;
 
     ListBrowser& _browser;
+    const ListLayout& _layout;
+    ListSurroundings& _surroundings;
     const ListServices& _services;
     ListNodePtr _data;
     std::weak_ptr<ListView> _parent;

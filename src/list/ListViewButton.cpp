@@ -210,7 +210,8 @@ void ListViewButton::updateText() {
 
 void ListViewButton::updateData() {
     auto view = owner();
-    if (view && !view->showsAllLists()) updateNumberData(_browser, _services, *_data);
+    if (view && !view->showsAllLists())
+        updateNumberData(_browser.layout(), _browser.functionText(), _services, *_data);
     updateParentNumber();
     if (_showGraphics) _graphics->updateData(_data);
 }

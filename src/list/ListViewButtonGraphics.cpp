@@ -7,6 +7,7 @@
 #include "colour/Palette.hpp"
 #include "colour/TextContrast.hpp"
 #include "list/ListBrowser.hpp"
+#include "list/ListLayout.hpp"
 #include "platform/display/Display.hpp"
 #include "utils/TextHelper.hpp"
 #include "utils/Utf8.hpp"
@@ -19,15 +20,15 @@ constexpr double kStale = std::numeric_limits<double>::quiet_NaN();
 constexpr double kBandFall = 0.12;
 }  // namespace
 
-ListViewButtonGraphics::ListViewButtonGraphics(ListBrowser& browser, const ListServices& services,
-                                               const ListNodePtr& node)
-    : _browser(browser),
+ListViewButtonGraphics::ListViewButtonGraphics(const ListLayout& layout, const std::string& font,
+                                               const ListServices& services, const ListNodePtr& node)
+    : _layout(layout),
       _services(services),
       _drawnScale(kStale),
       _drawnFlash(kStale),
       _drawnCompleted(kStale) {
     Display& d = _services.display;
-    const double W = browser.W, S = browser.size;
+    const double W = layout.W, S = layout.size;
     const auto band = [&](Color c) {
         auto r = std::make_shared<RectShape>(W, S);
         r->pivotX = r->pivotY = 0;
@@ -40,10 +41,10 @@ ListViewButtonGraphics::ListViewButtonGraphics(ListBrowser& browser, const ListS
     _background = band({});
     _overlay = band({});
     const double textSize = std::round(S / ListBrowser::fontSize);
-    _text = d.makeText(nullptr, "", browser.font, textSize);
+    _text = d.makeText(nullptr, "", font, textSize);
     _text->shadowOffset = std::max(1.0, std::round(S / 70));
     insert(_text);
-    _information = d.makeText(nullptr, "", browser.font, std::round(S / ListBrowser::fontSize / 1.6));
+    _information = d.makeText(nullptr, "", font, std::round(S / ListBrowser::fontSize / 1.6));
     insert(_information);
     _shade = band({0, 0, 0, 120});
     _shade->alpha = 0;
@@ -79,7 +80,7 @@ void ListViewButtonGraphics::fillGradients(int c) {
 void ListViewButtonGraphics::chooseLooks() {
     using namespace TextContrast;
     // The shades of a band's gradient where the text lies, from the top of its box to the bottom.
-    const double S = _browser.size;
+    const double S = _layout.size;
     const double top = std::clamp(_text->y / S, 0.0, 1.0);
     const double bottom = std::clamp((_text->y + _text->height() * _text->yScale) / S, 0.0, 1.0);
     const auto shades = [&](const RectShape& band) {
@@ -141,16 +142,16 @@ void ListViewButtonGraphics::updateData(const ListNodePtr& node) {
 
 void ListViewButtonGraphics::placeInformation() {
     const auto device = _services.textEnvironment;
-    const double S = _browser.size;
+    const double S = _layout.size;
     _information->pivotX = 1;
     _information->pivotY = 0;
     const double h = TextHelper::getBoundsFromText(*_information, device).height;
-    TextHelper::positionText(*_information, _browser.W - S / 4, S / 2 - h / 2, device);
+    TextHelper::positionText(*_information, _layout.W - S / 4, S / 2 - h / 2, device);
 }
 
 void ListViewButtonGraphics::setText(const std::string& value) {
     const auto device = _services.textEnvironment;
-    const double S = _browser.size, W = _browser.W;
+    const double S = _layout.size, W = _layout.W;
     _text->setText(_services.utf8.sub(value, 1, ListBrowser::maxCharacters));
     _text->xScale = _text->yScale = 1;
     if (_text->width() > 0.75 * W) _text->xScale = _text->yScale = 0.75 * W / _text->width();

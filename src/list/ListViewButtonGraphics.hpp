@@ -13,14 +13,16 @@
 
 namespace quillet {
 
-class ListBrowser;
+class ListLayout;
 
 // One drawn row: a band of the row height shaded from its list's colour, the text on the left
 // and a check box (items) or a count (lists) on the right. Built at start-up and lent to rows
 // while they are on screen; redraws only the layers whose input changed.
 class ListViewButtonGraphics : public Group {
 public:
-    ListViewButtonGraphics(ListBrowser& browser, const ListServices& services, const ListNodePtr& node);
+    // Drawn in `font` to the layout's row size and screen width.
+    ListViewButtonGraphics(const ListLayout& layout, const std::string& font, const ListServices& services,
+                           const ListNodePtr& node);
 
     void updateData(const ListNodePtr& node);
     void setText(const std::string& text);
@@ -63,7 +65,7 @@ private:
     TextObjectPtr _text, _information;
     ImageObjectPtr _emptyCheck, _filledCheck;
 
-    ListBrowser& _browser;
+    const ListLayout& _layout;
     const ListServices& _services;
     std::function<void()> _handler;
     double _checkScale = 1;

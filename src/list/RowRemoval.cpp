@@ -13,7 +13,11 @@
 namespace quillet {
 
 RowRemoval::RowRemoval(ListBrowser& browser, const ListServices& services, AskUser ask, RowEditing& editing)
-    : _browser(browser), _services(services), _ask(std::move(ask)), _editing(editing) {}
+    : _browser(browser),
+      _layout(browser.layout()),
+      _services(services),
+      _ask(std::move(ask)),
+      _editing(editing) {}
 
 RowRemoval::~RowRemoval() = default;
 
@@ -81,7 +85,7 @@ void RowRemoval::finishRemoval() {
         return;
     }
     const auto& row = _removal->row;
-    const double S = _browser.size, W = _browser.W;
+    const double S = _layout.size, W = _layout.W;
     TimeWarp& tw = _services.timeWarp;
     view->setActive(false);
     ListViewButtonGraphics& next = *_browser.functionGraphics();
@@ -96,7 +100,7 @@ void RowRemoval::finishRemoval() {
     const std::size_t q =
         rows.empty() ? 0 : static_cast<std::size_t>(rows.back()->position());  // 0-based of q
     ListEntries& entries = view->entries();
-    if (q < entries.size() && entries.size() > static_cast<std::size_t>(_browser.rows)) {
+    if (q < entries.size() && entries.size() > static_cast<std::size_t>(_layout.rows)) {
         ListNode& upcoming = *entries[q].node;
         if (!upcoming.color) upcoming.color = view->node()->color;
         next.updateData(entries[q].node);
@@ -137,8 +141,8 @@ void RowRemoval::stepRemoval() {
     ListViewButtonGraphics& next = *_browser.functionGraphics();
     const auto& last = rows.back();
     next.y = last->y() + last->getContentHeight();
-    const double top = next.y + _browser.toolsOffset() + _browser.editOffset();
-    next.isVisible = top > _browser.Hs - _browser.size;
+    const double top = next.y + _layout.toolsOffset() + _layout.editOffset();
+    next.isVisible = top > _layout.Hs - _layout.size;
 }
 
 void RowRemoval::completeRemoval() {
