@@ -9,6 +9,7 @@
 #include "foundation/TimeWarp.hpp"
 #include "list/ListLayout.hpp"
 #include "list/ListServices.hpp"
+#include "list/ListViewButton.hpp"
 #include "platform/display/Color.hpp"
 #include "platform/display/Group.hpp"
 #include "platform/display/ImageObject.hpp"
@@ -37,7 +38,7 @@ struct ListGeometry {
 // The state every list view shares: the row geometry and font, the background colour and its
 // brightness, the shared function rows, the pools of row graphics, and the registry of views that
 // the frame tick lays out.
-class ListBrowser {
+class ListBrowser : public RowOpening {
 public:
     static constexpr int maxCharacters = 30;
     static constexpr double _animationTime = 280;
@@ -48,7 +49,7 @@ public:
     // `surroundings` and `handOvers` answer for the components around the browser; both outlive it.
     ListBrowser(const ListServices& services, const ListGeometry& geometry, ListSurroundings& surroundings,
                 ListHandOvers& handOvers);
-    ~ListBrowser();
+    ~ListBrowser() override;
     ListBrowser(const ListBrowser&) = delete;
     ListBrowser& operator=(const ListBrowser&) = delete;
 
@@ -58,7 +59,7 @@ public:
     // Makes a view on the node and starts its unfold; the first view made is the root view.
     // The opening row's view becomes the new view's parent.
     std::shared_ptr<ListView> createView(const ListNodePtr& node,
-                                         const std::shared_ptr<ListViewButton>& openingRow);
+                                         const std::shared_ptr<ListViewButton>& openingRow) override;
     std::shared_ptr<ListView> getInstance() const { return _instance; }
     std::shared_ptr<ListView> active() const { return _activeView.lock(); }
     bool isActiveView(const ListView& view) const { return _activeView.lock().get() == &view; }
@@ -70,7 +71,7 @@ public:
 
     // Recolours the tools bar and animates the shared colour to the palette colour (11 when
     // absent); the returned tween lets a pinch scrub it.
-    TweenPtr setColor(std::optional<int> index);
+    TweenPtr setColor(std::optional<int> index) override;
     void updateColor();
 
     // The per-frame tick: every view's layout pass, then the fling of every scrolling view.

@@ -31,12 +31,13 @@ ListView::ListView(ListBrowser& browser, const ListServices& services, const Lis
                    std::weak_ptr<ListView> parent)
     : _browser(browser),
       _layout(browser.layout()),
+      _rowParts{browser.layout(), browser.rowGraphics(), browser.functionText(), browser},
       _surroundings(browser.surroundings()),
       _services(services),
       _data(node ? node : std::make_shared<ListNode>()),
       _parent(std::move(parent)),
       _buttons(_data, [this](const ListNodePtr& child) {
-          return std::make_shared<ListViewButton>(_browser, _services, child, shared_from_this());
+          return std::make_shared<ListViewButton>(_rowParts, _services, child, shared_from_this());
       }) {}
 
 ListView::~ListView() {

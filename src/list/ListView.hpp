@@ -10,6 +10,7 @@
 #include "list/GestureStates.hpp"
 #include "list/ListEntries.hpp"
 #include "list/ListServices.hpp"
+#include "list/ListViewButton.hpp"
 #include "platform/time/Timers.hpp"
 #include "shell/model/ListNode.hpp"
 
@@ -169,6 +170,7 @@ private:
 
     ListBrowser& _browser;
     const ListLayout& _layout;
+    RowParts _rowParts;  // what the view's rows stand on
     ListSurroundings& _surroundings;
     const ListServices& _services;
     ListNodePtr _data;

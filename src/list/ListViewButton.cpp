@@ -2,7 +2,7 @@
 
 #include "colour/Palette.hpp"
 #include "colour/PieChart.hpp"
-#include "list/ListBrowser.hpp"
+#include "list/ListLayout.hpp"
 #include "list/ListView.hpp"
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/NumberScan.hpp"
@@ -13,12 +13,9 @@
 
 namespace quillet {
 
-ListViewButton::ListViewButton(ListBrowser& browser, const ListServices& services, const ListNodePtr& node,
+ListViewButton::ListViewButton(const RowParts& parts, const ListServices& services, const ListNodePtr& node,
                                const std::shared_ptr<ListView>& owner)
-    : _parent(owner),
-      _data(node ? node : std::make_shared<ListNode>()),
-      _browser(browser),
-      _services(services) {
+    : _parent(owner), _data(node ? node : std::make_shared<ListNode>()), _parts(parts), _services(services) {
     ListNode& n = *_data;
     if (!n.color) n.color = _services.palette.lastColor();
     if (owner && !owner->showsAllLists()) n.color = owner->node()->color;
@@ -27,13 +24,13 @@ ListViewButton::ListViewButton(ListBrowser& browser, const ListServices& service
 }
 
 ListViewButton::~ListViewButton() {
-    if (_graphics) _browser.rowGraphics().giveBack(*_graphics);
+    if (_graphics) _parts.pool.giveBack(*_graphics);
 }
 
 void ListViewButton::showGraphics(bool show) {
     if (show) {
         if (!_showGraphics) {
-            _graphics = _browser.rowGraphics().lend();
+            _graphics = _parts.pool.lend();
             if (_graphics) {
                 _graphics->isVisible = false;
                 _graphics->updateData(_fakeData ? _fakeData->node : _data);
@@ -43,7 +40,7 @@ void ListViewButton::showGraphics(bool show) {
         }
         updatePosition();
     } else if (_showGraphics) {
-        _browser.rowGraphics().giveBack(*_graphics);
+        _parts.pool.giveBack(*_graphics);
         _graphics.reset();
         _showGraphics = false;
     }
@@ -51,7 +48,7 @@ void ListViewButton::showGraphics(bool show) {
 
 void ListViewButton::updatePosition() {
     if (!_showGraphics) return;
-    _graphics->y = _y - _browser.size * (1 - _scale);
+    _graphics->y = _y - _parts.layout.size * (1 - _scale);
     _graphics->x = _x;
 }
 
@@ -70,11 +67,11 @@ void ListViewButton::update() {
         g.isVisible = true;
         g.update();
     }
-    if (_list) _list->hangBelow(_y + _browser.size * _scale);
+    if (_list) _list->hangBelow(_y + _parts.layout.size * _scale);
 }
 
 double ListViewButton::getContentHeight() const {
-    return _scale * _browser.size + (_list ? _list->getContentHeight() : 0);
+    return _scale * _parts.layout.size + (_list ? _list->getContentHeight() : 0);
 }
 
 void ListViewButton::complete() {
@@ -105,8 +102,8 @@ void ListViewButton::complete() {
 std::shared_ptr<ListView> ListViewButton::open() {
     _services.sounds.playSound(SoundName::click, {.pitch = 8});
     _services.sounds.playSound(SoundName::remove, {.pitch = 1.2});
-    if (_data->color) _browser.setColor(*_data->color);
-    _list = _browser.createView(_data, shared_from_this());
+    if (_data->color) _parts.opening.setColor(*_data->color);
+    _list = _parts.opening.createView(_data, shared_from_this());
     mouseOver();
     if (auto view = owner()) view->toFront();
     return _list;
@@ -120,7 +117,7 @@ std::vector<TweenPtr> ListViewButton::close() {
         view && view->node()->color ? view->node()->color : std::optional<int>(Palette::kNeutral);
     std::vector<TweenPtr> tweens;
     if (_list) tweens = _list->minimize();
-    tweens.insert(tweens.begin(), _browser.setColor(target));
+    tweens.insert(tweens.begin(), _parts.opening.setColor(target));
     return tweens;
 }
 
@@ -145,7 +142,7 @@ void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::fun
     tw.removeTweens(*this);
     auto self = shared_from_this();
     std::weak_ptr<ListViewButton> weak = self;
-    const double S = _browser.size;
+    const double S = _parts.layout.size;
 
     TweenSettings shrink{.time = 80, .delay = delay, .transition = Easing::InSine};
     shrink.onComplete = [weak] {
@@ -210,8 +207,7 @@ void ListViewButton::updateText() {
 
 void ListViewButton::updateData() {
     auto view = owner();
-    if (view && !view->showsAllLists())
-        updateNumberData(_browser.layout(), _browser.functionText(), _services, *_data);
+    if (view && !view->showsAllLists()) updateNumberData(_parts.layout, _parts.measure, _services, *_data);
     updateParentNumber();
     if (_showGraphics) _graphics->updateData(_data);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/LendingPool.hpp"
 #include "foundation/TimeWarp.hpp"
 #include "keyboard/EditableText.hpp"
 #include "list/ListServices.hpp"
@@ -12,9 +13,30 @@
 
 namespace quillet {
 
-class ListBrowser;
+class ListLayout;
 class ListView;
+class ListViewButton;
 class ListViewButtonGraphics;
+class TextObject;
+
+// What a row asks of the browser that shows it: a view on the list it opens, and the shared
+// background colour animated to the list's.
+class RowOpening {
+public:
+    virtual ~RowOpening() = default;
+    virtual std::shared_ptr<ListView> createView(const ListNodePtr& node,
+                                                 const std::shared_ptr<ListViewButton>& openingRow) = 0;
+    virtual TweenPtr setColor(std::optional<int> index) = 0;
+};
+
+// What a row stands on: the layout it is placed to, the pool it borrows its drawing from, the
+// hidden text its numbers are measured with, and the opening of its list.
+struct RowParts {
+    const ListLayout& layout;
+    LendingPool<ListViewButtonGraphics>& pool;
+    TextObject& measure;
+    RowOpening& opening;
+};
 
 // What a row shows during a flip before its half-way point.
 struct FakeRecord {
@@ -27,7 +49,7 @@ struct FakeRecord {
 class ListViewButton : public EditableText, public std::enable_shared_from_this<ListViewButton> {
 public:
     // Gives the node its row defaults (colour, completed, id).
-    ListViewButton(ListBrowser& browser, const ListServices& services, const ListNodePtr& node,
+    ListViewButton(const RowParts& parts, const ListServices& services, const ListNodePtr& node,
                    const std::shared_ptr<ListView>& owner);
     ~ListViewButton() override;
 
@@ -114,7 +136,7 @@ private:
     std::uint64_t _windowStamp = 0;
     bool _checksCovered = false;
 
-    ListBrowser& _browser;
+    RowParts _parts;
     const ListServices& _services;
     std::function<void()> _flipComplete;
 };
