@@ -65,7 +65,7 @@ public:
 
 std::shared_ptr<ListViewButton> rowOf(ListView& view, const std::string& text) {
     for (const auto& r : view.windowRows())
-        if (r->_data->text == text) return r;
+        if (r->node()->text == text) return r;
     return nullptr;
 }
 

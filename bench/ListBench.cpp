@@ -25,7 +25,7 @@ using namespace quillet;
 
 std::shared_ptr<ListViewButton> rowOf(ListView& view, const std::string& text) {
     for (const auto& r : view.windowRows())
-        if (r->_data->text == text) return r;
+        if (r->node()->text == text) return r;
     return nullptr;
 }
 
@@ -56,13 +56,11 @@ void flingFrame(benchmark::State& state) {
     OpenList open(static_cast<int>(state.range(0)));
     ListView& v = *open.view;
     Platform& p = *open.b.platform;
-    v.setScroll(state.range(0) > 1000 ? 500000 : 0);
+    v.scrollTo(state.range(0) > 1000 ? 500000 : 0);
     int frame = 0;
     for (auto _ : state) {
         if (frame++ % 60 == 0) {  // keep it flinging, in both directions
-            v.endScroll();
-            v.setSpeed((frame / 60) % 2 ? 45 : -45);
-            v.beginScroll();
+            v.fling((frame / 60) % 2 ? 45 : -45);
         }
         p.clock.advance(FrameTicker::kFrameMs);
         p.step();

@@ -13,12 +13,8 @@
 
 namespace quillet {
 
-namespace {
-constexpr double kGapOpen = 0.4;
-}  // namespace
-
 ItemCreator::ItemCreator(ListBrowser& browser, const ListServices& services, RowEditing& editing)
-    : _browser(browser), _services(services), _editing(editing) {}
+    : _browser(browser), _layout(browser.layout()), _services(services), _editing(editing) {}
 
 ItemCreator::~ItemCreator() = default;
 
@@ -34,15 +30,13 @@ ListNodePtr ItemCreator::blankRecord(const ListView& view) const {
 }
 
 std::shared_ptr<ListViewButton> ItemCreator::createNew(ListView& view, int position, ListNodePtr record) {
-    ListViewButtonGraphics& f = *_browser.functionGraphics;
-    if (!(f.y == 0 || record || f.popped) || view.node()->locked) return nullptr;
+    ListViewButtonGraphics& f = *_browser.functionGraphics();
+    if (view.node()->locked) return nullptr;
     const bool edit = !record;
-    _services.timeWarp.to(_browser.functionGraphics2, {{&DisplayObject::alpha, 0}},
+    _services.timeWarp.to(_browser.functionGraphics2(), {{&DisplayObject::alpha, 0}},
                           TweenSettings{.time = 200});
-    view.setAnimating(false);
-    if (position == 1) view.setScroll(0);
-    view.setSpeed(0);
-    f.scale = 0;
+    view.beginInsert(position == 1);
+    f.foldTo(0);
     if (!record) record = blankRecord(view);
 
     ListEntries& entries = view.entries();
@@ -62,11 +56,10 @@ std::shared_ptr<ListViewButton> ItemCreator::createNew(ListView& view, int posit
 }
 
 void ItemCreator::animateThenCreate(ListView& view) {
-    if (_browser.functionGraphics->y != 0 || _browser.getInstance().get() == &view || view.node()->locked)
-        return;
+    if (!view.isPulledToCreate() || _browser.getInstance().get() == &view || view.node()->locked) return;
     view.setActive(false);
-    view.setAnimating(true);
-    const double S = _browser.size;
+    view.freezeLayout();
+    const double S = _layout.size;
     TimeWarp& tw = _services.timeWarp;
     const auto& rows = view.windowRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -75,7 +68,7 @@ void ItemCreator::animateThenCreate(ListView& view) {
         s.onUpdate = [weak] {
             if (auto r = weak.lock()) r->updatePosition();
         };
-        tw.to(rows[i], {{&ListViewButton::y, static_cast<double>(i + 1) * S}}, std::move(s));
+        tw.to(rows[i], {{ListViewButton::yValue(), static_cast<double>(i + 1) * S}}, std::move(s));
     }
     std::weak_ptr<ListView> weak = view.weak_from_this();
     _services.timers.after(
@@ -90,8 +83,8 @@ void ItemCreator::animateThenCreate(ListView& view) {
 }
 
 void ItemCreator::startFirstItem(ListView& view) {
-    ListViewButtonGraphics& placeholder = *_browser.functionGraphics2;
-    const double S = _browser.size;
+    ListViewButtonGraphics& placeholder = *_browser.functionGraphics2();
+    const double S = _layout.size;
     auto record = std::make_shared<ListNode>();
     record->text = "";
     if (view.showsAllLists()) {
@@ -103,7 +96,7 @@ void ItemCreator::startFirstItem(ListView& view) {
     }
     record->data.emplace();
     placeholder.updateData(record);
-    placeholder.scale = 1;
+    placeholder.foldTo(1);
     placeholder.x = 0;
     placeholder.y = -S;
     placeholder.alpha = 1;
@@ -116,10 +109,9 @@ void ItemCreator::startFirstItem(ListView& view) {
     slide.onComplete = [this, weak] {
         auto v = weak.lock();
         if (!v) return;
-        _browser.functionGraphics->y = 0;
         createNew(*v, 1);
     };
-    _services.timeWarp.to(_browser.functionGraphics2, {{&DisplayObject::y, 0}}, std::move(slide));
+    _services.timeWarp.to(_browser.functionGraphics2(), {{&DisplayObject::y, 0}}, std::move(slide));
 }
 
 // --- the pinch insert --------------------------------------------------------------------------
@@ -146,21 +138,21 @@ std::function<void()> follow(const std::shared_ptr<ListViewButton>& row) {
 
 void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
     if (_gap || !pinchAllowed(view)) return;
-    const double S = _browser.size;
-    const double T = _browser.toolsOffset();
-    const double Hs = _browser.Hs;
+    const double S = _layout.size;
+    const double T = _layout.toolsOffset();
+    const double Hs = _layout.Hs;
     TimeWarp& tw = _services.timeWarp;
-    _gap = std::make_unique<Gap>();
+    _gap = std::make_unique<PinchInsert>();
     _gap->view = view.weak_from_this();
     _gap->isPinching = true;
-    view.setAnimating(true);
+    view.freezeLayout();
     _services.sounds.playSound(SoundName::remove);
 
     const auto& rows = view.windowRows();
     const ListViewButton* gapRow = rows.front().get();
     for (const auto& r : rows) {
-        if (r->y + S / 2 + T < e.centerY) {
-            _gap->position = r->position;
+        if (r->y() + S / 2 + T < e.centerY) {
+            _gap->position = r->position();
             gapRow = r.get();
         }
     }
@@ -168,8 +160,8 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
     // down) back to its place: the fingers' spread sets how far back it has come.
     for (const auto& r : rows) {
         // Only the rows' motion stops: a fade under way (the undimming after an edit) runs on.
-        tw.removeTweens(*r, {&ListViewButton::y, &ListViewButton::scale});
-        _gap->originalY[r.get()] = r->y;
+        tw.removeTweens(*r, {ListViewButton::yValue(), ListViewButton::foldValue()});
+        _gap->originalY[r.get()] = r->y();
         TweenSettings s{.time = ListBrowser::_animationTime, .transition = Easing::InOutSine};
         s.onUpdate = follow(r);
         if (r == rows.front()) {
@@ -177,20 +169,20 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
             s.owner = _alive;
             s.onComplete = [this] { _services.sounds.playSound(SoundName::item_clank, {.pitch = 6}); };
         }
-        auto t = tw.to(r, {{&ListViewButton::y, r->y}}, std::move(s));
-        t->properties.front().startValue = r->position <= _gap->position ? r->y - Hs / 4 : r->y + Hs / 4;
+        auto t = tw.to(r, {{ListViewButton::yValue(), r->y()}}, std::move(s));
+        t->properties.front().startValue =
+            r->position() <= _gap->position ? r->y() - Hs / 4 : r->y() + Hs / 4;
         t->setValue(1);
         _gap->tweens.push_back(std::move(t));
     }
-    ListViewButtonGraphics& f = *_browser.functionGraphics;
+    ListViewButtonGraphics& f = *_browser.functionGraphics();
     f.alpha = 1;
     f.isVisible = true;
-    f.scale = 0;
-    f.popped = false;
+    f.foldTo(0);
     f.toBack();
-    const double gapY = gapRow->y;
+    const double gapY = gapRow->y();
     f.y = gapY + S / 2 + Hs / 8 - S;
-    auto ft = tw.to(_browser.functionGraphics, {{&DisplayObject::y, f.y}},
+    auto ft = tw.to(_browser.functionGraphics(), {{&DisplayObject::y, f.y}},
                     TweenSettings{.time = ListBrowser::_animationTime});
     ft->properties.front().startValue = gapY + S / 2;
     ft->setValue(1);
@@ -200,17 +192,13 @@ void ItemCreator::pinchStarted(ListView& view, const GestureEvent& e) {
 
 void ItemCreator::pinchChanged(ListView& view, const GestureEvent& e) {
     if (!isInsertingByPinch(view) || !_gap->isPinching || view.windowRows().size() <= 1) return;
-    view.setAnimating(true);
+    view.freezeLayout();
     const double timePoint = (1 - e.value) * ListBrowser::_animationTime;
     for (const auto& t : _gap->tweens) {
         const double span = t->time + t->startDelay;
         t->setValue(span > 0 ? timePoint / span : 1);
     }
-    ListViewButtonGraphics& f = *_browser.functionGraphics;
-    if (e.value > kGapOpen)
-        f.popped = true;
-    else if (e.value < kGapOpen)
-        f.popped = false;
+    _gap->spread(e.value);
     view.onAnimate();
 }
 
@@ -221,11 +209,11 @@ void ItemCreator::pinchEnded(ListView& view, const GestureEvent&) {
     if (rows.size() <= 1) return;
     auto self = view.shared_from_this();
     std::weak_ptr<ListView> weak = self;
-    const double S = _browser.size;
+    const double S = _layout.size;
     TimeWarp& tw = _services.timeWarp;
     view.setActive(false);
 
-    if (!_browser.functionGraphics->popped) {
+    if (!_gap->popped) {
         for (const auto& t : _gap->tweens) t->custom = false;
         tw.after(
             self, ListBrowser::_animationTime,
@@ -240,24 +228,24 @@ void ItemCreator::pinchEnded(ListView& view, const GestureEvent&) {
     // function row drops into the gap.
     for (const auto& t : _gap->tweens) tw.cancel(t);
     _gap->tweens.clear();
-    const int b = _gap->position - rows.front()->position;
+    const int b = _gap->position - rows.front()->position();
     double landing = _gap->originalY[rows.front().get()] + S;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const auto& r = rows[k];
         const int i = static_cast<int>(k) + 1;
         const double original = _gap->originalY[r.get()];
-        const bool above = r->position <= _gap->position;
-        if (r->position == _gap->position) landing = original + S;
+        const bool above = r->position() <= _gap->position;
+        if (r->position() == _gap->position) landing = original + S;
         TweenSettings s{.time = 0.7 * ListBrowser::_animationTime,
                         .delay = (above ? b - i + 1 : i - b - 2) * 50.0,
                         .transition = Easing::InOutExpo};
         s.onUpdate = follow(r);
-        tw.to(r, {{&ListViewButton::y, above ? original : original + S}}, std::move(s));
+        tw.to(r, {{ListViewButton::yValue(), above ? original : original + S}}, std::move(s));
     }
     TweenSettings land{.time = 0.7 * ListBrowser::_animationTime, .transition = Easing::InOutExpo};
     land.owner = _alive;
     land.onComplete = [this] { _services.sounds.playSound(SoundName::item_clank, {.pitch = 6}); };
-    tw.to(_browser.functionGraphics, {{&DisplayObject::y, landing}}, std::move(land));
+    tw.to(_browser.functionGraphics(), {{&DisplayObject::y, landing}}, std::move(land));
     tw.after(
         self, 0.7 * ListBrowser::_animationTime + 50.0 * b,
         [this, weak] {
@@ -269,9 +257,10 @@ void ItemCreator::pinchEnded(ListView& view, const GestureEvent&) {
 void ItemCreator::finishCreate(const std::shared_ptr<ListView>& view) {
     if (!_gap) return;
     const int position = _gap->position;
+    const bool popped = _gap->popped;
     _gap.reset();
-    view->setAnimating(false);
-    if (_browser.functionGraphics->popped)
+    view->thawLayout();
+    if (popped)
         createNew(*view, position + 1);
     else
         view->setActive(true);

@@ -8,12 +8,14 @@
 #include "foundation/Equations.hpp"
 #include "foundation/TimeWarp.hpp"
 #include "list/GestureEvent.hpp"
+#include "list/GestureStates.hpp"
 #include "list/ListServices.hpp"
 #include "shell/model/ListNode.hpp"
 
 namespace quillet {
 
 class ListBrowser;
+class ListLayout;
 class ListView;
 class ListViewButton;
 
@@ -41,8 +43,8 @@ public:
     ListNodePtr blankRecord(const ListView& view) const;
 
     // Inserts the record (a blank one when none is given) as item `position` (1-based) and, for a
-    // blank one, hands the new row to the text entry. Only when the list was pulled down by a
-    // full row, a record is given, or a pinch gap is open; never in a locked list.
+    // blank one, hands the new row to the text entry; never in a locked list. A blank one is made
+    // only for a pull by a full row, a popped pinch gap or an empty list; callers ask for it then.
     // Returns the new row, if one was made.
     std::shared_ptr<ListViewButton> createNew(ListView& view, int position = 1, ListNodePtr record = nullptr);
 
@@ -58,24 +60,18 @@ public:
     void pinchChanged(ListView& view, const GestureEvent& e);
     void pinchEnded(ListView& view, const GestureEvent& e);
     bool isInsertingByPinch(const ListView& view) const;
+    // The pinch insert under way, if any.
+    const PinchInsert* pinchInsert() const { return _gap.get(); }
 
 private:
-    // The state of one pinch insert.
-    struct Gap {
-        std::weak_ptr<ListView> view;
-        int position = 1;              // the new item follows this entry
-        std::vector<TweenPtr> tweens;  // scrubbed by the fingers
-        std::unordered_map<const ListViewButton*, double> originalY;
-        bool isPinching = false;
-    };
-
     bool pinchAllowed(const ListView& view) const;
     void finishCreate(const std::shared_ptr<ListView>& view);
 
     ListBrowser& _browser;
+    const ListLayout& _layout;
     const ListServices& _services;
     RowEditing& _editing;
-    std::unique_ptr<Gap> _gap;  // while a pinch insert runs
+    std::unique_ptr<PinchInsert> _gap;  // while a pinch insert runs
     std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 

@@ -27,40 +27,41 @@ ListBrowser::ListBrowser(const ListServices& services, const ListGeometry& geome
       Hs(geometry.usableHeight),
       Hc(services.display.screenHeight()),
       _color(std::make_shared<Color>(Palette::color(Palette::kNeutral))),
+      _layout(rows, size, W, Hs, services.layers, surroundings),
       _services(services),
       _surroundings(surroundings),
       _handOvers(&handOvers) {
     Display& d = _services.display;
-    bg = d.makeRect(nullptr, W, Hs);
-    bg->pivotX = bg->pivotY = 0;
-    bg->alpha = 0;
-    functionText = d.makeText(nullptr, "", font, std::round(globalFontSize));
-    functionText->isVisible = false;
+    _bg = d.makeRect(nullptr, W, Hs);
+    _bg->pivotX = _bg->pivotY = 0;
+    _bg->alpha = 0;
+    _functionText = d.makeText(nullptr, "", font, std::round(globalFontSize));
+    _functionText->isVisible = false;
 
-    functionGraphics = makeRowGraphics(nullptr);
-    functionGraphics->isVisible = false;
-    functionGraphics2 = makeRowGraphics(nullptr);
-    functionGraphics2->isVisible = false;
+    _functionGraphics = makeRowGraphics(nullptr);
+    _functionGraphics->isVisible = false;
+    _functionGraphics2 = makeRowGraphics(nullptr);
+    _functionGraphics2->isVisible = false;
 
     // The drag shadow: darkness above and below the carried row, fading away from it.
-    shadow = d.makeGroup(nullptr);
-    auto upper = d.makeRect(shadow, W, size);
+    _shadow = d.makeGroup(nullptr);
+    auto upper = d.makeRect(_shadow, W, size);
     upper->pivotX = upper->pivotY = 0;
     upper->setGradient({0, 0, 0, 0}, {0, 0, 0, 130});
-    auto lower = d.makeRect(shadow, W, size);
+    auto lower = d.makeRect(_shadow, W, size);
     lower->pivotX = lower->pivotY = 0;
     lower->y = size;
     lower->setGradient({0, 0, 0, 130}, {0, 0, 0, 0});
-    shadow->alpha = 0;
-    functionGraphics->insert(0, shadow);
+    _shadow->alpha = 0;
+    _functionGraphics->insert(0, _shadow);
 
     const GroupPtr& layer = _services.layers._pool;
-    layer->insert(functionGraphics);
-    layer->insert(functionGraphics2);
+    layer->insert(_functionGraphics);
+    layer->insert(_functionGraphics2);
 
-    gesture = std::make_unique<TouchGesture>(_services.input, _services.capture, W, Hc);
-    scrollBar = std::make_unique<ScrollBar>(d, _services.timeWarp, d.stage(), W, Hc,
-                                            [this] { return toolsOffset(); });
+    _gesture = std::make_unique<TouchGesture>(_services.input, _services.capture, W, Hc);
+    _scrollBar = std::make_unique<ScrollBar>(d, _services.timeWarp, d.stage(), W, Hc,
+                                             [this] { return toolsOffset(); });
 
     _services.frames.add([this] { update(); }, _alive, [this] { return isFlinging(); });
     updateColor();
@@ -75,12 +76,12 @@ void ListBrowser::makePooledGraphics() {
         layer->insert(object);
         return object;
     };
-    for (int i = 0; i < kRowGraphics; ++i) rowGraphics.add(pooled(makeRowGraphics(nullptr)));
-    removeIcon = pooled(d.makeImage(nullptr, "images/remove.png"));
-    removeIcon->setSize(size, size);
-    removeIcon->xScale = removeIcon->yScale = 0.7;
-    removeIcon->alpha = 0.5;
-    removeIcon->isVisible = false;
+    for (int i = 0; i < kRowGraphics; ++i) _rowGraphics.add(pooled(makeRowGraphics(nullptr)));
+    _removeIcon = pooled(d.makeImage(nullptr, "images/remove.png"));
+    _removeIcon->setSize(size, size);
+    _removeIcon->xScale = _removeIcon->yScale = 0.7;
+    _removeIcon->alpha = 0.5;
+    _removeIcon->isVisible = false;
 }
 
 std::shared_ptr<ListViewButtonGraphics> ListBrowser::makeRowGraphics(const ListNodePtr& node) {
@@ -89,7 +90,7 @@ std::shared_ptr<ListViewButtonGraphics> ListBrowser::makeRowGraphics(const ListN
         record = std::make_shared<ListNode>();
         record->text = "";
     }
-    return std::make_shared<ListViewButtonGraphics>(*this, _services, record);
+    return std::make_shared<ListViewButtonGraphics>(_layout, font, _services, record);
 }
 
 std::shared_ptr<ListView> ListBrowser::createView(const ListNodePtr& node,
@@ -121,21 +122,21 @@ TweenPtr ListBrowser::setColor(std::optional<int> index) {
 
 void ListBrowser::updateColor() {
     const Color c = *_color;
-    bg->setFillColor(c.scaled(0.6 * brightness).withAlpha(255));
-    _surroundings.toolsBackground(c.scaled(0.4 * brightness).withAlpha(255));
+    _bg->setFillColor(c.scaled(0.6 * _brightness).withAlpha(255));
+    _surroundings.toolsBackground(c.scaled(0.4 * _brightness).withAlpha(255));
     _surroundings.totalBarColor(c);
 }
 
 double ListBrowser::toolsOffset() const {
-    return _services.layers._poolHolder->y;
+    return _layout.toolsOffset();
 }
 
 double ListBrowser::editOffset() const {
-    return _services.layers._pool->y;
+    return _layout.editOffset();
 }
 
 double ListBrowser::totalShare() const {
-    return _surroundings.totalBarShare();
+    return _layout.totalShare();
 }
 
 void ListBrowser::update() {
@@ -143,6 +144,16 @@ void ListBrowser::update() {
     for (std::size_t i = 0; i < _views.size(); ++i) _views[i]->update();
     for (std::size_t i = 0; i < _views.size(); ++i)
         if (_views[i]->isScrolling()) _views[i]->flingTick();
+}
+
+void ListBrowser::brighten(double value) {
+    _brightness = value;
+    updateColor();
+}
+
+SoundName ListBrowser::nextFinishedSound() {
+    constexpr SoundName kFinished[] = {SoundName::finished_1, SoundName::finished_2, SoundName::finished_3};
+    return kFinished[static_cast<std::size_t>(_finishCounter++ % 3)];
 }
 
 bool ListBrowser::isFlinging() const {

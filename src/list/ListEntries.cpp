@@ -24,7 +24,10 @@ void ListEntries::build() {
 
 const std::shared_ptr<ListViewButton>& ListEntries::row(std::size_t index) {
     ListEntry& e = _entries[index];
-    if (!e.row) e.row = _makeRow(e.node, static_cast<int>(index) + 1);
+    if (!e.row) {
+        e.row = _makeRow(e.node);
+        e.row->_position = static_cast<int>(index) + 1;
+    }
     return e.row;
 }
 
@@ -36,7 +39,7 @@ std::size_t ListEntries::indexOf(const ListNode& node) const {
 
 void ListEntries::renumberFrom(std::size_t index) {
     for (std::size_t i = index; i < _entries.size(); ++i)
-        if (_entries[i].row) _entries[i].row->position = static_cast<int>(i) + 1;
+        if (_entries[i].row) _entries[i].row->_position = static_cast<int>(i) + 1;
 }
 
 void ListEntries::countIn(const ListNode& node, int sign) {
@@ -83,7 +86,7 @@ bool ListEntries::moveByOne(std::size_t index, int direction) {
     std::swap(_entries[index], _entries[other]);
     std::swap(children()[index], children()[other]);
     for (const std::size_t i : {index, other})
-        if (_entries[i].row) _entries[i].row->position = static_cast<int>(i) + 1;
+        if (_entries[i].row) _entries[i].row->_position = static_cast<int>(i) + 1;
     if (_matches) {
         const bool hasIndex = std::binary_search(_filtered.begin(), _filtered.end(), index);
         const bool hasOther = std::binary_search(_filtered.begin(), _filtered.end(), other);
@@ -94,6 +97,24 @@ bool ListEntries::moveByOne(std::size_t index, int direction) {
         }
     }
     return true;
+}
+
+bool ListEntries::tick(std::size_t index, bool ticked) {
+    ListNode& node = *_entries[index].node;
+    if (node.isCompleted() == ticked) return false;
+    if (!ticked) countIn(node, -1);  // counted while it is still ticked
+    node.completed = ticked ? 1 : 0;
+    if (ticked) countIn(node, +1);
+    return true;
+}
+
+void ListEntries::untickAllExcept(const ListNode& keep) {
+    for (std::size_t i = 0; i < _entries.size(); ++i)
+        if (_entries[i].node.get() != &keep) tick(i, false);
+}
+
+bool ListEntries::allTicked() const {
+    return _list->completed.value_or(0) == static_cast<std::int64_t>(_entries.size());
 }
 
 void ListEntries::reorder(const std::vector<std::size_t>& order) {
@@ -143,9 +164,9 @@ std::optional<std::string> ListEntries::fault(bool countTicks) const {
     for (std::size_t i = 0; i < _entries.size(); ++i) {
         const ListEntry& e = _entries[i];
         if (e.node != (*_list->data)[i]) out << "entry " << i + 1 << " is not child " << i + 1 << "; ";
-        if (e.row && e.row->position != static_cast<int>(i) + 1)
-            out << "row " << i + 1 << " numbered " << e.row->position << "; ";
-        if (e.row && e.row->_data != e.node) out << "row " << i + 1 << " shows another node; ";
+        if (e.row && e.row->position() != static_cast<int>(i) + 1)
+            out << "row " << i + 1 << " numbered " << e.row->position() << "; ";
+        if (e.row && e.row->node() != e.node) out << "row " << i + 1 << " shows another node; ";
         done += e.node->isCompleted() ? 1 : 0;
     }
     if (countTicks && done != _list->completed.value_or(0))

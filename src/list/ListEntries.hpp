@@ -26,7 +26,7 @@ struct ListEntry {
 // rows after it.
 class ListEntries {
 public:
-    using RowFactory = std::function<std::shared_ptr<ListViewButton>(const ListNodePtr& node, int position)>;
+    using RowFactory = std::function<std::shared_ptr<ListViewButton>(const ListNodePtr& node)>;
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     ListEntries(ListNodePtr list, RowFactory makeRow);
@@ -53,6 +53,14 @@ public:
     void reorder(const std::vector<std::size_t>& order);
     // A stable sort of the entries (and children) by `before`.
     void sort(const std::function<bool(const ListNode&, const ListNode&)>& before);
+
+    // Ticks (or unticks) the node of entry `index`; the list's count follows. False when the node
+    // already was so.
+    bool tick(std::size_t index, bool ticked);
+    // Unticks every entry but the one of `keep`: a list of single choice holds one tick.
+    void untickAllExcept(const ListNode& keep);
+    // Every entry is ticked, by the list's count.
+    bool allTicked() const;
 
     // Search: only the entries whose node matches are shown, in list order, until cleared. The
     // operations above keep the filter in step (a removed entry leaves it; an inserted one joins

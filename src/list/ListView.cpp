@@ -30,20 +30,21 @@ constexpr GestureEventName kGestureEvents[] = {GestureEventName::onPinchStarted,
 ListView::ListView(ListBrowser& browser, const ListServices& services, const ListNodePtr& node,
                    std::weak_ptr<ListView> parent)
     : _browser(browser),
+      _layout(browser.layout()),
+      _rowParts{browser.layout(), browser.rowGraphics(), browser.functionText(), browser},
+      _surroundings(browser.surroundings()),
       _services(services),
       _data(node ? node : std::make_shared<ListNode>()),
       _parent(std::move(parent)),
-      _buttons(_data, [this](const ListNodePtr& child, int position) {
-          auto row = std::make_shared<ListViewButton>(_browser, _services, child, shared_from_this());
-          row->position = position;
-          return row;
+      _buttons(_data, [this](const ListNodePtr& child) {
+          return std::make_shared<ListViewButton>(_rowParts, _services, child, shared_from_this());
       }) {}
 
 ListView::~ListView() {
-    _services.timers.cancel(_scrollTimer);
+    _services.timers.cancel(_fling.stopTimer());
     _services.timers.cancel(_touch.dragTimer);
-    if (_browser.gesture)
-        for (auto name : kGestureEvents) _browser.gesture->removeEventListener(name, this);
+    if (_browser.gesture())
+        for (auto name : kGestureEvents) _browser.gesture()->removeEventListener(name, this);
 }
 
 void ListView::build() {
@@ -55,9 +56,9 @@ double ListView::clampedStoredScroll(double stored) const {
     // A stored scroll beyond the list's end (an absurd drag, an edited store) would open the list
     // blank every time; it is held to the farthest place the list can rest at.
     if (!std::isfinite(stored) || stored <= 0) return 0;
-    const double S = _browser.size;
+    const double S = _layout.size;
     const double n = static_cast<double>(_buttons.size());
-    const double M = (n - _browser.rows + _browser.totalShare()) * S + _browser.toolsOffset();
+    const double M = (n - _layout.rows + _layout.totalShare()) * S + _layout.toolsOffset();
     return std::min(stored, std::max(0.0, M));
 }
 
@@ -80,8 +81,8 @@ bool ListView::isHoldArmed() const {
 // --- layout ------------------------------------------------------------------------------------
 
 void ListView::update() {
-    const double S = _browser.size;
-    const int R = _browser.rows;
+    const double S = _layout.size;
+    const int R = _layout.rows;
     const bool reordering = isReordering();
     if (!_isAnimating) {
         const long n = static_cast<long>(_buttons.shownSize());
@@ -94,26 +95,26 @@ void ListView::update() {
         ++_passStamp;
         _nextWindow.clear();
         for (long i = first; i <= last; ++i)
-            _buttons.shownRow(static_cast<std::size_t>(i - 1))->windowStamp = _passStamp;
+            _buttons.shownRow(static_cast<std::size_t>(i - 1))->stampWindow(_passStamp);
         for (const auto& row : _activeButtons) {
-            if (row->windowStamp == _passStamp) continue;
+            if (row->windowStamp() == _passStamp) continue;
             row->showGraphics(false);
-            row->alpha = 1;
+            row->fadeTo(1);
         }
         for (long i = first; i <= last; ++i) {
             const RowPtr& row = _buttons.shownRow(static_cast<std::size_t>(i - 1));
             const double target = static_cast<double>(i - 1) * S - _scroll;
-            const bool hadGraphics = row->_showGraphics;
+            const bool hadGraphics = row->hasGraphics();
             if (reordering && hadGraphics)
-                row->y += (target - row->y) / 7;  // a seventh of the way each frame: neighbours glide
+                row->settleAt(row->y() +
+                              (target - row->y()) / 7);  // a seventh of the way each frame: neighbours glide
             else
-                row->y = target;
-            row->startY = row->y;
+                row->settleAt(target);
             if (!hadGraphics) {
                 if (_isEditing)
-                    row->alpha = _browser.surroundings().isKeyboardUp() ? 0.06 : 1;
+                    row->fadeTo(_surroundings.isKeyboardUp() ? 0.06 : 1);
                 else if (row != _activeButton)
-                    row->alpha = 1;
+                    row->fadeTo(1);
             }
             row->showGraphics(true);
             row->update();  // redraws only what changed
@@ -122,31 +123,31 @@ void ListView::update() {
         std::swap(_activeButtons, _nextWindow);
         _nextWindow.clear();
 
-        const double U = (_browser.Hs - _browser.toolsOffset()) / S;
-        const double p = _browser.totalShare();
+        const double U = (_layout.Hs - _layout.toolsOffset()) / S;
+        const double p = _layout.totalShare();
         const double travel = (static_cast<double>(n) - U + p) * S + 1;
-        if (_browser.isActiveView(*this)) _browser.scrollBar->setValue(travel != 0 ? _scroll / travel : 0);
+        if (_browser.isActiveView(*this)) _browser.scrollBar().setValue(travel != 0 ? _scroll / travel : 0);
     }
     _data->scroll = std::max(0.0, _scroll);
-    if (_touch.isMoving) {
-        _speed += (_eventY - _lastScrollY - _speed) / 3;
-        _lastScrollY = _eventY;
-    }
+    if (_touch.isMoving) _fling.sample();
 }
 
 void ListView::placeFunctionRow() {
-    ListViewButtonGraphics& f = *_browser.functionGraphics;
-    const double S = _browser.size;
-    if (!_data->locked && _touch.clickedInsideTop)
-        f.scale = 1;
+    ListViewButtonGraphics& f = *_browser.functionGraphics();
+    const double S = _layout.size;
+    if (!_data->locked && _pull.fromTop())
+        f.foldTo(1);
     else if (!_isEditing)
-        f.scale = 0;
-    if (!_isEditing) f.y = std::min(-_scroll - S, 0.0);
+        f.foldTo(0);
+    if (!_isEditing) {
+        f.y = std::min(-_scroll - S, 0.0);
+        _pull.follow(_scroll, S);
+    }
     f.update();
 }
 
 void ListView::setActive(bool active) {
-    TouchGesture* g = _browser.gesture.get();
+    TouchGesture* g = _browser.gesture();
     if (!g) return;
     if (active && !_active) {
         std::weak_ptr<ListView> weak = weak_from_this();
@@ -170,37 +171,50 @@ void ListView::setActive(bool active) {
     }
 }
 
+void ListView::scrollTo(double value) {
+    _scroll = value;
+    _fling.stop();
+}
+
+void ListView::fling(double pixelsPerFrame) {
+    endScroll();
+    _fling.launch(pixelsPerFrame);
+    beginScroll();
+}
+
+void ListView::beginInsert(bool atTop) {
+    _isAnimating = false;
+    if (atTop) _scroll = 0;
+    _fling.stop();
+}
+
 void ListView::beginScroll() {
-    if (_isScrolling) return;
+    if (_fling.isRunning()) return;
     Timers& timers = _services.timers;
-    timers.cancel(_scrollTimer);
-    _isScrolling = true;
+    timers.cancel(_fling.stopTimer());
     std::weak_ptr<ListView> weak = weak_from_this();
-    _scrollTimer = timers.after(
+    _fling.start(timers.after(
         kFlingStopMs,
         [weak] {
             if (auto v = weak.lock()) v->endScroll();
         },
-        _alive);
+        _alive));
 }
 
 void ListView::endScroll() {
-    if (!_isScrolling) return;
-    _isScrolling = false;
-    _services.timers.cancel(_scrollTimer);
-    _scrollTimer = 0;
+    if (!_fling.isRunning()) return;
+    _services.timers.cancel(_fling.end());
     // The bar is shared: a covered view's fling running out must not hide it under the open list.
-    if (!isReordering() && _browser.isActiveView(*this)) _browser.scrollBar->hide();
+    if (!isReordering() && _browser.isActiveView(*this)) _browser.scrollBar().hide();
 }
 
 void ListView::flingTick() {
     if (_isAnimating || _isEditing) return;
-    const double S = _browser.size;
-    const double T = _browser.toolsOffset();
-    const double p = _browser.totalShare();
-    const double R = _browser.rows;
-    _scroll -= _speed;
-    _speed *= 0.9;
+    const double S = _layout.size;
+    const double T = _layout.toolsOffset();
+    const double p = _layout.totalShare();
+    const double R = _layout.rows;
+    _scroll -= _fling.step();
     if (_scroll < 0) _scroll += (0 - _scroll) * 0.35;
     const double N = static_cast<double>(_buttons.size());
     const double V = R - T / S - p;
@@ -213,13 +227,13 @@ void ListView::flingTick() {
 }
 
 void ListView::applyDragScroll(double fingerY) {
-    const double S = _browser.size;
-    const double R = _browser.rows;
-    const double T = _browser.toolsOffset();
-    const double E = _browser.editOffset();
-    const double p = _browser.totalShare();
+    const double S = _layout.size;
+    const double R = _layout.rows;
+    const double T = _layout.toolsOffset();
+    const double E = _layout.editOffset();
+    const double p = _layout.totalShare();
     const double target = _touch.startScroll - (fingerY - _touch.startY);
-    _eventY = fingerY;
+    _fling.follow(fingerY);
     const double N = static_cast<double>(_buttons.size());
     const double M = (N - R + p) * S + T;
     if (target < 0)
@@ -234,12 +248,12 @@ void ListView::applyDragScroll(double fingerY) {
 
 void ListView::toFront() {
     for (const auto& row : _activeButtons)
-        if (row->_showGraphics) row->_graphics->toFront();
-    _browser.surroundings().toolsFront();
+        if (row->hasGraphics()) row->graphics()->toFront();
+    _surroundings.toolsFront();
 }
 
 double ListView::getContentHeight() const {
-    return static_cast<double>(_activeButtons.size()) * _scale * _browser.size;
+    return static_cast<double>(_activeButtons.size()) * _scale * _layout.size;
 }
 
 void ListView::releaseWindow() {
@@ -262,9 +276,9 @@ void ListView::removeSelf() {
 
 bool ListView::isInside(const ListViewButton& row, double x, double yy) const {
     (void)x;
-    const double T = _browser.toolsOffset();
-    const double top = row.y + T + _browser.editOffset();
-    return top < yy && yy < top + _browser.size && yy > T;
+    const double T = _layout.toolsOffset();
+    const double top = row.y() + T + _layout.editOffset();
+    return top < yy && yy < top + _layout.size && yy > T;
 }
 
 void ListView::eventTouch(const GestureEvent& e) {
@@ -288,21 +302,21 @@ void ListView::disarmHold() {
 }
 
 void ListView::touchBegan(const GestureEvent& e) {
-    const double S = _browser.size;
-    const double T = _browser.toolsOffset();
+    const double S = _layout.size;
+    const double T = _layout.toolsOffset();
     ListHandOvers& handOvers = _browser.handOvers();
-    _touch.clickedInsideTop = e.y < S + T;
+    _pull.arm(e.y < S + T);
     _touch.lastY = e.y;
     if (isReordering()) handOvers.dropReorder(*this);
 
-    ListViewButtonGraphics& f = *_browser.functionGraphics;
+    ListViewButtonGraphics& f = *_browser.functionGraphics();
     f.updateData(_data);
     if (_data->locked) {
         f.isVisible = false;
         f.alpha = 0;
     } else {
         f.alpha = 1;
-        f.scale = 0;
+        f.foldTo(0);
         f.y = -S;
     }
 
@@ -317,13 +331,12 @@ void ListView::touchBegan(const GestureEvent& e) {
     for (const auto& row : _activeButtons) {
         if (isInside(*row, e.x, e.y)) {
             _activeButton = row;
-            _browser.surroundings().toolsFlipBackSortMenu();
+            _surroundings.toolsFlipBackSortMenu();
         }
     }
 
     disarmHold();
-    if (!_data->locked && !_buttons.isFiltered() && !_browser.surroundings().isSearchFieldOpen() &&
-        !_isAnimating) {
+    if (!_data->locked && !_buttons.isFiltered() && !_surroundings.isSearchFieldOpen() && !_isAnimating) {
         std::weak_ptr<ListView> weak = weak_from_this();
         _touch.dragTimer = _services.timers.after(
             kHoldMs,
@@ -349,11 +362,11 @@ void ListView::touchBegan(const GestureEvent& e) {
     fake->data.emplace();
     f.updateData(fake);
 
-    if (_touch.clickedInsideTop && !_data->locked) {
+    if (_pull.fromTop() && !_data->locked) {
         f.isVisible = true;
         f.alpha = 1;
         f.toBack();
-        _browser.functionGraphics2->toBack();
+        _browser.functionGraphics2()->toBack();
     } else if (!_isEditing) {
         f.isVisible = false;
         f.alpha = 0;
@@ -377,14 +390,15 @@ void ListView::touchMoved(const GestureEvent& e) {
     if (_touch.isRemoving) handOvers.beginRemove(*this, e.x - _touch.startX);
     if (!reordering && std::fabs(e.y - _touch.startY) > kScrollThreshold && !_touch.isRemoving &&
         !_touch.isMoving) {
-        ListViewButtonGraphics& f = *_browser.functionGraphics;
+        ListViewButtonGraphics& f = *_browser.functionGraphics();
         if (_activeButton) f.alpha = 1;
         f.y = 0;
+        _pull.arm(_pull.fromTop());
         _touch.isMoving = true;
         _touch.startY = e.y;
-        _lastScrollY = _eventY = e.y;
-        const double U = (_browser.Hs - _browser.toolsOffset()) / _browser.size;
-        if (U < static_cast<double>(_buttons.shownSize())) _browser.scrollBar->show();
+        _fling.grab(e.y);
+        const double U = (_layout.Hs - _layout.toolsOffset()) / _layout.size;
+        if (U < static_cast<double>(_buttons.shownSize())) _browser.scrollBar().show();
         disarmHold();
     }
     if (_touch.isMoving) applyDragScroll(e.y);
@@ -393,8 +407,8 @@ void ListView::touchMoved(const GestureEvent& e) {
 void ListView::touchEnded(const GestureEvent& e) {
     ListHandOvers& handOvers = _browser.handOvers();
     const bool reordering = isReordering();
-    if (!reordering && !_buttons.isFiltered() && !_browser.surroundings().isSearchFieldOpen() &&
-        _touch.clickedInsideTop && e.y >= 0 && _touch.isMoving && _browser.functionGraphics->isVisible)
+    if (!reordering && !_buttons.isFiltered() && !_surroundings.isSearchFieldOpen() && isPulledToCreate() &&
+        e.y >= 0 && _touch.isMoving && _browser.functionGraphics()->isVisible)
         handOvers.animateThenCreate(*this);
     beginScroll();
     disarmHold();
@@ -417,9 +431,9 @@ void ListView::tap(double x, double yy) {
         }
     }
     if (!row) return;
-    if (auto b = _browser.surroundings().cornerButtonBounds(); b && x > b->xMin && yy < b->yMax) return;
+    if (auto b = _surroundings.cornerButtonBounds(); b && x > b->xMin && yy < b->yMax) return;
     auto self = shared_from_this();  // the tap may open or close lists
-    ListNode& node = *row->_data;
+    ListNode& node = *row->node();
     if (!node.isCheckbox()) {
         if (row == _activeButton) expand(row);
         return;
@@ -430,7 +444,7 @@ void ListView::tap(double x, double yy) {
         handled = handOvers.openCalculator(*this, *row, x, yy);
     if (!handled) {
         if (!(_data->single && node.isCompleted())) row->complete();
-        dispatchEvent(ListViewEvent::onClick, {.data = row->_data});
+        dispatchEvent(ListViewEvent::onClick, {.data = row->node()});
         if (_data->onClick) _data->onClick(*row);
     }
     if (_data->single) uncompleteAllExcept(*row);
@@ -439,20 +453,23 @@ void ListView::tap(double x, double yy) {
 void ListView::uncompleteAllExcept(const ListViewButton& keep) {
     const auto window = _activeButtons;  // toggling redraws rows, never reshapes the window
     for (const auto& row : window)
-        if (row.get() != &keep && row->_data->isCompleted()) row->complete();
-    if (_data->data)
-        for (const auto& child : *_data->data)
-            if (child != keep._data) child->completed = 0;
+        if (row.get() != &keep && row->node()->isCompleted()) row->complete();
+    _buttons.untickAllExcept(*keep.node());
+}
+
+bool ListView::tick(const ListViewButton& row, bool ticked) {
+    std::size_t index = static_cast<std::size_t>(row.position() - 1);
+    if (index >= _buttons.size() || _buttons[index].node != row.node()) index = _buttons.indexOf(*row.node());
+    if (index == ListEntries::npos) return false;
+    _buttons.tick(index, ticked);
+    return true;
 }
 
 void ListView::animateComplete() {
     const double n = static_cast<double>(_activeButtons.size());
     for (std::size_t i = 0; i < _activeButtons.size(); ++i)
         _activeButtons[i]->mouseOver((ListBrowser::_animationTime / 1.5) * static_cast<double>(i) / n);
-    // The three "finished" sounds take turns, one list after another.
-    constexpr SoundName kFinished[] = {SoundName::finished_1, SoundName::finished_2, SoundName::finished_3};
-    _services.sounds.playSound(kFinished[static_cast<std::size_t>(_browser._finishCounter % 3)]);
-    ++_browser._finishCounter;
+    _services.sounds.playSound(_browser.nextFinishedSound());
 }
 
 // --- opening and closing -----------------------------------------------------------------------
@@ -465,14 +482,14 @@ void ListView::onAnimate() {
         for (std::size_t k = 0; k < n; ++k) {
             const double i = static_cast<double>(k + 1);
             const double nn = static_cast<double>(n);
-            rows[k]->scale =
-                n > 1 ? std::clamp((_scale - (1 - 1 / nn) * (nn - i) / (nn - 1)) * nn, 0.0, 1.0) : _scale;
+            rows[k]->foldTo(n > 1 ? std::clamp((_scale - (1 - 1 / nn) * (nn - i) / (nn - 1)) * nn, 0.0, 1.0)
+                                  : _scale);
         }
     }
     if (!isInsertingByPinch()) {
         for (std::size_t k = 0; k < n; ++k)
-            rows[k]->y =
-                k == 0 ? _offsetY + rows[0]->startY : rows[k - 1]->y + rows[k - 1]->getContentHeight();
+            rows[k]->stackAt(k == 0 ? _offsetY + rows[0]->startY()
+                                    : rows[k - 1]->y() + rows[k - 1]->getContentHeight());
     }
     for (const auto& row : rows) {
         row->updatePosition();
@@ -490,19 +507,19 @@ std::function<void()> ListView::foldLayoutStep() {
 void ListView::maximize() {
     TimeWarp& tw = _services.timeWarp;
     _browser.setActiveView(shared_from_this());
-    _browser.surroundings().toolsUpdate();
-    _speed = 0;
+    _surroundings.toolsUpdate();
+    _fling.stop();
     _isAnimating = false;
     update();
     _isAnimating = true;
     if (!_activeButtons.empty()) {
         const auto& first = _activeButtons.front();
-        const double s = first->startY;
-        first->startY = 0;
-        tw.to(first, {{&ListViewButton::startY, s}},
+        const double s = first->startY();
+        first->restAt(0);
+        tw.to(first, {{ListViewButton::restValue(), s}},
               TweenSettings{.time = 140, .delay = 140, .transition = ListBrowser::listEasing});
     }
-    for (const auto& row : _activeButtons) row->scale = 0;
+    for (const auto& row : _activeButtons) row->foldTo(0);
     tw.removeTweens(*this);
     std::weak_ptr<ListView> weak = weak_from_this();
     TweenSettings unfold{.time = ListBrowser::_animationTime, .transition = ListBrowser::listEasing};
@@ -524,8 +541,8 @@ void ListView::finishUnfold() {
 void ListView::expand(const RowPtr& row) {
     if (!_listView.expired() || !row) return;
     TimeWarp& tw = _services.timeWarp;
-    _browser.surroundings().toolsGotoStart(false);
-    _speed = 0;
+    _surroundings.toolsGotoStart(false);
+    _fling.stop();
     setActive(false);
     _isAnimating = false;
     update();
@@ -533,11 +550,11 @@ void ListView::expand(const RowPtr& row) {
     _isAnimating = true;
     for (const auto& r : _activeButtons) {
         tw.removeTweens(*r);
-        tw.to(r, {{&ListViewButton::alpha, 0}},
+        tw.to(r, {{ListViewButton::alphaValue(), 0}},
               TweenSettings{.time = 0.9 * ListBrowser::_animationTime, .transition = Easing::InOutSine});
     }
     _y = _offsetY;
-    const double rowY = row->y;
+    const double rowY = row->y();
     _listView = row->open();
     tw.removeTweens(*this);
     std::weak_ptr<ListView> weak = weak_from_this();
@@ -546,7 +563,7 @@ void ListView::expand(const RowPtr& row) {
     slide.onComplete = [weak] {
         if (auto v = weak.lock()) v->finishOpen();
     };
-    tw.to(shared_from_this(), {{offsetValue(), _offsetY - rowY - _browser.size}}, std::move(slide));
+    tw.to(shared_from_this(), {{offsetValue(), _offsetY - rowY - _layout.size}}, std::move(slide));
 }
 
 void ListView::finishOpen() {
@@ -560,17 +577,17 @@ std::vector<TweenPtr> ListView::contract() {
     auto child = _listView.lock();
     if (!child || !_button) return tweens;
     TimeWarp& tw = _services.timeWarp;
-    _browser.functionGraphics->isVisible = false;
-    _browser.surroundings().toolsGotoStart(false);
-    _speed = 0;
+    _browser.functionGraphics()->isVisible = false;
+    _surroundings.toolsGotoStart(false);
+    _fling.stop();
     setActive(false);
     _isAnimating = false;
     update();
     _isAnimating = true;
     for (const auto& r : _activeButtons) {
         tw.removeTweens(*r);
-        r->alpha = 0;
-        tweens.push_back(tw.to(r, {{&ListViewButton::alpha, 1}},
+        r->fadeTo(0);
+        tweens.push_back(tw.to(r, {{ListViewButton::alphaValue(), 1}},
                                TweenSettings{.time = 140, .transition = Easing::InSine}));
     }
     tw.removeTweens(*this);
@@ -591,16 +608,16 @@ std::vector<TweenPtr> ListView::minimize() {
     TimeWarp& tw = _services.timeWarp;
     _isMinimizing = true;
     _isAnimating = true;
-    _speed = 0;
+    _fling.stop();
     for (const auto& row : _activeButtons) {
-        row->scale = 1;
+        row->foldTo(1);
         row->update();
     }
     _scale = 1;
     tw.removeTweens(*this);
     if (!_activeButtons.empty())
         tweens.push_back(tw.to(
-            _activeButtons.front(), {{&ListViewButton::startY, 0}},
+            _activeButtons.front(), {{ListViewButton::restValue(), 0}},
             TweenSettings{.time = ListBrowser::_animationTime / 4, .transition = ListBrowser::listEasing}));
     std::weak_ptr<ListView> weak = weak_from_this();
     TweenSettings fold{.time = ListBrowser::_animationTime, .transition = ListBrowser::listEasing};
@@ -615,7 +632,7 @@ std::vector<TweenPtr> ListView::minimize() {
     };
     tweens.push_back(tw.to(shared_from_this(), {{foldValue(), 0}}, std::move(fold)));
     tweens.push_back(
-        tw.to(_browser.functionGraphics2, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200}));
+        tw.to(_browser.functionGraphics2(), {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200}));
     return tweens;
 }
 
@@ -633,30 +650,20 @@ void ListView::finishClose() {
         _button.reset();
     }
     _browser.setActiveView(self);
-    _browser.surroundings().toolsUpdate();
-    if (_buttons.isFiltered()) _browser.surroundings().toolsOpenSearchView();
+    _surroundings.toolsUpdate();
+    if (_buttons.isFiltered()) _surroundings.toolsOpenSearchView();
 }
 
 // --- two fingers -------------------------------------------------------------------------------
 
-namespace {
-// Puts a scrubbed tween at a time point of the close, measured from the start of its span.
-void scrubTo(Tween& t, double timePoint) {
-    const double span = t.time + t.startDelay;
-    t.setValue(span > 0 ? timePoint / span : 1);
-}
-}  // namespace
-
 void ListView::onPinchStarted(const GestureEvent& e) {
-    if (_browser.gesture->pinchMode() != PinchMode::pinch) {
+    if (_browser.gesture()->pinchMode() != PinchMode::pinch) {
         _browser.handOvers().pinchInsertStarted(*this, e);
         return;
     }
     auto p = parentView();
     if (!_browser.isActiveView(*this) || !p) return;
-    _isPinching = true;
-    _tweens = p->contract();
-    for (const auto& t : _tweens) t->custom = true;
+    _pinchClose.begin(p->contract());
 }
 
 void ListView::onPinchChanged(const GestureEvent& e) {
@@ -664,9 +671,8 @@ void ListView::onPinchChanged(const GestureEvent& e) {
         _browser.handOvers().pinchInsertChanged(*this, e);
         return;
     }
-    if (!_isPinching) return;
-    const double timePoint = 2 * (1 - e.value) * ListBrowser::_animationTime;
-    for (const auto& t : _tweens) scrubTo(*t, timePoint);
+    if (!_pinchClose.isRunning()) return;
+    _pinchClose.scrub(e.value, ListBrowser::_animationTime);
 }
 
 void ListView::onPinchEnded(const GestureEvent& e) {
@@ -674,13 +680,12 @@ void ListView::onPinchEnded(const GestureEvent& e) {
         _browser.handOvers().pinchInsertEnded(*this, e);
         return;
     }
-    if (!_isPinching) return;
+    if (!_pinchClose.isRunning()) return;
     auto self = shared_from_this();
     setActive(false);
-    _isPinching = false;
+    _pinchClose.lift();
     if (e.value < 0.8) {
-        for (const auto& t : _tweens) t->custom = false;
-        _tweens.clear();
+        _pinchClose.release();
         return;
     }
     // Abandoned: run the close back to its start, then stand fully open again.
@@ -693,15 +698,12 @@ void ListView::onPinchEnded(const GestureEvent& e) {
     _services.timeWarp.during(shared_from_this(), std::move(back), [weak, from](double progress) {
         auto v = weak.lock();
         if (!v) return;
-        const double value = from + (1 - from) * progress;
-        const double timePoint = 2 * (1 - value) * ListBrowser::_animationTime;
-        for (const auto& t : v->_tweens) scrubTo(*t, timePoint);
+        v->_pinchClose.scrub(from + (1 - from) * progress, ListBrowser::_animationTime);
     });
 }
 
 void ListView::finishAbandonedClose() {
-    for (const auto& t : _tweens) _services.timeWarp.cancel(t);
-    _tweens.clear();
+    _pinchClose.cancel(_services.timeWarp);
     _scale = 1;
     onAnimate();
     setActive(true);

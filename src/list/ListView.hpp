@@ -7,14 +7,18 @@
 #include "foundation/EventDispatcher.hpp"
 #include "foundation/TimeWarp.hpp"
 #include "list/GestureEvent.hpp"
+#include "list/GestureStates.hpp"
 #include "list/ListEntries.hpp"
 #include "list/ListServices.hpp"
+#include "list/ListViewButton.hpp"
 #include "platform/time/Timers.hpp"
 #include "shell/model/ListNode.hpp"
 
 namespace quillet {
 
 class ListBrowser;
+class ListLayout;
+class ListSurroundings;
 class ListViewButton;
 
 // What a list view announces: a check-box row was tapped; a fold ended.
@@ -59,7 +63,10 @@ public:
     const std::vector<RowPtr>& windowRows() const { return _activeButtons; }
     // The row under the finger when the current touch began, if any.
     const RowPtr& touchedRow() const { return _activeButton; }
-    void setTouchedRow(RowPtr row) { _activeButton = std::move(row); }
+    // An edit that left its row empty hands it on as though touched: the removal takes the
+    // touched row, and lets it go once it is gone.
+    void markTouched(RowPtr row) { _activeButton = std::move(row); }
+    void clearTouched() { _activeButton.reset(); }
     std::shared_ptr<ListView> parentView() const { return _parent.lock(); }
     std::shared_ptr<ListView> openChild() const { return _listView.lock(); }
     // The row of this view whose list is open below it, while one is.
@@ -71,32 +78,45 @@ public:
     void flingTick();
 
     double scroll() const { return _scroll; }
-    void setScroll(double value) { _scroll = value; }
-    double speed() const { return _speed; }
-    void setSpeed(double pixelsPerFrame) { _speed = pixelsPerFrame; }
+    // Puts the scroll at `value` and stops the fling; the next layout pass follows.
+    void scrollTo(double value);
+    double speed() const { return _fling.speed(); }
+    // Runs on at the speed (pixels per frame, positive downwards) as after a lift.
+    void fling(double pixelsPerFrame);
     void beginScroll();
     void endScroll();
-    bool isScrolling() const { return _isScrolling; }
+    bool isScrolling() const { return _fling.isRunning(); }
 
     bool isActive() const { return _active; }
     void setActive(bool active);
+    // While an animation of another component moves the rows, the layout pass and the fling
+    // leave them where it puts them.
     bool isAnimating() const { return _isAnimating; }
-    void setAnimating(bool animating) { _isAnimating = animating; }
+    void freezeLayout() { _isAnimating = true; }
+    void thawLayout() { _isAnimating = false; }
+    // A new row goes into the entries: the layout takes over again, the fling stops, and a row
+    // made at the top brings the scroll back to the top.
+    void beginInsert(bool atTop);
+    // The text entry edits a row of this view: the function row and the fling stay put, and rows
+    // entering the window are dimmed while the keyboard is up.
     bool isEditing() const { return _isEditing; }
-    void setEditing(bool editing) { _isEditing = editing; }
+    void beginEdit() { _isEditing = true; }
+    void endEdit() { _isEditing = false; }
     bool isMinimizing() const { return _isMinimizing; }
-    bool isPinching() const { return _isPinching; }
+    bool isPinching() const { return _pinchClose.isRunning(); }
     // Touch state: a vertical drag scrolls; a sideways swipe of the touched row runs; the touch
     // began in the top band (where pulling down creates); the press-and-hold timer is armed.
     bool isMoving() const { return _touch.isMoving; }
     bool isSwiping() const { return _touch.isRemoving; }
-    bool touchBeganInTop() const { return _touch.clickedInsideTop; }
+    bool touchBeganInTop() const { return _pull.fromTop(); }
+    // The list is pulled down by a full row: let go now, a row is made at the top.
+    bool isPulledToCreate() const { return _pull.fromTop() && _pull.reached(); }
     bool isHoldArmed() const;
 
     double foldScale() const { return _scale; }
     double offsetY() const { return _offsetY; }
-    // The row a list opened from places the list below itself.
-    void setOffsetY(double y) { _offsetY = y; }
+    // The row a list opened from places the list below itself, at the row's bottom edge.
+    void hangBelow(double rowBottom) { _offsetY = rowBottom; }
 
     void toFront();
     double getContentHeight() const;
@@ -107,6 +127,8 @@ public:
     // Touches from the gesture recogniser.
     void eventTouch(const GestureEvent& e);
     bool isInside(const ListViewButton& row, double x, double y) const;
+    // Ticks or unticks the row's entry; false when the row is not one of this view's entries.
+    bool tick(const ListViewButton& row, bool ticked);
     void uncompleteAllExcept(const ListViewButton& row);
     void animateComplete();
 
@@ -124,10 +146,9 @@ private:
     // The state of one touch in this view, from its beginning to its end.
     struct TouchState {
         double startX = 0, startY = 0, startScroll = 0, lastY = 0;
-        bool isMoving = false;          // a vertical drag scrolls the view
-        bool isRemoving = false;        // a sideways swipe of the touched row runs
-        bool clickedInsideTop = false;  // the touch began in the top row band
-        Timers::Id dragTimer = 0;       // press-and-hold
+        bool isMoving = false;     // a vertical drag scrolls the view
+        bool isRemoving = false;   // a sideways swipe of the touched row runs
+        Timers::Id dragTimer = 0;  // press-and-hold
     };
 
     // The fold layout as a tween step; it does nothing once the view is gone.
@@ -148,6 +169,9 @@ private:
     bool isInsertingByPinch() const;
 
     ListBrowser& _browser;
+    const ListLayout& _layout;
+    RowParts _rowParts;  // what the view's rows stand on
+    ListSurroundings& _surroundings;
     const ListServices& _services;
     ListNodePtr _data;
     std::weak_ptr<ListView> _parent;
@@ -156,23 +180,20 @@ private:
     RowPtr _activeButton;
 
     double _scroll = 0;
-    double _speed = 0;  // pixels per frame, positive while the finger moves down
-    double _lastScrollY = 0, _eventY = 0;
     double _scale = 0;  // how far the view is unfolded
     double _offsetY = 0, _y = 0;
 
     std::weak_ptr<ListView> _listView;  // the list opened from this view
     RowPtr _button;                     // the row of this view whose list is open below it
-    std::vector<TweenPtr> _tweens;      // the close a pinch is scrubbing
 
     TouchState _touch;
+    Fling _fling;
+    PullToCreate _pull;
+    PinchClose _pinchClose;
     bool _active = false;
     bool _isAnimating = false;
     bool _isEditing = false;
     bool _isMinimizing = false;
-    bool _isScrolling = false;
-    bool _isPinching = false;
-    Timers::Id _scrollTimer = 0;
 
     std::vector<RowPtr> _nextWindow;  // reused by every layout pass
     std::uint64_t _passStamp = 0;

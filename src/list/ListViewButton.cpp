@@ -2,7 +2,7 @@
 
 #include "colour/Palette.hpp"
 #include "colour/PieChart.hpp"
-#include "list/ListBrowser.hpp"
+#include "list/ListLayout.hpp"
 #include "list/ListView.hpp"
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/NumberScan.hpp"
@@ -13,12 +13,9 @@
 
 namespace quillet {
 
-ListViewButton::ListViewButton(ListBrowser& browser, const ListServices& services, const ListNodePtr& node,
+ListViewButton::ListViewButton(const RowParts& parts, const ListServices& services, const ListNodePtr& node,
                                const std::shared_ptr<ListView>& owner)
-    : parent(owner),
-      _data(node ? node : std::make_shared<ListNode>()),
-      _browser(browser),
-      _services(services) {
+    : _parent(owner), _data(node ? node : std::make_shared<ListNode>()), _parts(parts), _services(services) {
     ListNode& n = *_data;
     if (!n.color) n.color = _services.palette.lastColor();
     if (owner && !owner->showsAllLists()) n.color = owner->node()->color;
@@ -27,13 +24,13 @@ ListViewButton::ListViewButton(ListBrowser& browser, const ListServices& service
 }
 
 ListViewButton::~ListViewButton() {
-    if (_graphics) _browser.rowGraphics.giveBack(*_graphics);
+    if (_graphics) _parts.pool.giveBack(*_graphics);
 }
 
 void ListViewButton::showGraphics(bool show) {
     if (show) {
         if (!_showGraphics) {
-            _graphics = _browser.rowGraphics.lend();
+            _graphics = _parts.pool.lend();
             if (_graphics) {
                 _graphics->isVisible = false;
                 _graphics->updateData(_fakeData ? _fakeData->node : _data);
@@ -43,7 +40,7 @@ void ListViewButton::showGraphics(bool show) {
         }
         updatePosition();
     } else if (_showGraphics) {
-        _browser.rowGraphics.giveBack(*_graphics);
+        _parts.pool.giveBack(*_graphics);
         _graphics.reset();
         _showGraphics = false;
     }
@@ -51,30 +48,30 @@ void ListViewButton::showGraphics(bool show) {
 
 void ListViewButton::updatePosition() {
     if (!_showGraphics) return;
-    _graphics->y = y - _browser.size * (1 - scale);
-    _graphics->x = x;
+    _graphics->y = _y - _parts.layout.size * (1 - _scale);
+    _graphics->x = _x;
 }
 
 void ListViewButton::update() {
     if (_showGraphics) {
         ListViewButtonGraphics& g = *_graphics;
-        g.scale = scale;
-        g.setChecksCovered(checksCovered);
+        g.foldTo(_scale);
+        g.setChecksCovered(_checksCovered);
         if (_fakeData) {
             g.alpha = _fakeData->hasAlpha ? 0 : 1;
-            g._completed = static_cast<double>(_fakeData->node->completed.value_or(0));
+            g.showCompleted(static_cast<double>(_fakeData->node->completed.value_or(0)));
         } else {
-            g.alpha = alpha;
-            g._completed = static_cast<double>(_data->completed.value_or(0));
+            g.alpha = _alpha;
+            g.showCompleted(static_cast<double>(_data->completed.value_or(0)));
         }
         g.isVisible = true;
         g.update();
     }
-    if (_list) _list->setOffsetY(y + _browser.size * scale);
+    if (_list) _list->hangBelow(_y + _parts.layout.size * _scale);
 }
 
 double ListViewButton::getContentHeight() const {
-    return scale * _browser.size + (_list ? _list->getContentHeight() : 0);
+    return _scale * _parts.layout.size + (_list ? _list->getContentHeight() : 0);
 }
 
 void ListViewButton::complete() {
@@ -83,21 +80,20 @@ void ListViewButton::complete() {
     const double elapsed = std::max(1.0, _services.clock.now());
     n.completedDate = 1.0 / elapsed;
     auto view = owner();
-    ListNode* list = view ? view->node().get() : nullptr;
-    if (!n.isCompleted()) {
-        n.completed = 1;
+    const bool ticking = !n.isCompleted();
+    // The tick goes through the entries, which keep the list's count of ticks.
+    const auto tick = [&] {
+        if (!view || !view->tick(*this, ticking)) n.completed = ticking ? 1 : 0;
+    };
+    if (ticking) {
+        tick();
         if (n.timer && n.id) _services.itemTimers.removeTimer(*n.id);
         _services.sounds.playSound(SoundName::remove, {.pitch = 3 + 0.6 * _services.random.next()});
-        if (list) {
-            list->completed = list->completed.value_or(0) + 1;
-            if (*list->completed == static_cast<std::int64_t>(list->childCount()) && !list->locked)
-                view->animateComplete();
-        }
+        if (view && view->entries().allTicked() && !view->node()->locked) view->animateComplete();
     } else {
         if (n.timer && n.id) _services.itemTimers.addTimer(*n.id, *n.timer, n);
         _services.sounds.playSound(SoundName::remove, {.pitch = 2});
-        n.completed = 0;
-        if (list) list->completed = list->completed.value_or(0) - 1;
+        tick();
     }
     if (_showGraphics) _graphics->animateToValue(static_cast<double>(*n.completed));
     // The total sum bar recomputes here once it exists.
@@ -106,8 +102,8 @@ void ListViewButton::complete() {
 std::shared_ptr<ListView> ListViewButton::open() {
     _services.sounds.playSound(SoundName::click, {.pitch = 8});
     _services.sounds.playSound(SoundName::remove, {.pitch = 1.2});
-    if (_data->color) _browser.setColor(*_data->color);
-    _list = _browser.createView(_data, shared_from_this());
+    if (_data->color) _parts.opening.setColor(*_data->color);
+    _list = _parts.opening.createView(_data, shared_from_this());
     mouseOver();
     if (auto view = owner()) view->toFront();
     return _list;
@@ -121,7 +117,7 @@ std::vector<TweenPtr> ListViewButton::close() {
         view && view->node()->color ? view->node()->color : std::optional<int>(Palette::kNeutral);
     std::vector<TweenPtr> tweens;
     if (_list) tweens = _list->minimize();
-    tweens.insert(tweens.begin(), _browser.setColor(target));
+    tweens.insert(tweens.begin(), _parts.opening.setColor(target));
     return tweens;
 }
 
@@ -138,7 +134,7 @@ void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::fun
     _flipComplete = std::move(onComplete);
     _fakeData = std::move(fake);
     if (_showGraphics) _graphics->updateData(_fakeData ? _fakeData->node : _data);
-    const double y0 = y;
+    const double y0 = _y;
     if (_showGraphics) {
         _graphics->endMouseOver();
         tw.removeTweens(*_graphics);
@@ -146,22 +142,22 @@ void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::fun
     tw.removeTweens(*this);
     auto self = shared_from_this();
     std::weak_ptr<ListViewButton> weak = self;
-    const double S = _browser.size;
+    const double S = _parts.layout.size;
 
     TweenSettings shrink{.time = 80, .delay = delay, .transition = Easing::InSine};
     shrink.onComplete = [weak] {
         if (auto r = weak.lock()) r->switchToRealData();
     };
-    tw.to(self, {{&ListViewButton::scale, 0}}, std::move(shrink));
+    tw.to(self, {{foldValue(), 0}}, std::move(shrink));
     TweenSettings down{.time = 80, .delay = delay, .transition = Easing::InSine};
     down.onComplete = [weak, onHalfWay = std::move(onHalfWay)] {
         auto r = weak.lock();
         if (r && onHalfWay) onHalfWay(*r);
     };
-    tw.to(self, {{&ListViewButton::y, y0 + S / 2}}, std::move(down));
-    tw.to(self, {{&ListViewButton::scale, 1}},
+    tw.to(self, {{yValue(), y0 + S / 2}}, std::move(down));
+    tw.to(self, {{foldValue(), 1}},
           TweenSettings{.time = 80, .delay = 80 + delay, .transition = Easing::OutSine});
-    tw.to(self, {{&ListViewButton::y, y0}},
+    tw.to(self, {{yValue(), y0}},
           TweenSettings{.time = 80, .delay = 80 + delay, .transition = Easing::OutSine});
     TweenSettings drive{.time = 160 + delay};
     drive.onUpdate = [weak] {
@@ -178,17 +174,17 @@ void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::fun
         }
     };
     tw.during(self, std::move(drive));
-    flipDelay = delay;
+    _flipDelay = delay;
     updatePosition();
     update();
 }
 
 void ListViewButton::switchToRealData() {
     if (_showGraphics) {
-        _graphics->text->isVisible = true;
+        _graphics->showText();
         _graphics->isVisible = true;
     }
-    _services.sounds.playSound(SoundName::flip, {.pitch = 1 + flipDelay / 500});
+    _services.sounds.playSound(SoundName::flip, {.pitch = 1 + _flipDelay / 500});
     _fakeData.reset();
     if (_showGraphics) _graphics->updateData(_data);
 }
@@ -211,7 +207,7 @@ void ListViewButton::updateText() {
 
 void ListViewButton::updateData() {
     auto view = owner();
-    if (view && !view->showsAllLists()) updateNumberData(_browser, _services, *_data);
+    if (view && !view->showsAllLists()) updateNumberData(_parts.layout, _parts.measure, _services, *_data);
     updateParentNumber();
     if (_showGraphics) _graphics->updateData(_data);
 }
@@ -222,7 +218,17 @@ std::string& ListViewButton::text() {
 }
 
 TextObject* ListViewButton::drawnText() {
-    return _showGraphics ? _graphics->text.get() : nullptr;
+    return _showGraphics ? _graphics->text().get() : nullptr;
+}
+
+void ListViewButton::restoreText(const std::string& text) {
+    _data->text = text;
+    updateData();
+}
+
+void ListViewButton::recolour(int colorIndex) {
+    _data->color = colorIndex;
+    updateData();
 }
 
 BandShades ListViewButton::bandBehindText() const {

@@ -14,14 +14,16 @@
 
 namespace quillet {
 
-class ListBrowser;
+class ListLayout;
 
 // One drawn row: a band of the row height shaded from its list's colour, the text on the left
 // and a check box (items) or a count (lists) on the right. Built at start-up and lent to rows
 // while they are on screen; redraws only the layers whose input changed.
 class ListViewButtonGraphics : public Group {
 public:
-    ListViewButtonGraphics(ListBrowser& browser, const ListServices& services, const ListNodePtr& node);
+    // Drawn in `font` to the layout's row size and screen width.
+    ListViewButtonGraphics(const ListLayout& layout, const std::string& font, const ListServices& services,
+                           const ListNodePtr& node);
 
     void updateData(const ListNodePtr& node);
     void setText(const std::string& text);
@@ -34,17 +36,19 @@ public:
     // The band as it is seen now, the overlay over the base band, at the row's top and bottom.
     BandShades band() const;
 
-    ListNodePtr data;
-    std::optional<NodeKind> type;  // of the node shown; none for a plain node
-    double scale = 1;              // fold, set by the row
-    double _completed = 0;         // completion passed by the row
-    double _mouseOverAlpha = 0;
-    bool _isAnimating = false;
-    bool popped = false;  // used by the gap row of a pinch insert
+    // The layers, for readers.
+    const TextObjectPtr& text() const { return _text; }
+    const RectShapePtr& background() const { return _background; }
+    const RectShapePtr& overlay() const { return _overlay; }
+    const TextObjectPtr& information() const { return _information; }
+    const ImageObjectPtr& emptyCheck() const { return _emptyCheck; }
+    const ImageObjectPtr& filledCheck() const { return _filledCheck; }
 
-    RectShapePtr flash, background, overlay, shade, lowerLine, upperLine;
-    TextObjectPtr text, information;
-    ImageObjectPtr emptyCheck, filledCheck;
+    // The fold the row has reached and the completion it shows; `update` draws them.
+    void foldTo(double scale) { _scale = scale; }
+    void showCompleted(double completed) { _completed = completed; }
+    // The text shows again after a flip's first half hid the row.
+    void showText() { _text->isVisible = true; }
 
 private:
     void fillGradients(int colorIndex);
@@ -54,7 +58,17 @@ private:
     void placeInformation();
     std::weak_ptr<ListViewButtonGraphics> weakSelf();
 
-    ListBrowser& _browser;
+    ListNodePtr _data;
+    std::optional<NodeKind> _type;  // of the node shown; none for a plain node
+    double _scale = 1;              // fold, set by the row
+    double _completed = 0;          // completion passed by the row
+    double _mouseOverAlpha = 0;
+    bool _isAnimating = false;
+    RectShapePtr _flash, _background, _overlay, _shade, _lowerLine, _upperLine;
+    TextObjectPtr _text, _information;
+    ImageObjectPtr _emptyCheck, _filledCheck;
+
+    const ListLayout& _layout;
     const ListServices& _services;
     std::function<void()> _handler;
     double _checkScale = 1;

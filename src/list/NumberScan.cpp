@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "list/ListBrowser.hpp"
+#include "list/ListLayout.hpp"
 #include "list/ListServices.hpp"
+#include "platform/display/TextObject.hpp"
 #include "utils/TextHelper.hpp"
 #include "utils/Utf8.hpp"
 
@@ -31,18 +33,19 @@ FoundNumbers searchForNumber(Utf8& utf8, const std::string& text) {
     return found;
 }
 
-void updateNumberData(ListBrowser& browser, const ListServices& services, ListNode& node) {
+void updateNumberData(const ListLayout& layout, TextObject& measure, const ListServices& services,
+                      ListNode& node) {
     Utf8& utf8 = services.utf8;
     const std::string text = node.text.value_or("");
     const FoundNumbers found = searchForNumber(utf8, text);
     std::vector<NumberEntry> entries;
     if (!found.numbers.empty()) {
         const auto device = services.textEnvironment;
-        const double S = browser.size;
-        TextObject& m = *browser.functionText;
+        const double S = layout.size;
+        TextObject& m = measure;
         // The row text's own scale: long texts are narrowed to three quarters of the screen.
         m.setText(utf8.sub(text, 1, ListBrowser::maxCharacters));
-        const double rowScale = m.width() > 0.75 * browser.W ? 0.75 * browser.W / m.width() : 1;
+        const double rowScale = m.width() > 0.75 * layout.W ? 0.75 * layout.W / m.width() : 1;
         const bool backwards = services.isRightToLeftLayout();
         for (std::size_t k = 0; k < found.numbers.size(); ++k) {
             NumberEntry e;

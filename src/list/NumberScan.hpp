@@ -4,7 +4,8 @@
 
 namespace quillet {
 
-class ListBrowser;
+class ListLayout;
+class TextObject;
 struct ListServices;
 class Utf8;
 struct ListNode;
@@ -19,7 +20,9 @@ struct FoundNumbers {
 FoundNumbers searchForNumber(Utf8& utf8, const std::string& text);
 
 // Finds the numbers of the node's text again and lays them out on its row: the node's `numbers`
-// become the records of where each number sits (empty when the text has none).
-void updateNumberData(ListBrowser& browser, const ListServices& services, ListNode& node);
+// become the records of where each number sits (empty when the text has none). `measure` is a
+// hidden text in the rows' font that the prefixes are measured with.
+void updateNumberData(const ListLayout& layout, TextObject& measure, const ListServices& services,
+                      ListNode& node);
 
 }  // namespace quillet

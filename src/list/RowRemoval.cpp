@@ -13,7 +13,11 @@
 namespace quillet {
 
 RowRemoval::RowRemoval(ListBrowser& browser, const ListServices& services, AskUser ask, RowEditing& editing)
-    : _browser(browser), _services(services), _ask(std::move(ask)), _editing(editing) {}
+    : _browser(browser),
+      _layout(browser.layout()),
+      _services(services),
+      _ask(std::move(ask)),
+      _editing(editing) {}
 
 RowRemoval::~RowRemoval() = default;
 
@@ -22,12 +26,12 @@ bool RowRemoval::isRemoving(const ListView& view) const {
 }
 
 void RowRemoval::removeTouchedRow(ListView& view) {
-    _browser.functionGraphics2->isVisible = false;
+    _browser.functionGraphics2()->isVisible = false;
     const auto& row = view.touchedRow();
     if (!row || _removal) return;
     _removal = Removal{view.weak_from_this(), row};
-    view.setAnimating(true);
-    const ListNode& node = *row->_data;
+    view.freezeLayout();
+    const ListNode& node = *row->node();
     if (node.isCheckbox() || node.childCount() == 0) {
         finishRemoval();
         return;
@@ -50,10 +54,9 @@ void RowRemoval::answered(int choice) {
     }
     const auto& row = _removal->row;
     std::optional<std::string>& lastText = _editing.lastText();
-    if (row->_data->text.value_or("").empty() && lastText) {
-        row->_data->text = *lastText;
+    if (row->node()->text.value_or("").empty() && lastText) {
+        row->restoreText(*lastText);
         lastText.reset();
-        row->updateData();
     }
     slideBack();
 }
@@ -72,8 +75,8 @@ void RowRemoval::slideBack() {
     back.onComplete = [weakView] {
         if (auto v = weakView.lock()) v->setActive(true);
     };
-    _services.timeWarp.to(row, {{&ListViewButton::x, 0}}, std::move(back));
-    if (view) view->setAnimating(false);
+    _services.timeWarp.to(row, {{ListViewButton::xValue(), 0}}, std::move(back));
+    if (view) view->thawLayout();
     _removal.reset();
 }
 
@@ -84,25 +87,26 @@ void RowRemoval::finishRemoval() {
         return;
     }
     const auto& row = _removal->row;
-    const double S = _browser.size, W = _browser.W;
+    const double S = _layout.size, W = _layout.W;
     TimeWarp& tw = _services.timeWarp;
     view->setActive(false);
-    ListViewButtonGraphics& next = *_browser.functionGraphics;
+    ListViewButtonGraphics& next = *_browser.functionGraphics();
     next.isVisible = false;
     _services.sounds.playSound(SoundName::remove);
 
-    if (_browser.removeIcon && _browser.removeIcon->isVisible)
-        tw.to(_browser.removeIcon, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200});
+    if (_browser.removeIcon() && _browser.removeIcon()->isVisible)
+        tw.to(_browser.removeIcon(), {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 200});
 
     // The next row waits below the window to slide in as the removed row folds.
     const auto& rows = view->windowRows();
-    const std::size_t q = rows.empty() ? 0 : static_cast<std::size_t>(rows.back()->position);  // 0-based of q
+    const std::size_t q =
+        rows.empty() ? 0 : static_cast<std::size_t>(rows.back()->position());  // 0-based of q
     ListEntries& entries = view->entries();
-    if (q < entries.size() && entries.size() > static_cast<std::size_t>(_browser.rows)) {
+    if (q < entries.size() && entries.size() > static_cast<std::size_t>(_layout.rows)) {
         ListNode& upcoming = *entries[q].node;
         if (!upcoming.color) upcoming.color = view->node()->color;
         next.updateData(entries[q].node);
-        next.scale = 1;
+        next.foldTo(1);
         next.alpha = 1;
         next.x = 0;
         next.update();
@@ -123,9 +127,9 @@ void RowRemoval::finishRemoval() {
             _services.timers.after(
                 5, [this] { completeRemoval(); }, _alive);
         };
-        _services.timeWarp.to(r, {{&ListViewButton::scale, 0}}, std::move(fold));
+        _services.timeWarp.to(r, {{ListViewButton::foldValue(), 0}}, std::move(fold));
     };
-    tw.to(row, {{&ListViewButton::x, -W - S}}, std::move(out));
+    tw.to(row, {{ListViewButton::xValue(), -W - S}}, std::move(out));
 }
 
 void RowRemoval::stepRemoval() {
@@ -136,11 +140,11 @@ void RowRemoval::stepRemoval() {
     const auto& rows = view->windowRows();
     if (!_removal->previewsNext || rows.empty()) return;
     // The preview stands directly below the last row and shows once its top is on screen.
-    ListViewButtonGraphics& next = *_browser.functionGraphics;
+    ListViewButtonGraphics& next = *_browser.functionGraphics();
     const auto& last = rows.back();
-    next.y = last->y + last->getContentHeight();
-    const double top = next.y + _browser.toolsOffset() + _browser.editOffset();
-    next.isVisible = top > _browser.Hs - _browser.size;
+    next.y = last->y() + last->getContentHeight();
+    const double top = next.y + _layout.toolsOffset() + _layout.editOffset();
+    next.isVisible = top > _layout.Hs - _layout.size;
 }
 
 void RowRemoval::completeRemoval() {
@@ -148,20 +152,20 @@ void RowRemoval::completeRemoval() {
     Removal removal = std::move(*_removal);
     _removal.reset();
     auto view = removal.view.lock();
-    _browser.functionGraphics->isVisible = false;
+    _browser.functionGraphics()->isVisible = false;
     if (!view) return;
     ListEntries& entries = view->entries();
-    const std::size_t index = entries.indexOf(*removal.row->_data);
+    const std::size_t index = entries.indexOf(*removal.row->node());
     if (index == ListEntries::npos) return;
     const bool wasLast = index + 1 == entries.size();
-    const ListNode& node = *removal.row->_data;
+    const ListNode& node = *removal.row->node();
     if (node.timer && node.id) _services.itemTimers.removeTimer(*node.id);
     removal.row->showGraphics(false);
     entries.remove(index);
     removal.row->updateParentNumber();
-    view->setAnimating(false);
+    view->thawLayout();
     if (!wasLast) _services.sounds.playSound(SoundName::item_clank, {.pitch = 6});
-    view->setTouchedRow(nullptr);
+    view->clearTouched();
     view->setActive(true);
     view->releaseWindow();
     view->update();

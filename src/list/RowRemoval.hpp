@@ -10,6 +10,7 @@
 namespace quillet {
 
 class ListBrowser;
+class ListLayout;
 class ListView;
 class ListViewButton;
 class RowEditing;
@@ -50,6 +51,7 @@ private:
     void slideBack();
 
     ListBrowser& _browser;
+    const ListLayout& _layout;
     const ListServices& _services;
     AskUser _ask;
     RowEditing& _editing;

@@ -126,9 +126,9 @@ void Application::loadMainContent() {
                                            ListGeometry{_usableHeight, Utils::isTablet(device), kFont},
                                            _listWiring, _listWiring);
     const GroupPtr& stage = _platform.display.stage();
-    stage->insert(_lists->bg);
+    stage->insert(_lists->background());
     stage->insert(_pool->_poolHolder);
-    stage->insert(_lists->scrollBar->group);
+    stage->insert(_lists->scrollBar().group);
 
     _keyboards = makeLayoutRegistry();
     Utils::sortAlpha(
@@ -178,7 +178,7 @@ void Application::readLists() {
     // However the counter was stored, it never hands out an id the lists already use.
     continueIdsFrom(std::max(_databaseId, nextFreeId(stored)));
 
-    const auto onSettings = [this](ListViewButton& row) { _settings.onChange(*row._data); };
+    const auto onSettings = [this](ListViewButton& row) { _settings.onChange(*row.node()); };
     _root =
         buildRootTree({std::move(stored), &_settings, &_languageItems, Utils::isIOS(device), onSettings, {}});
 
@@ -289,8 +289,8 @@ void Application::loadGraphics() {
         _platform.display, _timeWarp, _platform.timers, _platform.input, _inputCapture, _sounds, _pool->_pool,
         AlertGeometry::make(_lists->W, Utils::isTablet(_platform.system.info()), _lists->size, kFont,
                             textEnvironment()),
-        [this] { return *_lists->_color; }, [this] { return _lists->brightness; },
-        [this] { _lists->gesture->reset(); }, [this] { _listWiring.toolsFront(); }});
+        [this] { return *_lists->_color; }, [this] { return _lists->brightness(); },
+        [this] { _lists->gesture()->reset(); }, [this] { _listWiring.toolsFront(); }});
     _introClock->animateTo(0.8, [this] { loadKeyboardGraphics(); });
 }
 
@@ -301,7 +301,7 @@ void Application::loadKeyboardGraphics() {
 }
 
 void Application::hideClock() {
-    _introClock->animateOut([this] { startApplication(); }, [this] { _lists->bg->alpha = 1; });
+    _introClock->animateOut([this] { startApplication(); }, [this] { _lists->background()->alpha = 1; });
 }
 
 void Application::startApplication() {
@@ -349,7 +349,7 @@ void Application::makeTextEntry() {
         .keyboard = *_keyboard,
         .creator = *_itemCreator,
         .removal = *_rowRemoval,
-        .gesture = *_lists->gesture,
+        .gesture = *_lists->gesture(),
         .system = _platform.system,
         .surroundings = _listWiring,
         .buttons = {_platform.display, _timeWarp, _platform.timers, _sounds, *_calculatorButtons,
@@ -388,7 +388,7 @@ bool Application::isIdle() const {
 void Application::onSystemEvent(SystemEvent type) {
     if (_stage == Stage::Ended) return;  // saved and closed already
     if (type == SystemEvent::applicationResume) {
-        if (_lists) _lists->gesture->reset();
+        if (_lists) _lists->gesture()->reset();
     } else if (type == SystemEvent::applicationSuspend) {
         save();
     } else if (type == SystemEvent::applicationExit) {

@@ -11,7 +11,7 @@ KeyboardParts makeKeyboard(const KeyboardServices& services, ListBrowser& lists,
                            std::function<void()> endEdit) {
     KeyboardMetrics metrics{lists.W, lists.Hs, lists.Hc, lists.size, textEnvironment};
     KeyboardHooks hooks;
-    hooks.resetGestures = [&lists] { lists.gesture->reset(); };
+    hooks.resetGestures = [&lists] { lists.gesture()->reset(); };
     hooks.endEdit = std::move(endEdit);
     KeyboardParts parts;
     parts.keyboard = std::make_unique<MonoKeyboard>(services, metrics, std::move(hooks));

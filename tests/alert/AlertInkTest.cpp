@@ -29,7 +29,7 @@ class AlertInkOnPalette : public ::testing::TestWithParam<double> {};
 TEST_P(AlertInkOnPalette, MessageAndLabelsReadOnEveryListColour) {
     AlertApp app;
     ListBrowser& lists = app.h.app->lists();
-    lists.brightness = GetParam();
+    lists.brighten(GetParam());
     for (int c = 1; c <= Palette::kCount; ++c) {
         *lists._color = Palette::color(c);
         auto w = app.show("Clear check marks?", {"Yes", "no"});

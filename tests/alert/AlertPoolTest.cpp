@@ -157,8 +157,8 @@ void runAlertMonkey(std::uint64_t seed, double seconds) {
     ListBrowser& lists = app.h.app->lists();
     for (const char* name : {"My lists", "Shopping list"}) {
         for (const auto& r : lists.active()->windowRows())
-            if (r->_data->text == name) {
-                app.h.tap(lists.W / 2, r->y + lists.toolsOffset() + lists.editOffset() + lists.size / 2);
+            if (r->node()->text == name) {
+                app.h.tap(lists.W / 2, r->y() + lists.toolsOffset() + lists.editOffset() + lists.size / 2);
                 break;
             }
         app.h.waitMs(700);

@@ -59,9 +59,9 @@ TEST_F(AlertWindowTest, OpensCapturingInputAndSlidesToHalfARowBelowTheContentTop
 
 TEST_F(AlertWindowTest, EndsATouchUnderWayOnTheListAndIgnoresTheTouchThatOpenedIt) {
     app.h.down(1, 320, 700);
-    ASSERT_EQ(app.h.app->lists().gesture->fingerCount(), 1u);
+    ASSERT_EQ(app.h.app->lists().gesture()->fingerCount(), 1u);
     auto w = app.show("Welcome to Quillet!", {"Next"});
-    EXPECT_EQ(app.h.app->lists().gesture->fingerCount(), 0u);
+    EXPECT_EQ(app.h.app->lists().gesture()->fingerCount(), 0u);
     EXPECT_FALSE(w->isTracking());
     app.h.up(1, 320, 700);  // still before the 1 ms start: not heard
     EXPECT_FALSE(w->currentId);
@@ -309,12 +309,12 @@ TEST_F(AlertWindowTest, TheListGetsNoTouchWhileAWindowIsOpenAndGetsThemAgainAfte
     auto w = open("Clear check marks?", {"Yes", "no"});
     const double belowPanel = w->group->screenBounds().yMax + 100;
     app.h.down(1, 320, belowPanel);
-    EXPECT_EQ(app.h.app->lists().gesture->fingerCount(), 0u);
+    EXPECT_EQ(app.h.app->lists().gesture()->fingerCount(), 0u);
     app.h.up(1, 320, belowPanel);
     alerts().cancel();
     app.h.waitMs(200);
     app.h.down(1, 320, belowPanel);
-    EXPECT_EQ(app.h.app->lists().gesture->fingerCount(), 1u);
+    EXPECT_EQ(app.h.app->lists().gesture()->fingerCount(), 1u);
     app.h.up(1, 320, belowPanel);
 }
 

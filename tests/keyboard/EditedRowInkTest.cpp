@@ -24,8 +24,8 @@ Color bandAt(const ListViewButtonGraphics& g, double y) {
         const Color a = r.fill.top, b = r.fill.bottom;
         return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 255};
     };
-    Color c = shade(*g.background);
-    if (g.overlay->isVisible) c = over(shade(*g.overlay), g.overlay->alpha, c);
+    Color c = shade(*g.background());
+    if (g.overlay()->isVisible) c = over(shade(*g.overlay()), g.overlay()->alpha, c);
     return c;
 }
 
@@ -69,14 +69,14 @@ TEST_P(EditedRowInk, MarksAndSelectionReadOnTheBand) {
             std::string(done ? "ticked" : "open") + " item in colour " + std::to_string(colour);
         auto r = row(done ? "Bread and jam" : "Milk and honey");
         ASSERT_TRUE(r) << what;
-        const ListViewButtonGraphics& g = *r->_graphics;
+        const ListViewButtonGraphics& g = *r->graphics();
         const double S = this->S();
 
         // The check ring (open) or the filled box (ticked), as the list shows them.
-        const ImageObject& check = done ? *g.filledCheck : *g.emptyCheck;
+        const ImageObject& check = done ? *g.filledCheck() : *g.emptyCheck();
         ASSERT_TRUE(check.isVisible) << what;
         const Bounds c = check.screenBounds();
-        const double rowTop = r->y + lists().toolsOffset() + lists().editOffset();
+        const double rowTop = r->y() + lists().toolsOffset() + lists().editOffset();
         EXPECT_GE(worstAgainstBand(g, check.tint, c.yMin - rowTop, c.yMax - rowTop), kFaded)
             << what << ", check";
 
@@ -87,7 +87,7 @@ TEST_P(EditedRowInk, MarksAndSelectionReadOnTheBand) {
         keyboard().selectRange(0, 4);
 
         // The selected letters on their highlight, which lies right behind them in the row.
-        const TextObject& text = *g.text;
+        const TextObject& text = *g.text();
         const RectShape& hl = *keyboard().textSelect().bg;
         ASSERT_TRUE(hl.isVisible) << what;
         ASSERT_EQ(hl.parent(), &g) << what;
@@ -131,7 +131,7 @@ using EditedRowScroll = ListFixture;
 TEST_F(EditedRowScroll, TheBarKeepsOffTheEditedRow) {
     auto list = openNewList(30, "Long", 3);
     ListView& v = active();
-    const ScrollBar& bar = *lists().scrollBar;
+    const ScrollBar& bar = lists().scrollBar();
     h.drag(320, 900, 320, 700, 200);
     ASSERT_TRUE(bar.visible());
     auto r = v.windowRows()[3];
@@ -140,7 +140,7 @@ TEST_F(EditedRowScroll, TheBarKeepsOffTheEditedRow) {
     h.waitMs(350);
     for (int i = 0; i < 90; ++i) {
         ASSERT_TRUE(h.app->textEntry().isKeyboardUp());
-        const Bounds edited = r->_graphics->screenBounds();
+        const Bounds edited = r->graphics()->screenBounds();
         const Bounds track = bar.track->screenBounds();
         const bool over = bar.group->worldAlpha() > 0 && track.yMin < edited.yMax && track.yMax > edited.yMin;
         ASSERT_FALSE(over) << "frame " << i << ": the bar at alpha " << bar.group->worldAlpha();

@@ -40,8 +40,8 @@ struct KeyboardApp {
     }
     void tapRow(const std::string& text) {
         for (const auto& r : lists().active()->windowRows()) {
-            if (r->_data->text != text) continue;
-            h.tap(lists().W / 2, r->y + lists().toolsOffset() + lists().editOffset() + S() / 2);
+            if (r->node()->text != text) continue;
+            h.tap(lists().W / 2, r->y() + lists().toolsOffset() + lists().editOffset() + S() / 2);
             h.waitMs(700);
             return;
         }

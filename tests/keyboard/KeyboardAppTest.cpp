@@ -75,8 +75,8 @@ TEST(KeyboardApp, TheDumpShowsTheKeyboardAndAFlowCanTapTheLabels) {
 TEST(KeyboardApp, TheKeyboardTakesTheScreenUntilItHasSlidAway) {
     KeyboardApp app;
     int touches = 0;
-    app.lists().gesture->addEventListener(GestureEventName::touch, &touches,
-                                          [&](const GestureEvent& e) { touches += e.isCancel ? 0 : 1; });
+    app.lists().gesture()->addEventListener(GestureEventName::touch, &touches,
+                                            [&](const GestureEvent& e) { touches += e.isCancel ? 0 : 1; });
     app.open("Bread");
     EXPECT_TRUE(app.h.app->inputCapture().active());
     EXPECT_NEAR(app.h.app->inputCapture().keyboardTop, app.restTop() - app.lists().Hs / 15, 1e-9);

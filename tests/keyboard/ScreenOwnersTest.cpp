@@ -246,7 +246,7 @@ TEST_F(ScreenOwners, TheWindowsGoneWithTheAlertsGiveTheScreenBack) {
     auto alerts = std::make_unique<Alerts>(
         AlertContext{p.display, h.app->timeWarp(), p.timers, p.input, h.app->inputCapture(), h.app->sounds(),
                      h.app->pool()._pool, h.app->alerts().geometry(), [&browser] { return *browser._color; },
-                     [&browser] { return browser.brightness; }, [] {}, [] {}});
+                     [&browser] { return browser.brightness(); }, [] {}, [] {}});
     auto w = alerts->show("Are you sure?", {"Yes", "No"});
     h.waitMs(600);
     ASSERT_TRUE(w->holdsScreen());

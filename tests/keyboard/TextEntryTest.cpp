@@ -42,11 +42,11 @@ TEST_F(TextEntry_, AnEditDimsTheRestAndItsEndUndimsEverything) {
     EXPECT_TRUE(v.isEditing());
     EXPECT_FALSE(v.isActive());
     EXPECT_TRUE(h.app->inputCapture().active());
-    EXPECT_DOUBLE_EQ(lists().brightness, 0.5);
+    EXPECT_DOUBLE_EQ(lists().brightness(), 0.5);
     const auto edited = entry().editedRow();
     ASSERT_TRUE(edited);
-    EXPECT_EQ(edited->position, 1);
-    for (const auto& r : v.windowRows()) EXPECT_NEAR(r->alpha, r == edited ? 1 : 0.06, 1e-9);
+    EXPECT_EQ(edited->position(), 1);
+    for (const auto& r : v.windowRows()) EXPECT_NEAR(r->alpha(), r == edited ? 1 : 0.06, 1e-9);
 
     h.type("Soap");
     h.key(DesktopKey::Return);
@@ -55,8 +55,8 @@ TEST_F(TextEntry_, AnEditDimsTheRestAndItsEndUndimsEverything) {
     EXPECT_FALSE(v.isEditing());
     EXPECT_TRUE(v.isActive());
     EXPECT_FALSE(h.app->inputCapture().active());
-    EXPECT_DOUBLE_EQ(lists().brightness, 1);
-    for (const auto& r : v.windowRows()) EXPECT_DOUBLE_EQ(r->alpha, 1);
+    EXPECT_DOUBLE_EQ(lists().brightness(), 1);
+    for (const auto& r : v.windowRows()) EXPECT_DOUBLE_EQ(r->alpha(), 1);
     EXPECT_EQ(texts(list)[0], "Soap");
     EXPECT_DOUBLE_EQ(h.app->pool()._pool->y, 0);
 }
@@ -64,15 +64,15 @@ TEST_F(TextEntry_, AnEditDimsTheRestAndItsEndUndimsEverything) {
 TEST_F(TextEntry_, TheEditedRowComesToTheTopRowAndTheScrollComesBack) {
     auto list = openNewList(20);
     ListView& v = active();
-    v.setScroll(4 * S());
+    v.scrollTo(4 * S());
     v.update();
     // Spread open below the fourth visible row: the new item follows entry 8.
     h.pinch(320, 4 * S() + S() / 2 + S() / 2, 100, 600, 300);
     h.waitMs(1000);
     ASSERT_TRUE(entry().isActive());
     const auto edited = entry().editedRow();
-    EXPECT_EQ(edited->position, 10);
-    EXPECT_NEAR(edited->y, 0, 1e-6);  // the top row of the screen
+    EXPECT_EQ(edited->position(), 10);
+    EXPECT_NEAR(edited->y(), 0, 1e-6);  // the top row of the screen
     h.key(DesktopKey::Return);
     h.waitMs(1000);
     EXPECT_NEAR(v.scroll(), 4 * S(), 1e-6);
@@ -92,7 +92,7 @@ TEST_F(TextEntry_, TheAddButtonFollowsTheTextAndChainsNewItemsInReverseOrder) {
     h.waitMs(300);
     tapAddButton();
     EXPECT_TRUE(keyboard().textObject() != nullptr);
-    EXPECT_EQ(entry().editedRow()->position, 1);
+    EXPECT_EQ(entry().editedRow()->position(), 1);
     EXPECT_TRUE(keyboard().uppercaseKey()->isSelected());  // the next item starts in capitals
     h.type("b");
     h.waitMs(300);
@@ -118,15 +118,15 @@ TEST_F(TextEntry_, AnEditedItemKeepsItsTextWhileTheAddButtonShowsAfterAQuarterSe
     const GroupPtr& add = entry().addButton()->group;
     h.waitMs(200);
     EXPECT_LE(add->xScale, 0.011);
-    EXPECT_FALSE(row->checksCovered);
+    EXPECT_FALSE(row->checksCovered());
     h.waitMs(100);
-    EXPECT_TRUE(row->checksCovered);  // the button takes the check box's place as it grows
+    EXPECT_TRUE(row->checksCovered());  // the button takes the check box's place as it grows
     h.waitMs(300);
     EXPECT_DOUBLE_EQ(add->xScale, 1);
     h.key(DesktopKey::Return);
     h.waitMs(1000);
-    EXPECT_FALSE(row->checksCovered);
-    EXPECT_EQ(row->_data->text, "Milk");
+    EXPECT_FALSE(row->checksCovered());
+    EXPECT_EQ(row->node()->text, "Milk");
 }
 
 TEST_F(TextEntry_, AListNamedEmptyIsRemovedOnlyAfterAYesAndANoBringsItsNameBack) {
@@ -138,7 +138,7 @@ TEST_F(TextEntry_, AListNamedEmptyIsRemovedOnlyAfterAYesAndANoBringsItsNameBack)
     h.waitMs(600);
     EXPECT_FALSE(entry().addButton()->isShown());  // lists are named without the add button
     for (int i = 0; i < 13; ++i) h.key(DesktopKey::Backspace);
-    EXPECT_EQ(shopping->_data->text, "");
+    EXPECT_EQ(shopping->node()->text, "");
     h.key(DesktopKey::Return);
     h.waitMs(800);
     auto window = h.app->alerts().instance();
@@ -146,7 +146,7 @@ TEST_F(TextEntry_, AListNamedEmptyIsRemovedOnlyAfterAYesAndANoBringsItsNameBack)
     EXPECT_EQ(window->text, "The list contains 7 items. Do you want to delete this list?");
     h.app->alerts().cancel();  // "No", the last button
     h.waitMs(800);
-    EXPECT_EQ(shopping->_data->text, "Shopping list");
+    EXPECT_EQ(shopping->node()->text, "Shopping list");
     EXPECT_EQ(h.app->listData().size(), 4u);
 
     entry().setFocus(*shopping, myLists);
@@ -174,7 +174,7 @@ TEST_F(TextEntry_, ARemovalThatCannotAskKeepsTheListAndTheViewComesBackToRest) {
         entry().setFocus(*shopping, myLists);
         h.waitMs(600);
         for (int i = 0; i < 13; ++i) h.key(DesktopKey::Backspace);
-        ASSERT_EQ(shopping->_data->text, "");
+        ASSERT_EQ(shopping->node()->text, "");
         h.key(DesktopKey::Return);
     };
     emptyTheName();
@@ -183,12 +183,12 @@ TEST_F(TextEntry_, ARemovalThatCannotAskKeepsTheListAndTheViewComesBackToRest) {
     h.waitMs(800);
     EXPECT_EQ(h.app->alerts().shown().size(), 1u) << "only the other question is on screen";
     EXPECT_EQ(h.app->alerts().instance(), other);
-    EXPECT_EQ(shopping->_data->text, "Shopping list");
+    EXPECT_EQ(shopping->node()->text, "Shopping list");
     EXPECT_EQ(h.app->listData().size(), 4u);
     EXPECT_FALSE(myLists.isAnimating());
     EXPECT_FALSE(lists().handOvers().isRemoving(myLists));
     EXPECT_TRUE(myLists.isActive());
-    EXPECT_DOUBLE_EQ(shopping->x, 0);
+    EXPECT_DOUBLE_EQ(shopping->x(), 0);
 
     h.app->alerts().cancel();
     h.waitMs(400);
@@ -201,7 +201,7 @@ TEST_F(TextEntry_, ARemovalThatCannotAskKeepsTheListAndTheViewComesBackToRest) {
     EXPECT_TRUE(lists().handOvers().isRemoving(myLists));
     h.app->alerts().cancel();
     h.waitMs(800);
-    EXPECT_EQ(shopping->_data->text, "Shopping list");
+    EXPECT_EQ(shopping->node()->text, "Shopping list");
     EXPECT_FALSE(myLists.isAnimating());
     EXPECT_FALSE(lists().handOvers().isRemoving(myLists));
 }
@@ -282,7 +282,7 @@ TEST_P(EditEndsDuringASlideBack, NoListIsLeftEditing) {
     for (const auto& v : lists().views()) EXPECT_FALSE(v->isEditing()) << v->node()->text.value_or("");
     EXPECT_FALSE(entry().isClosing());
     EXPECT_TRUE(active().isActive());
-    EXPECT_EQ(shopping->_data->text, "Shopping list!");
+    EXPECT_EQ(shopping->node()->text, "Shopping list!");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -53,12 +53,12 @@ TEST_F(BrowserFaults, ASidewaysSlideThenAPinchStillFoldsTheClosingList) {
     ASSERT_TRUE(v.isPinching());
     h.frames(2);
     // Mid-close the rows fold, the lowest first.
-    EXPECT_LT(v.windowRows().back()->scale, 1);
+    EXPECT_LT(v.windowRows().back()->scale(), 1);
     h.up(2, 200, y + 280);
     h.up(1, 200, y + 120);
     h.waitMs(600);
     EXPECT_NE(lists().active().get(), &v);
-    for (const auto& r : v.windowRows()) EXPECT_FALSE(r->_showGraphics);
+    for (const auto& r : v.windowRows()) EXPECT_FALSE(r->hasGraphics());
 }
 
 TEST_F(BrowserFaults, ACoveredListsFlingRunningOutLeavesTheScrollBarToTheOpenList) {
@@ -70,7 +70,7 @@ TEST_F(BrowserFaults, ACoveredListsFlingRunningOutLeavesTheScrollBarToTheOpenLis
     h.waitMs(100);
     const auto& rows = myLists->windowRows();
     const auto target = rows[rows.size() / 2];
-    const std::string name = *target->_data->text;
+    const std::string name = *target->node()->text;
     tapRow(name, 400);  // the touch pauses the fling, the lift starts it again, the list opens
     ASSERT_EQ(lists().active()->node()->text, name);
     // Drag the open list and keep the finger down past the covered list's stop time.
@@ -79,7 +79,7 @@ TEST_F(BrowserFaults, ACoveredListsFlingRunningOutLeavesTheScrollBarToTheOpenLis
         h.frame();
         h.move(1, 320, 900 - 3 * i);
     }
-    EXPECT_TRUE(lists().scrollBar->visible());
+    EXPECT_TRUE(lists().scrollBar().visible());
     h.up(1, 320, 600);
 }
 
@@ -100,8 +100,8 @@ TEST(BrowserFaultsOnATablet, NoRowOfAClosedListStaysDrawn) {
     const double S = lists.size;
     const auto tapAt = [&](const std::string& text) {
         for (const auto& r : lists.active()->windowRows())
-            if (r->_data->text == text) {
-                h.tap(400, r->y + lists.toolsOffset() + S / 2);
+            if (r->node()->text == text) {
+                h.tap(400, r->y() + lists.toolsOffset() + S / 2);
                 h.waitMs(600);
                 return;
             }
@@ -115,7 +115,7 @@ TEST(BrowserFaultsOnATablet, NoRowOfAClosedListStaysDrawn) {
         h.pinch(400, 640, 600, 150, 300, false);
         for (int f = 0; f < 20; ++f) {
             h.frame();
-            mostLent = std::max(mostLent, lists.rowGraphics.lentCount());
+            mostLent = std::max(mostLent, lists.rowGraphics().lentCount());
         }
         h.up(1, 400, 565);
         h.up(2, 400, 715);
@@ -127,13 +127,13 @@ TEST(BrowserFaultsOnATablet, NoRowOfAClosedListStaysDrawn) {
     std::set<const DisplayObject*> held;
     for (const auto& v : lists.views())
         for (const auto& r : v->windowRows())
-            if (r->_graphics) held.insert(r->_graphics.get());
+            if (r->graphics()) held.insert(r->graphics().get());
     for (const auto& child : h.app->pool()._pool->children()) {
         auto g = std::dynamic_pointer_cast<ListViewButtonGraphics>(child);
-        if (!g || g == lists.functionGraphics || g == lists.functionGraphics2 || !g->isVisible) continue;
-        EXPECT_TRUE(held.contains(g.get())) << "a ghost row showing " << g->text->text();
+        if (!g || g == lists.functionGraphics() || g == lists.functionGraphics2() || !g->isVisible) continue;
+        EXPECT_TRUE(held.contains(g.get())) << "a ghost row showing " << g->text()->text();
     }
-    EXPECT_EQ(lists.rowGraphics.lentCount(), held.size());
+    EXPECT_EQ(lists.rowGraphics().lentCount(), held.size());
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(ItemCreator_, OnlyAPullOfAFullRowCreates) {
     pull(fullRow + 8);
     EXPECT_EQ(list->childCount(), 4u);
     ASSERT_TRUE(entry().isActive());
-    EXPECT_EQ(entry().editedRow()->_data, list->children()[0]);
+    EXPECT_EQ(entry().editedRow()->node(), list->children()[0]);
     endEdit();
     EXPECT_EQ(list->childCount(), 3u);  // left empty, taken away
 }
@@ -86,14 +86,14 @@ TEST_F(ItemCreator_, SpreadingOpensAGapThatMakesAnItemOnlyWhenOpenAtTheEnd) {
     h.waitMs(800);
     EXPECT_EQ(list->childCount(), 6u);
     EXPECT_FALSE(entry().isActive());
-    for (const auto& r : active().windowRows()) EXPECT_NEAR(r->y, (r->position - 1) * S(), 1e-6);
+    for (const auto& r : active().windowRows()) EXPECT_NEAR(r->y(), (r->position() - 1) * S(), 1e-6);
     // Spread far: the gap opens and an item is made after the row above the fingers.
     h.pinch(320, 2 * S(), 100, 700, 300);
     h.waitMs(900);
     ASSERT_EQ(list->childCount(), 7u);
     EXPECT_EQ(list->children()[2]->text, "");
     ASSERT_TRUE(entry().isActive());
-    EXPECT_EQ(entry().editedRow()->position, 3);
+    EXPECT_EQ(entry().editedRow()->position(), 3);
     h.type("Spread");
     endEdit();
     EXPECT_EQ(list->children()[2]->text, "Spread");
@@ -110,7 +110,7 @@ TEST_F(ItemCreator_, AListOpenedEmptySlidesInItsFirstItemAndEditsIt) {
     // The placeholder slides in for 300 ms; then the first item is made and edited.
     ASSERT_EQ(empty->childCount(), 1u);
     ASSERT_TRUE(entry().isActive());
-    EXPECT_EQ(entry().editedRow()->_data, empty->children()[0]);
+    EXPECT_EQ(entry().editedRow()->node(), empty->children()[0]);
     EXPECT_TRUE(h.app->keyboard().isShown());
     h.type("First");
     endEdit();

@@ -76,6 +76,28 @@ TEST_F(ListEntries_, EveryOperationKeepsEntriesChildrenPositionsAndCountInStep) 
          },
          {"A", "C", "Item 5", "Item 4", "Item 3", "Item 2", "Item 1"},
          0},
+        {"tick two",
+         [&] { EXPECT_TRUE(e.tick(0, true) && e.tick(3, true)); },
+         {"A", "C", "Item 5", "Item 4", "Item 3", "Item 2", "Item 1"},
+         2},
+        {"a second tick of the same entry counts once",
+         [&] { EXPECT_FALSE(e.tick(3, true)); },
+         {"A", "C", "Item 5", "Item 4", "Item 3", "Item 2", "Item 1"},
+         2},
+        {"untick all but the first",
+         [&] {
+             e.tick(5, true);
+             e.untickAllExcept(*e[0].node);
+         },
+         {"A", "C", "Item 5", "Item 4", "Item 3", "Item 2", "Item 1"},
+         1},
+        {"untick the last tick",
+         [&] {
+             EXPECT_TRUE(e.tick(0, false));
+             EXPECT_FALSE(e.allTicked());
+         },
+         {"A", "C", "Item 5", "Item 4", "Item 3", "Item 2", "Item 1"},
+         0},
     };
     for (const Step& s : steps) {
         s.run();
@@ -90,12 +112,12 @@ TEST_F(ListEntries_, AMoveByOneRenumbersOnlyTheTwoEntries) {
     openNewList(6);
     ListEntries& e = active().entries();
     const auto a = e.row(2), b = e.row(3), other = e.row(4);
-    other->position = 77;  // a row the move must not touch
     e.moveByOne(2, +1);
-    EXPECT_EQ(a->position, 4);
-    EXPECT_EQ(b->position, 3);
-    EXPECT_EQ(other->position, 77);
-    other->position = 5;
+    EXPECT_EQ(a->position(), 4);
+    EXPECT_EQ(b->position(), 3);
+    EXPECT_EQ(other->position(), 5);
+    const auto fault = e.fault(true);
+    EXPECT_FALSE(fault) << fault.value_or("");
 }
 
 TEST_F(ListEntries_, TheFilterFollowsTheOperations) {
@@ -136,7 +158,7 @@ TEST_F(ListEntries_, AStoredScrollBeyondTheListIsHeldInItsRange) {
     const double M = (20 - lists().rows) * S();
     EXPECT_DOUBLE_EQ(v.scroll(), M);
     EXPECT_FALSE(v.windowRows().empty());
-    EXPECT_EQ(v.windowRows().back()->_data->text, "Row 20");
+    EXPECT_EQ(v.windowRows().back()->node()->text, "Row 20");
 }
 
 }  // namespace

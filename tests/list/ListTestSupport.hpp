@@ -69,14 +69,14 @@ struct ListFixture : ::testing::Test {
 
     std::shared_ptr<ListViewButton> row(const std::string& text) {
         for (const auto& r : active().windowRows())
-            if (r->_data->text == text) return r;
+            if (r->node()->text == text) return r;
         return nullptr;
     }
     // The middle of a row on screen.
     double rowY(const std::string& text) {
         auto r = row(text);
         EXPECT_TRUE(r) << "no row " << text;
-        return r ? r->y + lists().toolsOffset() + lists().editOffset() + S() / 2 : -1;
+        return r ? r->y() + lists().toolsOffset() + lists().editOffset() + S() / 2 : -1;
     }
     void tapRow(const std::string& text, double settleMs = 600) {
         h.tap(320, rowY(text));
@@ -101,7 +101,7 @@ struct ListFixture : ::testing::Test {
         auto r = row(name);
         EXPECT_TRUE(r);
         if (!r) return nullptr;
-        auto node = r->_data;
+        auto node = r->node();
         tapRow(name);
         return node;
     }

@@ -13,7 +13,7 @@ using ListView_ = ListFixture;
 // Positions of the window rows, as 1-based indices.
 std::vector<int> windowPositions(const ListView& v) {
     std::vector<int> out;
-    for (const auto& r : v.windowRows()) out.push_back(r->position);
+    for (const auto& r : v.windowRows()) out.push_back(r->position());
     return out;
 }
 
@@ -25,10 +25,10 @@ std::vector<int> range(int a, int b) {
 
 TEST_F(ListView_, RootShowsMyListsAndSettings) {
     ASSERT_EQ(active().windowRows().size(), 2u);
-    EXPECT_EQ(active().windowRows()[0]->_data->text, "My lists");
-    EXPECT_EQ(active().windowRows()[1]->_data->text, "Settings");
+    EXPECT_EQ(active().windowRows()[0]->node()->text, "My lists");
+    EXPECT_EQ(active().windowRows()[1]->node()->text, "Settings");
     EXPECT_TRUE(active().isActive());
-    EXPECT_EQ(lists().bg->alpha, 1);
+    EXPECT_EQ(lists().background()->alpha, 1);
 }
 
 TEST_F(ListView_, WindowFollowsTheFirstSlotFormula) {
@@ -49,17 +49,17 @@ TEST_F(ListView_, WindowFollowsTheFirstSlotFormula) {
         {-40, range(1, 9)},
     };
     for (const Case& c : cases) {
-        v.setScroll(c.scroll);
+        v.scrollTo(c.scroll);
         v.update();
         EXPECT_EQ(windowPositions(v), c.window) << "scroll " << c.scroll;
         for (const auto& r : v.windowRows()) {
-            EXPECT_TRUE(r->_showGraphics);
-            EXPECT_DOUBLE_EQ(r->y, (r->position - 1) * s - c.scroll);
+            EXPECT_TRUE(r->hasGraphics());
+            EXPECT_DOUBLE_EQ(r->y(), (r->position() - 1) * s - c.scroll);
         }
         // Rows that left the window gave their graphics back.
         for (const auto& e : v.entries().all()) {
-            if (e.row && std::find(c.window.begin(), c.window.end(), e.row->position) == c.window.end()) {
-                EXPECT_FALSE(e.row->_showGraphics) << e.row->position;
+            if (e.row && std::find(c.window.begin(), c.window.end(), e.row->position()) == c.window.end()) {
+                EXPECT_FALSE(e.row->hasGraphics()) << e.row->position();
             }
         }
     }
@@ -69,7 +69,7 @@ TEST_F(ListView_, ExactlyREntriesAlwaysStartAtTheFirstSlot) {
     openNewList(8);
     ListView& v = active();
     for (double scroll : {0.0, 50.0, 300.0, -100.0}) {
-        v.setScroll(scroll);
+        v.scrollTo(scroll);
         v.update();
         EXPECT_EQ(windowPositions(v), range(1, 8)) << scroll;
     }
@@ -92,7 +92,7 @@ TEST_F(ListView_, DraggingPastTheEndsIsCompressed) {
         {M, 100, M - 100},
     };
     for (const Case& c : cases) {
-        v.setScroll(c.startScroll);
+        v.scrollTo(c.startScroll);
         v.update();
         h.down(1, 320, 500);
         h.move(1, 320, 500 + (c.fingerTravel > 0 ? 21 : -21));  // the scroll starts here
@@ -124,14 +124,14 @@ TEST_F(ListView_, LongListSpringsBackFromBeyondItsEnd) {
     openNewList(30);
     ListView& v = active();
     const double M = 22 * S();
-    v.setScroll(M);
+    v.scrollTo(M);
     v.update();
     h.drag(320, 900, 320, 400, 200);
     EXPECT_GT(v.scroll(), M);
     h.waitMs(1600);
     EXPECT_NEAR(v.scroll(), M, 1);
     // A pull down below the top never stores a negative scroll.
-    v.setScroll(0);
+    v.scrollTo(0);
     v.update();
     h.drag(320, 300, 320, 900, 200, false);
     h.frame();
@@ -161,7 +161,7 @@ TEST_F(ListView_, TapToleratesTwentyPixelsNotTwentyOne) {
         h.waitMs(1700);
         const auto after = (*list->data)[1]->completed.value_or(0);
         EXPECT_EQ(after != before, c.ticks) << c.dx << "," << c.dy;
-        v.setScroll(0);
+        v.scrollTo(0);
         v.update();
     }
 }
@@ -279,12 +279,12 @@ TEST_F(ListView_, FoldLayoutUnfoldsBottomRowFirst) {
         v.*ListView::foldValue() = c.sigma;
         v.onAnimate();
         for (std::size_t i = 0; i < 9; ++i)
-            EXPECT_NEAR(v.windowRows()[i]->scale, c.scales[i], 1e-9)
+            EXPECT_NEAR(v.windowRows()[i]->scale(), c.scales[i], 1e-9)
                 << "sigma " << c.sigma << " row " << i + 1;
         // Rows stack on each other's folded heights.
         for (std::size_t i = 1; i < 9; ++i)
-            EXPECT_NEAR(v.windowRows()[i]->y, v.windowRows()[i - 1]->y + v.windowRows()[i - 1]->scale * S(),
-                        1e-9);
+            EXPECT_NEAR(v.windowRows()[i]->y(),
+                        v.windowRows()[i - 1]->y() + v.windowRows()[i - 1]->scale() * S(), 1e-9);
     }
     v.*ListView::foldValue() = 1;
     v.onAnimate();
@@ -295,7 +295,7 @@ TEST_F(ListView_, OneRowUnfoldsWithTheViewsScale) {
     ListView& v = active();
     v.*ListView::foldValue() = 0.3;
     v.onAnimate();
-    EXPECT_NEAR(v.windowRows()[0]->scale, 0.3, 1e-12);
+    EXPECT_NEAR(v.windowRows()[0]->scale(), 0.3, 1e-12);
     v.*ListView::foldValue() = 1;
     v.onAnimate();
 }
@@ -319,7 +319,7 @@ TEST_F(ListView_, OpeningAListPlaysItsSoundsAndTakesItsColour) {
     EXPECT_FALSE(parent->isActive());
     EXPECT_TRUE(parent->windowRows().empty());
     // Items are drawn in their list's colour.
-    EXPECT_EQ(row("Eggs")->_data->color, 3);
+    EXPECT_EQ(row("Eggs")->node()->color, 3);
 }
 
 TEST_F(ListView_, TickingCountsAndCelebratesOnce) {
@@ -367,7 +367,7 @@ TEST_F(ListView_, ATappedItemIsAnnouncedWithItsNode) {
     openNewList(2, "Two");  // through "My lists", a row of the root view
     EXPECT_TRUE(announced.empty());
     listen(active());
-    const ListNodePtr item = row("Item 2")->_data;
+    const ListNodePtr item = row("Item 2")->node();
     tapRow("Item 2");
     tapRow("Item 2");
     ASSERT_EQ(announced.size(), 2u);
@@ -401,8 +401,8 @@ TEST_F(ListView_, LanguageListKeepsExactlyOneTick) {
     ASSERT_TRUE(v.node()->single);
     int clicks = 0;
     v.node()->onClick = [&](ListViewButton&) { ++clicks; };
-    const std::string first = *v.windowRows()[0]->_data->text;
-    const std::string second = *v.windowRows()[1]->_data->text;
+    const std::string first = *v.windowRows()[0]->node()->text;
+    const std::string second = *v.windowRows()[1]->node()->text;
     tapRow(first);
     tapRow(second);
     tapRow(second);  // tapping the ticked one keeps it ticked
@@ -410,7 +410,7 @@ TEST_F(ListView_, LanguageListKeepsExactlyOneTick) {
     int ticked = 0;
     for (const auto& child : *v.node()->data) ticked += child->isCompleted() ? 1 : 0;
     EXPECT_EQ(ticked, 1);
-    EXPECT_TRUE(row(second)->_data->isCompleted());
+    EXPECT_TRUE(row(second)->node()->isCompleted());
 }
 
 TEST_F(ListView_, RowDefaultsComeFromTheListAndTheCounter) {
@@ -449,7 +449,7 @@ TEST_F(ListView_, PinchingTogetherClosesTheListAndLettingGoEarlyReopensIt) {
     EXPECT_TRUE(shopping->isActive());
     EXPECT_FALSE(shopping->isAnimating());
     EXPECT_NEAR(shopping->foldScale(), 1, 1e-9);
-    for (const auto& r : shopping->windowRows()) EXPECT_NEAR(r->scale, 1, 1e-9);
+    for (const auto& r : shopping->windowRows()) EXPECT_NEAR(r->scale(), 1, 1e-9);
     EXPECT_EQ(*lists()._color, Palette::color(3));
     auto myLists = shopping->parentView();
     ASSERT_TRUE(myLists);
@@ -462,7 +462,7 @@ TEST_F(ListView_, PinchingTogetherClosesTheListAndLettingGoEarlyReopensIt) {
     EXPECT_TRUE(myLists->isActive());
     EXPECT_FALSE(myLists->isAnimating());
     EXPECT_EQ(myLists->windowRows().size(), 4u);
-    for (const auto& r : myLists->windowRows()) EXPECT_NEAR(r->alpha, 1, 1e-9);
+    for (const auto& r : myLists->windowRows()) EXPECT_NEAR(r->alpha(), 1, 1e-9);
     EXPECT_EQ(std::find(lists().views().begin(), lists().views().end(), shopping), lists().views().end());
     EXPECT_EQ(*lists()._color, Palette::color(Palette::kNeutral));
 }

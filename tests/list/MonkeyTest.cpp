@@ -67,17 +67,17 @@ public:
             const bool userList = view->parentView() && view->parentView()->showsAllLists();
             if (auto fault = view->entries().fault(userList)) FAIL() << *fault;
             for (const ListEntry& e : view->entries().all()) {
-                if (!e.row || !e.row->_showGraphics) continue;
+                if (!e.row || !e.row->hasGraphics()) continue;
                 ASSERT_NE(std::find(view->windowRows().begin(), view->windowRows().end(), e.row),
                           view->windowRows().end())
-                    << "row " << e.row->position << " holds graphics outside the window";
-                ASSERT_TRUE(shown.insert(e.row->_graphics.get()).second) << "graphics lent to two rows";
-                ASSERT_TRUE(lists.rowGraphics.isLent(*e.row->_graphics));
+                    << "row " << e.row->position() << " holds graphics outside the window";
+                ASSERT_TRUE(shown.insert(e.row->graphics().get()).second) << "graphics lent to two rows";
+                ASSERT_TRUE(lists.rowGraphics().isLent(*e.row->graphics()));
             }
         }
         // Every lent row graphics belongs to a row, and the pool never loses one.
-        ASSERT_EQ(shown.size(), lists.rowGraphics.lentCount());
-        ASSERT_EQ(lists.rowGraphics.size(), static_cast<std::size_t>(ListBrowser::kRowGraphics));
+        ASSERT_EQ(shown.size(), lists.rowGraphics().lentCount());
+        ASSERT_EQ(lists.rowGraphics().size(), static_cast<std::size_t>(ListBrowser::kRowGraphics));
 
         // At most one row is edited, in the one view that is editing.
         Application& app = *_h.app;
@@ -102,8 +102,8 @@ public:
         if (!app.textEntry().isActive() && app.timeWarp().count() == 0 && lists.active() &&
             !lists.active()->isEditing()) {
             for (const auto& r : lists.active()->windowRows()) {
-                ASSERT_GT(r->alpha, 0.999)
-                    << *r->_data->text << " closing " << app.textEntry().isClosing() << " animating "
+                ASSERT_GT(r->alpha(), 0.999)
+                    << *r->node()->text << " closing " << app.textEntry().isClosing() << " animating "
                     << lists.active()->isAnimating() << " touched " << (r == lists.active()->touchedRow())
                     << " at " << _h.platform->clock.now();
             }

@@ -24,8 +24,8 @@ Color bandAt(const ListViewButtonGraphics& g, double y) {
         const Color a = r.fill.top, b = r.fill.bottom;
         return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 255};
     };
-    Color c = shade(*g.background);
-    if (g.overlay->isVisible) c = over(shade(*g.overlay), g.overlay->alpha, c);
+    Color c = shade(*g.background());
+    if (g.overlay()->isVisible) c = over(shade(*g.overlay()), g.overlay()->alpha, c);
     return c;
 }
 
@@ -85,11 +85,12 @@ TEST_F(RowContrast, EveryPaletteColourInEveryShadeReads) {
             auto g = lists().makeRowGraphics(node);
             g->update();
             const std::string what = std::string(k.kind) + " in colour " + std::to_string(c);
-            expectReads(*g, *g->text, k.floor, what);
+            expectReads(*g, *g->text(), k.floor, what);
             if (k.done) {
-                EXPECT_LT(g->text->alpha, 1) << what << " is faded";
+                EXPECT_LT(g->text()->alpha, 1) << what << " is faded";
             }
-            if (g->information->isVisible) expectReads(*g, *g->information, kReadable, what + ", its count");
+            if (g->information()->isVisible)
+                expectReads(*g, *g->information(), kReadable, what + ", its count");
         }
     }
 }
@@ -123,11 +124,11 @@ TEST_F(RowContrast, SheetOfBothLooks) {
                 auto g = lists().makeRowGraphics(node);
                 g->update();
                 if (white) {
-                    for (const auto& t : {g->text, g->information}) {
+                    for (const auto& t : {g->text(), g->information()}) {
                         t->color = {255, 255, 255, 255};
                         t->shadowColor = {0, 0, 0, 70};
                     }
-                    if (kind == 1) g->text->alpha = 0.5;
+                    if (kind == 1) g->text()->alpha = 0.5;
                 }
                 g->x = white ? 0 : W * k;
                 g->y = line * S * k;

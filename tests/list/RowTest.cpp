@@ -36,9 +36,9 @@ TEST_F(Row, NumberRecordsSitWhereTheNumbersAreDrawn) {
     auto list = openNewList(2);
     auto row1 = row("Item 1");
     ASSERT_TRUE(row1);
-    row1->_data->text = "Buy 2 x 12 eggs";
+    row1->node()->text = "Buy 2 x 12 eggs";
     row1->updateData();
-    const auto& numbers = row1->_data->numbers.value();
+    const auto& numbers = row1->node()->numbers.value();
     ASSERT_EQ(numbers.size(), 2u);
     EXPECT_EQ(numbers[0].value, "2");
     EXPECT_EQ(numbers[0].text1, "Buy ");
@@ -49,9 +49,9 @@ TEST_F(Row, NumberRecordsSitWhereTheNumbersAreDrawn) {
     EXPECT_GT(numbers[0].width, 0);
     EXPECT_TRUE(list->hasNumbers.value_or(false));
 
-    row1->_data->text = "No digits";
+    row1->node()->text = "No digits";
     row1->updateData();
-    EXPECT_TRUE(row1->_data->numbers->empty());
+    EXPECT_TRUE(row1->node()->numbers->empty());
     EXPECT_FALSE(list->hasNumbers.value_or(true));
 }
 
@@ -59,9 +59,9 @@ TEST_F(Row, ListsUnderMyListsAreNotScannedForNumbers) {
     tapRow("My lists");
     auto todos = row("Todos");
     ASSERT_TRUE(todos);
-    todos->_data->text = "Todos 2026";
+    todos->node()->text = "Todos 2026";
     todos->updateData();
-    EXPECT_FALSE(todos->_data->numbers.has_value());
+    EXPECT_FALSE(todos->node()->numbers.has_value());
 }
 
 TEST_F(Row, FlipPlaysItsSoundAtAPitchFromItsDelay) {
@@ -72,14 +72,14 @@ TEST_F(Row, FlipPlaysItsSoundAtAPitchFromItsDelay) {
     for (const Case c : {Case{0, 1}, Case{240, 1.48}}) {
         auto r = row("Item 2");
         ASSERT_TRUE(r);
-        const double y0 = r->y;
-        auto old = std::make_shared<ListNode>(*r->_data);
+        const double y0 = r->y();
+        auto old = std::make_shared<ListNode>(*r->node());
         old->text = "Old text";
         int halfWays = 0, completions = 0;
         const std::size_t from = h.soundCount();
         r->flip(
             c.delay, FakeRecord{old, false}, [&] { ++completions; }, [&](ListViewButton&) { ++halfWays; });
-        EXPECT_EQ(r->_graphics->text->text(), "Old text");
+        EXPECT_EQ(r->graphics()->text()->text(), "Old text");
         h.waitMs(c.delay + 200);
         const auto sounds = h.soundsSince(from);
         ASSERT_EQ(sounds.size(), 1u);
@@ -87,9 +87,9 @@ TEST_F(Row, FlipPlaysItsSoundAtAPitchFromItsDelay) {
         EXPECT_NEAR(sounds[0].pitch, c.pitch, 1e-9);
         EXPECT_EQ(halfWays, 1);
         EXPECT_EQ(completions, 1);
-        EXPECT_EQ(r->_graphics->text->text(), "Item 2");
-        EXPECT_NEAR(r->y, y0, 1e-9);
-        EXPECT_NEAR(r->scale, 1, 1e-9);
+        EXPECT_EQ(r->graphics()->text()->text(), "Item 2");
+        EXPECT_NEAR(r->y(), y0, 1e-9);
+        EXPECT_NEAR(r->scale(), 1, 1e-9);
     }
 }
 
@@ -111,43 +111,43 @@ TEST_F(Row, GraphicsShowWhatTheNodeIs) {
 
     auto g = [&](const ListNodePtr& n) {
         for (const auto& r : active().windowRows())
-            if (r->_data == n) return r->_graphics;
+            if (r->node() == n) return r->graphics();
         return std::shared_ptr<ListViewButtonGraphics>();
     };
     // Forty characters show their first thirty, narrowed to three quarters of the screen.
-    EXPECT_EQ(h.app->utf8().len(g(longItem)->text->text()), 30);
-    EXPECT_NEAR(g(longItem)->text->width() * g(longItem)->text->xScale, 0.75 * lists().W, 1e-6);
-    EXPECT_TRUE(g(longItem)->emptyCheck->isVisible);
+    EXPECT_EQ(h.app->utf8().len(g(longItem)->text()->text()), 30);
+    EXPECT_NEAR(g(longItem)->text()->width() * g(longItem)->text()->xScale, 0.75 * lists().W, 1e-6);
+    EXPECT_TRUE(g(longItem)->emptyCheck()->isVisible);
     // An item with a reminder shows no check box.
-    EXPECT_FALSE(g(timed)->emptyCheck->isVisible);
-    EXPECT_FALSE(g(timed)->filledCheck->isVisible);
+    EXPECT_FALSE(g(timed)->emptyCheck()->isVisible);
+    EXPECT_FALSE(g(timed)->filledCheck()->isVisible);
     // A plain node: its text only.
-    EXPECT_FALSE(g(plain)->emptyCheck->isVisible);
-    EXPECT_FALSE(g(plain)->information->isVisible);
-    EXPECT_FALSE(g(plain)->overlay->isVisible);
+    EXPECT_FALSE(g(plain)->emptyCheck()->isVisible);
+    EXPECT_FALSE(g(plain)->information()->isVisible);
+    EXPECT_FALSE(g(plain)->overlay()->isVisible);
     // An empty list: 0/0, its text faded towards half opacity as far as it stays legible.
-    EXPECT_EQ(g(emptyList)->information->text(), "0/0");
-    EXPECT_TRUE(g(emptyList)->information->isVisible);
-    EXPECT_GE(g(emptyList)->text->alpha, 0.5);
-    EXPECT_LT(g(emptyList)->text->alpha, 0.9);
+    EXPECT_EQ(g(emptyList)->information()->text(), "0/0");
+    EXPECT_TRUE(g(emptyList)->information()->isVisible);
+    EXPECT_GE(g(emptyList)->text()->alpha, 0.5);
+    EXPECT_LT(g(emptyList)->text()->alpha, 0.9);
     // Items take their list's colour; a short text is not scaled.
     EXPECT_EQ(timed->color, 4);
-    EXPECT_EQ(g(timed)->text->xScale, 1);
+    EXPECT_EQ(g(timed)->text()->xScale, 1);
 }
 
 TEST_F(Row, TickingRedrawsTheBandAtTheEndOfTheTick) {
     auto list = openNewList(2);
     auto r = row("Item 1");
-    auto g = r->_graphics;
-    EXPECT_EQ(g->overlay->alpha, 1);
-    EXPECT_EQ(g->filledCheck->alpha, 0);
+    auto g = r->graphics();
+    EXPECT_EQ(g->overlay()->alpha, 1);
+    EXPECT_EQ(g->filledCheck()->alpha, 0);
     tapRow("Item 1", 100);  // the tick animates for 170 ms
-    EXPECT_EQ(g->overlay->alpha, 1);
+    EXPECT_EQ(g->overlay()->alpha, 1);
     h.waitMs(200);
-    EXPECT_EQ(g->overlay->alpha, 0);
-    EXPECT_EQ(g->filledCheck->alpha, 1);
-    EXPECT_GE(g->text->alpha, 0.5);  // faded, as far as it stays legible
-    EXPECT_LT(g->text->alpha, 0.9);
+    EXPECT_EQ(g->overlay()->alpha, 0);
+    EXPECT_EQ(g->filledCheck()->alpha, 1);
+    EXPECT_GE(g->text()->alpha, 0.5);  // faded, as far as it stays legible
+    EXPECT_LT(g->text()->alpha, 0.9);
     EXPECT_EQ(list->completed, 1);
 }
 

@@ -47,7 +47,7 @@ bool KeyBoard::editsAllLists() const {
 }
 
 void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, double delay) {
-    _lastText = row._data->text.value_or("");
+    _lastText = row.node()->text.value_or("");
     if (active) return;
     TimeWarp& tw = _parts.services.timeWarp;
     const double S = _parts.lists.size;
@@ -57,7 +57,7 @@ void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, doub
     destroyed = false;
     // The list does not scroll under an edit; its bar would only lie over the edited row and
     // the add button.
-    _parts.lists.scrollBar->hide();
+    _parts.lists.scrollBar().hide();
     listView = view.weak_from_this();
     button = row.shared_from_this();
     if (!view.showsAllLists() && !_lastText->empty()) showAddButton(true, 250);
@@ -70,16 +70,15 @@ void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, doub
     // The row comes to the top row, where the cursor and its touches are.
     if (auto onScreen = _parts.lists.active()) {
         lastScroll = onScreen->scroll();
-        tw.to(onScreen, {{ListView::scrollValue(), onScreen->scroll() + row.y}},
+        tw.to(onScreen, {{ListView::scrollValue(), onScreen->scroll() + row.y()}},
               TweenSettings{.time = kMoveMs, .delay = delay, .transition = easing});
     }
     if (view.showsAllLists()) {
         std::weak_ptr<ListViewButton> edited = button;
-        _parts.surroundings.showColorPicker(row._data->color.value_or(1), 100, [edited](int color) {
+        _parts.surroundings.showColorPicker(row.node()->color.value_or(1), 100, [edited](int color) {
             auto r = edited.lock();
             if (!r) return;
-            r->_data->color = color;
-            r->updateData();
+            r->recolour(color);
         });
     } else {
         _addButton->group->x = _parts.lists.W - S / 2;
@@ -92,7 +91,7 @@ void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, doub
         KeyboardEvent::onKey, this, [this](const Event&) { updateAddButton(); }, _alive);
     _parts.keyboard.setFocus(button);
     dim(view, row);
-    view.setEditing(true);
+    view.beginEdit();
     view.setActive(false);
 }
 
@@ -105,8 +104,8 @@ void KeyBoard::dim(ListView& view, ListViewButton& edited) {
         s.onUpdate = [weak] {
             if (auto r = weak.lock()) r->update();
         };
-        tw.removeTweens(*row, {&ListViewButton::alpha});
-        tw.to(row, {{&ListViewButton::alpha, row.get() == &edited ? 1 : kDimmed}}, std::move(s));
+        tw.removeTweens(*row, {ListViewButton::alphaValue()});
+        tw.to(row, {{ListViewButton::alphaValue(), row.get() == &edited ? 1 : kDimmed}}, std::move(s));
     }
     animateBrightness(0.5, 250, 0);
 }
@@ -120,7 +119,7 @@ void KeyBoard::animateBrightness(double to, double time, double delay) {
         if (auto b = weak.lock()) b->updateColor();
     };
     _parts.services.timeWarp.removeTweens(*handle);
-    _parts.services.timeWarp.to(handle, {{&ListBrowser::brightness, to}}, std::move(s));
+    _parts.services.timeWarp.to(handle, {{ListBrowser::brightnessValue(), to}}, std::move(s));
 }
 
 void KeyBoard::undim(const std::vector<std::shared_ptr<ListViewButton>>& rows, double delay) {
@@ -131,8 +130,8 @@ void KeyBoard::undim(const std::vector<std::shared_ptr<ListViewButton>>& rows, d
         s.onUpdate = [weak] {
             if (auto r = weak.lock()) r->update();
         };
-        tw.removeTweens(*row, {&ListViewButton::alpha});
-        tw.to(row, {{&ListViewButton::alpha, 1}}, std::move(s));
+        tw.removeTweens(*row, {ListViewButton::alphaValue()});
+        tw.to(row, {{ListViewButton::alphaValue(), 1}}, std::move(s));
     }
     animateBrightness(1, 300, delay);
 }
@@ -152,7 +151,7 @@ void KeyBoard::showAddButton(bool show, double delay) {
     const auto cover = [this, row, show] {
         auto r = row.lock();
         if (!r) return;
-        r->checksCovered = show && _addButton->isShown();
+        r->coverChecks(show && _addButton->isShown());
         r->update();
     };
     if (show && delay > 0)
@@ -163,7 +162,7 @@ void KeyBoard::showAddButton(bool show, double delay) {
 
 void KeyBoard::updateAddButton() {
     if (!active || editsAllLists() || !button) return;
-    showAddButton(!button->_data->text.value_or("").empty());
+    showAddButton(!button->node()->text.value_or("").empty());
 }
 
 void KeyBoard::destroy() {
@@ -199,8 +198,8 @@ void KeyBoard::destroy() {
     _parts.surroundings.hideColorPicker();
 
     std::weak_ptr<ListView> removeListView;
-    if (button && editing && button->_data->text.value_or("").empty()) {
-        editing->setTouchedRow(button);
+    if (button && editing && button->node()->text.value_or("").empty()) {
+        editing->markTouched(button);
         removeListView = editing;
         if (onScreen) onScreen->setActive(false);
     } else if (onScreen) {
@@ -240,7 +239,7 @@ void KeyBoard::closingStep() {
     const auto edited = c.edited.lock();
     const auto onScreen = c.onScreen.lock();
     for (const auto& view : {edited, onScreen})
-        if (view && view != current) view->setEditing(false);
+        if (view && view != current) view->endEdit();
     if (auto remove = c.remove.lock())
         _parts.removal.removeTouchedRow(*remove);
     else if (onScreen && onScreen != current)
@@ -249,17 +248,17 @@ void KeyBoard::closingStep() {
 
 void KeyBoard::createNew() {
     auto view = listView.lock();
-    if (!active || !view || !button || button->_data->text.value_or("").empty()) return;
+    if (!active || !view || !button || button->node()->text.value_or("").empty()) return;
     // The button stands above everything; under a window opened over the keyboard it must not
     // change the edit the window is asking about.
     if (!_parts.keyboard.isInCharge()) return;
     TimeWarp& tw = _parts.services.timeWarp;
     const double S = _parts.lists.size;
-    position = button->position;
+    position = button->position();
     oldScroll = view->scroll();
     _parts.services.sounds.playSound(SoundName::remove, {.pitch = 6});
 
-    ListViewButtonGraphics& spare = *_parts.lists.functionGraphics;
+    ListViewButtonGraphics& spare = *_parts.lists.functionGraphics();
     std::weak_ptr<ListViewButton> edited = button;
     std::weak_ptr<ListView> weakView = view;
     TweenSettings scroll{.time = 300, .transition = Easing::InOutExpo};
@@ -267,9 +266,9 @@ void KeyBoard::createNew() {
     scroll.onUpdate = [this, edited] {
         auto r = edited.lock();
         if (!r) return;
-        ListViewButtonGraphics& f = *_parts.lists.functionGraphics;
-        f.y = r->y - _parts.lists.size;
-        f.scale = 1;
+        ListViewButtonGraphics& f = *_parts.lists.functionGraphics();
+        f.y = r->y() - _parts.lists.size;
+        f.foldTo(1);
         f.alpha = 1;
         f.isVisible = true;
         f.update();
@@ -277,18 +276,18 @@ void KeyBoard::createNew() {
     scroll.onComplete = [this, weakView] {
         auto v = weakView.lock();
         if (!v) return;
-        ListViewButtonGraphics& f = *_parts.lists.functionGraphics;
+        ListViewButtonGraphics& f = *_parts.lists.functionGraphics();
         f.alpha = 0;
         auto record = std::make_shared<ListNode>();
         record->text = "";
         record->type = NodeKind::checkbox;
         record->completed = 0;
         _parts.creator.createNew(*v, position, record);
-        v->setScroll(oldScroll);
+        v->scrollTo(oldScroll);
         v->update();
         auto fresh = v->entries().row(static_cast<std::size_t>(position - 1));
         button = fresh;
-        fresh->alpha = 1;
+        fresh->fadeTo(1);
         fresh->update();
         _parts.keyboard.setFocus(fresh);
     };
@@ -298,7 +297,7 @@ void KeyBoard::createNew() {
     fade.onUpdate = [weakRow] {
         if (auto r = weakRow.lock()) r->update();
     };
-    tw.to(button, {{&ListViewButton::alpha, kDimmed}}, std::move(fade));
+    tw.to(button, {{ListViewButton::alphaValue(), kDimmed}}, std::move(fade));
 
     auto blank = std::make_shared<ListNode>();
     blank->text = "";
@@ -308,7 +307,7 @@ void KeyBoard::createNew() {
     spare.updateData(blank);
     spare.isVisible = true;
     spare.alpha = 1;
-    spare.scale = 1;
+    spare.foldTo(1);
     showAddButton(false);
     _parts.keyboard.toUpperCase();
     _parts.keyboard.setCursorIndex(0);
