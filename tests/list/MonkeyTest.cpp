@@ -128,6 +128,24 @@ public:
                     ASSERT_TRUE(buttons.insert(b->graphics.get()).second) << "a button lent twice";
                 }
         ASSERT_EQ(buttons.size() + app.alerts().freeButtonCount(), 5u);
+        // Once an edit has ended and its list has come to rest, no item or list is left empty:
+        // an emptied one goes (or, for a list asked about, gets its name back).
+        bool settling = app.textEntry().isActive() || app.textEntry().isClosing() || app.timeWarp().moving();
+        for (const auto& view : lists.views())
+            settling = settling || lists.handOvers().isRemoving(*view) ||
+                       lists.handOvers().isInsertingByPinch(*view);
+        // Only the edited item's check is covered, by the add button.
+        if (!app.textEntry().isActive())
+            for (const auto& view : lists.views())
+                for (const auto& r : view->windowRows())
+                    ASSERT_FALSE(r->checksCovered()) << *r->node()->text << "'s check left covered";
+        if (!settling) {
+            for (const auto& list : app.listData()) {
+                ASSERT_FALSE(list->text.value_or("").empty()) << "a list left without a name";
+                for (const auto& c : list->children())
+                    ASSERT_FALSE(c->text.value_or("").empty()) << "an empty item left in " << *list->text;
+            }
+        }
         for (const auto& list : _h.app->listData()) {
             std::int64_t done = 0;
             if (list->data)
@@ -143,7 +161,7 @@ public:
         auto x = [&] { return uniform(0, W); };
         auto y = [&] { return uniform(0, H); };
         std::ostringstream what;
-        switch (pick({30, 20, 10, 14, 6, 3, 17, 8, 6, 4, 6})) {
+        switch (pick({30, 20, 10, 14, 6, 3, 17, 8, 6, 4, 6, 6})) {
             case 0: {
                 const double px = x(), py = y();
                 what << "tap " << px << " " << py;
@@ -224,6 +242,55 @@ public:
                 _h.host->setClipboard(kTypings[pick({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})]);
                 what << "paste";
                 _h.key(DesktopKey::V);
+                break;
+            }
+            case 11: {
+                // Quick hands on the add button: a tap, then within its slide another tap, a
+                // key, Enter, the phone's back key or a touch on the list.
+                const auto& add = _h.app->textEntry().addButton();
+                if (!add->isShown()) {
+                    // A new item pulled down and typed brings the button, in an open list.
+                    what << "pull and type, ";
+                    _h.drag(W / 2, 30, W / 2, 500, 300);
+                    _h.waitMs(600);
+                    _h.type("Milk");
+                    _h.waitMs(300);
+                }
+                if (!add->isShown()) {
+                    what << "no add button";
+                    break;
+                }
+                const Bounds b = add->group->screenBounds();
+                const double bx = (b.xMin + b.xMax) / 2, by = (b.yMin + b.yMax) / 2;
+                what << "add";
+                _h.tap(bx, by);
+                for (int i = 0, n = pick({1, 2, 1}) + 1; i < n; ++i) {
+                    const double ms = uniform(0, 300);
+                    _h.waitMs(ms);
+                    switch (pick({2, 2, 2, 1, 1})) {
+                        case 0:
+                            what << ", add after " << ms;
+                            _h.tap(bx, by);
+                            break;
+                        case 1:
+                            what << ", type after " << ms;
+                            _h.type(pick({1, 1}) ? "B" : "kiwi");
+                            break;
+                        case 2:
+                            what << ", Enter after " << ms;
+                            _h.key(DesktopKey::Return);
+                            break;
+                        case 3:
+                            what << ", back after " << ms;
+                            _h.host->key("back");
+                            break;
+                        default: {
+                            const double px = x(), py = uniform(0, H / 2);
+                            what << ", tap " << px << " " << py << " after " << ms;
+                            _h.tap(px, py);
+                        }
+                    }
+                }
                 break;
             }
             default: {

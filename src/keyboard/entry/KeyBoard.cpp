@@ -192,6 +192,8 @@ void KeyBoard::destroy() {
 
     auto onScreen = _parts.lists.active();
     const bool edited = lastScroll.has_value();
+    // An add's slide that is still under way gives way to the slide back.
+    if (onScreen) tw.removeTweens(*onScreen, {ListView::scrollValue()});
     if (lastScroll && onScreen)
         tw.to(onScreen, {{ListView::scrollValue(), *lastScroll}},
               TweenSettings{.time = kMoveMs, .delay = d, .transition = Easing::InOutExpo});
@@ -254,61 +256,43 @@ void KeyBoard::createNew() {
     if (!_parts.keyboard.isInCharge()) return;
     TimeWarp& tw = _parts.services.timeWarp;
     const double S = _parts.lists.size;
-    position = button->position();
-    oldScroll = view->scroll();
+    const int at = button->position();
+    const double scroll = view->scroll();
     _parts.services.sounds.playSound(SoundName::remove, {.pitch = 6});
 
-    ListViewButtonGraphics& spare = *_parts.lists.functionGraphics();
-    std::weak_ptr<ListViewButton> edited = button;
-    std::weak_ptr<ListView> weakView = view;
-    TweenSettings scroll{.time = 300, .transition = Easing::InOutExpo};
-    scroll.owner = _alive;
-    scroll.onUpdate = [this, edited] {
-        auto r = edited.lock();
-        if (!r) return;
-        ListViewButtonGraphics& f = *_parts.lists.functionGraphics();
-        f.y = r->y() - _parts.lists.size;
-        f.foldTo(1);
-        f.alpha = 1;
-        f.isVisible = true;
-        f.update();
-    };
-    scroll.onComplete = [this, weakView] {
-        auto v = weakView.lock();
-        if (!v) return;
-        ListViewButtonGraphics& f = *_parts.lists.functionGraphics();
-        f.alpha = 0;
-        auto record = std::make_shared<ListNode>();
-        record->text = "";
-        record->type = NodeKind::checkbox;
-        record->completed = 0;
-        _parts.creator.createNew(*v, position, record);
-        v->scrollTo(oldScroll);
-        v->update();
-        auto fresh = v->entries().row(static_cast<std::size_t>(position - 1));
-        button = fresh;
-        fresh->fadeTo(1);
-        fresh->update();
-        _parts.keyboard.setFocus(fresh);
-    };
-    tw.to(view, {{ListView::scrollValue(), oldScroll - S}}, std::move(scroll));
+    // The new item exists, and has the keys, from the moment of the tap: whatever is typed or
+    // pressed while the rows slide acts on it. The view first stands a row further on, so the
+    // finished item stays where it was, and then slides the new one in from above.
+    const std::shared_ptr<ListViewButton> finished = button;
+    auto record = std::make_shared<ListNode>();
+    record->text = "";
+    record->type = NodeKind::checkbox;
+    record->completed = 0;
+    auto fresh = _parts.creator.createNew(*view, at, record);
+    if (!fresh) return;
+    tw.removeTweens(*view, {ListView::scrollValue()});
+    view->scrollTo(scroll + S);
+    view->update();
+    tw.to(view, {{ListView::scrollValue(), scroll}}, TweenSettings{.time = 300, .transition = Easing::InOutExpo});
+
     TweenSettings fade{.time = 250, .transition = Easing::InOutExpo};
-    std::weak_ptr<ListViewButton> weakRow = button;
+    std::weak_ptr<ListViewButton> weakRow = finished;
     fade.onUpdate = [weakRow] {
         if (auto r = weakRow.lock()) r->update();
     };
-    tw.to(button, {{ListViewButton::alphaValue(), kDimmed}}, std::move(fade));
+    // Rows that come back into the window during an edit come dimmed; the finished item fades.
+    tw.removeTweens(*finished, {ListViewButton::alphaValue()});
+    finished->fadeTo(1);
+    finished->update();
+    tw.to(finished, {{ListViewButton::alphaValue(), kDimmed}}, std::move(fade));
 
-    auto blank = std::make_shared<ListNode>();
-    blank->text = "";
-    blank->type = NodeKind::checkbox;
-    blank->completed = 0;
-    blank->color = view->node()->color;
-    spare.updateData(blank);
-    spare.isVisible = true;
-    spare.alpha = 1;
-    spare.foldTo(1);
+    // The button goes while it still covers the finished item's check, which comes back.
     showAddButton(false);
+    button = fresh;
+    fresh->fadeTo(1);
+    fresh->update();
+    _lastText = "";
+    _parts.keyboard.setFocus(fresh);
     _parts.keyboard.toUpperCase();
     _parts.keyboard.setCursorIndex(0);
 }

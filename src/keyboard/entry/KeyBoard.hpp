@@ -106,8 +106,6 @@ private:
     };
     std::optional<Closing> _closing;
     Timers::Id _closingTimer = 0;
-    int position = 1;
-    double oldScroll = 0;
     std::shared_ptr<CalculatorButton> _addButton;
     std::shared_ptr<char> _alive = std::make_shared<char>();
 };
