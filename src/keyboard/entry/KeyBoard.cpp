@@ -273,7 +273,8 @@ void KeyBoard::createNew() {
     tw.removeTweens(*view, {ListView::scrollValue()});
     view->scrollTo(scroll + S);
     view->update();
-    tw.to(view, {{ListView::scrollValue(), scroll}}, TweenSettings{.time = 300, .transition = Easing::InOutExpo});
+    tw.to(view, {{ListView::scrollValue(), scroll}},
+          TweenSettings{.time = 300, .transition = Easing::InOutExpo});
 
     TweenSettings fade{.time = 250, .transition = Easing::InOutExpo};
     std::weak_ptr<ListViewButton> weakRow = finished;
