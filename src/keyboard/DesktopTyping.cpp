@@ -12,14 +12,36 @@ DesktopTyping::DesktopTyping(Input& input, Clipboard& clipboard, MonoKeyboard& k
     : _input(input), _clipboard(clipboard), _keyboard(keyboard) {
     _textListener = _input.addTextListener([this](const TextInputEvent& e) { onText(e); }, _alive);
     _keyListener = _input.addDesktopKeyListener([this](const DesktopKeyEvent& e) { onKey(e); }, _alive);
+    _keyboard.addEventListener(
+        KeyboardEvent::onFocus, this, [this](const Event&) { release(); }, _alive);
 }
 
 DesktopTyping::~DesktopTyping() {
+    _keyboard.removeEventListener(KeyboardEvent::onFocus, this);
     _input.removeTextListener(_textListener);
     _input.removeDesktopKeyListener(_keyListener);
 }
 
+bool DesktopTyping::heldBack(std::variant<TextInputEvent, DesktopKeyEvent> event) {
+    // Once some is held, what follows waits behind it, so nothing overtakes.
+    if (_held.empty() && !(_keyboard.expectsFocus() && !_keyboard.takesTyping())) return false;
+    _held.push_back(std::move(event));
+    return true;
+}
+
+void DesktopTyping::release() {
+    auto held = std::move(_held);
+    _held.clear();
+    for (const auto& e : held) {
+        if (const auto* text = std::get_if<TextInputEvent>(&e))
+            onText(*text);
+        else
+            onKey(std::get<DesktopKeyEvent>(e));
+    }
+}
+
 void DesktopTyping::onText(const TextInputEvent& e) {
+    if (heldBack(e)) return;
     // While a chart is open the finger is choosing a character; typing waits for it. Under a
     // window opened over the keyboard, typing waits for the window's answer.
     if (!_keyboard.takesTyping()) return;
@@ -27,6 +49,7 @@ void DesktopTyping::onText(const TextInputEvent& e) {
 }
 
 void DesktopTyping::onKey(const DesktopKeyEvent& e) {
+    if (heldBack(e)) return;
     if (!_keyboard.takesTyping()) return;
     switch (e.key) {
         case DesktopKey::Return:

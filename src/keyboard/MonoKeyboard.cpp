@@ -93,6 +93,7 @@ MonoKeyboard::~MonoKeyboard() {
     _numericKey = _uppercaseKey = _backspaceButton = _returnButton = _spaceKey = nullptr;
     if (_touchListener) _services.input.removeTouchListener(_touchListener);
     _services.timers.cancel(_showTimer);
+    _services.timers.cancel(_focusExpected);
     _services.timers.cancel(_pageGuard);
     _services.timers.cancel(_shift.doubleTap);
     _group->removeSelf();
@@ -148,6 +149,26 @@ void MonoKeyboard::setFocus(const std::shared_ptr<EditableText>& text) {
     _cursor._markerPosition = _services.utf8.len(s);
     if (TextObject* drawn = text->drawnText()) _cursor.createMarker(s, *drawn, isRightToLeft());
     animateIn();
+    // An empty text starts in capitals from the moment it is bound, not only once the keys are
+    // built: the first letter typed at once is raised as the keyboard shows.
+    if (!shiftLocked()) setShift(s.empty());
+    // Typing that waited for this text goes in on the next tick, once whoever bound it has
+    // finished: an Enter among it must not end an edit that is still being set up.
+    if (_focusExpected) expectFocus(0);
+}
+
+void MonoKeyboard::expectFocus(double withinMs) {
+    // The computer's text reaches us only while text input is on.
+    _services.input.startTextInput();
+    _services.timers.cancel(_focusExpected);
+    _focusExpected = _services.timers.after(
+        withinMs,
+        [this] {
+            _focusExpected = 0;
+            if (!isShown()) _services.input.stopTextInput();
+            dispatchEvent(KeyboardEvent::onFocus);
+        },
+        _alive);
 }
 
 void MonoKeyboard::animateIn() {
@@ -178,9 +199,10 @@ void MonoKeyboard::animateIn() {
         kShowBuildMs,
         [this] {
             _showTimer = 0;
+            // A letter typed since the text was bound has used the capitals it began with.
             const auto text = _textObject.lock();
             const bool empty = !text || text->text().empty();
-            switchToKeyboard(KeyboardPage::letters(activeLayout()), 1, empty);
+            switchToKeyboard(KeyboardPage::letters(activeLayout()), 1, empty || shiftOn());
         },
         _alive);
 
@@ -364,7 +386,7 @@ void MonoKeyboard::toLowerCase() {
 void MonoKeyboard::setShift(bool on, bool locked) {
     _shift.on = on;
     _shift.locked = on && locked;
-    _uppercaseKey->select(on);
+    if (_uppercaseKey) _uppercaseKey->select(on);
 }
 
 // Keys that leave a page give their records back when they have shrunk away; a key made

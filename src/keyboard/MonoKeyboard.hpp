@@ -33,7 +33,9 @@ class SettingsManager;
 class SoundManager;
 struct KeyboardLayout;
 
-enum class KeyboardEvent { onUpdate, onKey, onSubmit };
+// `onFocus`: the wait for a text promised by `expectFocus` is over (it is bound, or it did not
+// come in time); typing held for it goes on.
+enum class KeyboardEvent { onUpdate, onKey, onSubmit, onFocus };
 
 // What the keyboard works with; every service is the application's own.
 struct KeyboardServices {
@@ -93,6 +95,11 @@ public:
     // Takes the screen (beneath any window that is up; a keyboard that still holds it keeps its
     // place), binds the text, makes or moves the cursor and shows the keyboard.
     void setFocus(const std::shared_ptr<EditableText>& text);
+    // A text is about to be bound (a new item being made): typing from the computer in the next
+    // `withinMs` waits for it instead of being lost, and goes in once it is bound (or is dropped,
+    // as it always was, if none is).
+    void expectFocus(double withinMs);
+    bool expectsFocus() const { return _focusExpected != 0; }
     void animateIn();
     void animateOut();
     // The active layout rebuilt without animation, shift off; the keys appear at the next
@@ -248,6 +255,7 @@ private:
     TextCursor _cursor;
     TextSelect _select;
     Timers::Id _showTimer = 0;
+    Timers::Id _focusExpected = 0;  // runs while typing waits for a text about to be bound
     Showing _showing = Showing::hidden;
     KeyboardPage _page;
     bool _numeric = false;

@@ -13,6 +13,12 @@
 
 namespace quillet {
 
+namespace {
+// How long typing waits for a new item that is on its way (100 or 300 ms from now), with room
+// for a loaded frame or two.
+constexpr double kFocusWait = 500;
+}  // namespace
+
 ItemCreator::ItemCreator(ListBrowser& browser, const ListServices& services, RowEditing& editing)
     : _browser(browser), _layout(browser.layout()), _services(services), _editing(editing) {}
 
@@ -70,6 +76,8 @@ void ItemCreator::animateThenCreate(ListView& view) {
         };
         tw.to(rows[i], {{ListViewButton::yValue(), static_cast<double>(i + 1) * S}}, std::move(s));
     }
+    // The item comes once the rows have made room; typing from now on waits for it.
+    _editing.expectFocus(kFocusWait);
     std::weak_ptr<ListView> weak = view.weak_from_this();
     _services.timers.after(
         100,
@@ -103,6 +111,7 @@ void ItemCreator::startFirstItem(ListView& view) {
     placeholder.isVisible = true;
     placeholder.update();
     view.setActive(false);
+    _editing.expectFocus(kFocusWait);
     std::weak_ptr<ListView> weak = view.weak_from_this();
     TweenSettings slide{.time = 300, .transition = Easing::InOutExpo};
     slide.owner = _alive;

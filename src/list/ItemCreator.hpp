@@ -25,6 +25,8 @@ class RowEditing {
 public:
     virtual ~RowEditing() = default;
     virtual void setFocus(ListViewButton& row, ListView& view, Easing easing, double delay) = 0;
+    // A new row will be given its text within `withinMs`: what is typed meanwhile waits for it.
+    virtual void expectFocus(double withinMs) = 0;
     virtual std::optional<std::string>& lastText() = 0;
 };
 

@@ -28,6 +28,10 @@ bool ListWiring::isKeyboardUp() const {
     return textEntry().isKeyboardUp();
 }
 
+void ListWiring::expectFocus(double withinMs) {
+    textEntry().expectFocus(withinMs);
+}
+
 void ListWiring::setFocus(ListViewButton& row, ListView& view, Easing easing, double delay) {
     textEntry().setFocus(row, view, easing, delay);
 }

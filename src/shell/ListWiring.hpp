@@ -79,6 +79,7 @@ public:
 
     // The text entry, for the creating and the removal of rows.
     void setFocus(ListViewButton& row, ListView& view, Easing easing, double delay) override;
+    void expectFocus(double withinMs) override;
     std::optional<std::string>& lastText() override;
 
     // Creating and removing rows.

@@ -117,6 +117,40 @@ TEST_F(ItemCreator_, AListOpenedEmptySlidesInItsFirstItemAndEditsIt) {
     EXPECT_EQ(empty->children()[0]->text, "First");
 }
 
+// Typed on the computer at once after letting go of a pull: every character goes into the new
+// item, the first raised as the keyboard shows.
+TEST_F(ItemCreator_, WhatIsTypedWhileANewItemIsOnItsWayGoesIntoIt) {
+    for (const double after : {0.0, 17.0, 50.0, 99.0, 100.0, 117.0, 250.0}) {
+        SCOPED_TRACE("typed " + std::to_string(after) + " ms after the pull");
+        auto list = openNewList(3, "Pulled " + std::to_string(static_cast<int>(after)));
+        const double pulled = std::pow(S(), 1 / 0.9) + 8;
+        h.down(1, 320, 60);
+        h.frame();
+        h.move(1, 320, 81);
+        h.frame();
+        h.move(1, 320, 81 + pulled);
+        h.frame();
+        h.up(1, 320, 81 + pulled);
+        h.waitMs(after);
+        h.type("kiwi");
+        h.key(DesktopKey::Return);
+        h.waitMs(1500);
+        ASSERT_EQ(list->childCount(), 4u);
+        EXPECT_EQ(list->children()[0]->text, "Kiwi");
+        EXPECT_FALSE(entry().isActive());
+        for (int closed = 0; closed < 2; ++closed) {  // back to the top
+            h.pinch(320, 568, 600, 120, 300);
+            h.waitMs(700);
+        }
+    }
+
+    // A promise nobody keeps lets go of typing: later text is not held for good.
+    h.app->keyboard().expectFocus(100);
+    h.type("x");
+    h.waitMs(200);
+    EXPECT_FALSE(h.app->keyboard().expectsFocus());
+}
+
 TEST_F(ItemCreator_, AGivenRecordIsInsertedWithoutAnEdit) {
     auto list = openNewList(3);
     auto copy = makeItem("Copy");

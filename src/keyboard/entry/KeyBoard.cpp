@@ -46,6 +46,10 @@ bool KeyBoard::editsAllLists() const {
     return view && view->showsAllLists();
 }
 
+void KeyBoard::expectFocus(double withinMs) {
+    _parts.keyboard.expectFocus(withinMs);
+}
+
 void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, double delay) {
     _lastText = row.node()->text.value_or("");
     if (active) return;

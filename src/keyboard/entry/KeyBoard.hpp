@@ -60,6 +60,7 @@ public:
     KeyBoard& operator=(const KeyBoard&) = delete;
 
     // Starts an edit of the row (remembering its text as `lastText` even while one runs).
+    void expectFocus(double withinMs) override;
     void setFocus(ListViewButton& row, ListView& view, Easing easing = Easing::InOutExpo,
                   double delay = 0) override;
     // Ends the edit; the keyboard calls it every time it hides.
