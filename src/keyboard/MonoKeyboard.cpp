@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "foundation/TimeWarp.hpp"
 #include "keyboard/LayoutRegistry.hpp"
@@ -322,6 +323,7 @@ void MonoKeyboard::switchToKeyboard(const KeyboardPage& pageId, double speed, bo
         else
             key->toLowerCase();
     }
+    evenRows();
     if (!_pageCapsEnabled) _uppercaseKey->animateOut();
     setShift(caps);
     drawCursor();
@@ -353,12 +355,31 @@ void MonoKeyboard::createStandardKeys() {
 
 void MonoKeyboard::toUpperCase() {
     for (const auto& key : _activeButtons) key->toUpperCase();
+    evenRows();
     if (_uppercaseKey) setShift(true, _shift.locked);
 }
 
 void MonoKeyboard::toLowerCase() {
     for (const auto& key : _activeButtons) key->toLowerCase();
+    evenRows();
     if (_uppercaseKey) setShift(false);
+}
+
+// The letters of a row are drawn at one size: that of the label that had to shrink most to fit
+// its key, so that one wide letter does not stand out smaller than its neighbours.
+void MonoKeyboard::evenRows() {
+    const auto inRow = [this](const MonoKey& key, double top) {
+        return !isStandard(key) && !key.isCustom() && key.hasGraphics() && !key.character().empty() &&
+               key.y() == top;
+    };
+    for (int r = 1; r <= 3; ++r) {
+        const double top = _geometry.rowTop(r);
+        double smallest = std::numeric_limits<double>::infinity();
+        for (const auto& key : _activeButtons)
+            if (inRow(*key, top)) smallest = std::min(smallest, key->labelSize());
+        for (const auto& key : _activeButtons)
+            if (inRow(*key, top) && key->labelSize() > smallest) key->limitLabel(smallest);
+    }
 }
 
 void MonoKeyboard::setShift(bool on, bool locked) {
