@@ -147,7 +147,7 @@ void MonoKeyboard::setFocus(const std::shared_ptr<EditableText>& text) {
     _select.clear();
     std::string& s = text->text();
     _cursor._markerPosition = _services.utf8.len(s);
-    if (TextObject* drawn = text->drawnText()) _cursor.createMarker(s, *drawn, isRightToLeft());
+    if (TextObject* drawn = text->drawnText()) _cursor.createMarker(s, *drawn);
     animateIn();
 }
 
@@ -563,7 +563,7 @@ void MonoKeyboard::drawCursor() {
     if (!text) return;
     TextObject* drawn = text->drawnText();
     if (!drawn) return;
-    _cursor.draw(text->text(), *drawn, isRightToLeft());
+    _cursor.draw(text->text(), *drawn);
 }
 
 void MonoKeyboard::updateMarkerPosition(std::optional<double> fraction) {
