@@ -81,8 +81,6 @@ void TextCursor::draw(const std::string& text, TextObject& drawn) {
     _drawnSize = drawn.size();
     markerTextLength = _utf8.len(text);
     const int at = index(markerTextLength);
-    markerTextBefore = _utf8.sub(text, 1, at);
-    markerTextAfter = _utf8.sub(text, at + 1);
 
     // Placed by the engine that draws the text, at the drawn size, unscaled: beside the character
     // before the index, on the side its own text runs on, whichever the keyboard's layout (the

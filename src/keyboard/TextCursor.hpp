@@ -46,7 +46,6 @@ public:
     int markerPos = -1;
     std::string markerText;
     int markerTextLength = 0;
-    std::string markerTextBefore, markerTextAfter;
     double startProcent = 0;
 
 private:
