@@ -1,6 +1,7 @@
 #include "keyboard/MonoKey.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "colour/TextContrast.hpp"
 #include "foundation/TimeWarp.hpp"
@@ -17,6 +18,9 @@ constexpr Color kPressedInk{0, 0, 0};
 constexpr double kFlashMs = 120;
 // The label sits in the middle of the face; the ink must read on that band of the gradient.
 constexpr double kLabelBandTop = 0.2, kLabelBandBottom = 0.8;
+// A label leaves this share of its key's width free on each side, and at least 2 px.
+constexpr double kLabelMargin = 0.08, kLabelMinMargin = 2;
+constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
 Color mix(Color a, Color b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 255};
@@ -101,7 +105,47 @@ void MonoKey::place(double size) {
     const auto env = _services.textEnvironment;
     const double h = TextHelper::getBoundsFromText(glyph, env).height;
     TextHelper::positionText(glyph, -_width / 2, -_height + _height / 2 - h / 2, env);
-    _restTextY = glyph.y;
+    _baseTextY = glyph.y;
+    _labelLimit = kNoLimit;
+    fit(size);
+    centreGlyph();
+}
+
+// Wide letters (ш, ж, ض) outgrow a narrow key at the size its height allows: such a label is
+// measured and drawn smaller until it fits the width inside the margins, its middle kept where
+// the full-sized label's would be.
+void MonoKey::fit(double size) {
+    _labelSize = size;
+    TextObject& glyph = *_graphics->text;
+    const auto env = _services.textEnvironment;
+    const auto middle = [&] {
+        const auto box = TextHelper::getBoundsFromText(glyph, env);
+        return box.y + box.height / 2;
+    };
+    glyph.setSize(size);
+    glyph.y = _baseTextY;
+    const double full = middle();
+    // One pixel more for the rounding of the label's place to whole pixels.
+    const double room = _width - 2 * std::max(kLabelMinMargin, kLabelMargin * _width) - 1;
+    double fitted = std::min(size, _labelLimit);
+    glyph.setSize(fitted);
+    const auto drawnWidth = [&] { return glyph.width() * glyph.xScale; };
+    if (drawnWidth() > room && room > 0) {
+        fitted = std::min(fitted, std::floor(fitted * room / drawnWidth()));
+        glyph.setSize(fitted);
+        while (fitted > 1 && drawnWidth() > room) glyph.setSize(--fitted);
+    }
+    _restTextY = fitted < size ? std::round(_baseTextY + full - middle()) : _baseTextY;
+}
+
+double MonoKey::labelSize() const {
+    return _graphics ? _graphics->text->size() : 0;
+}
+
+void MonoKey::limitLabel(double size) {
+    if (!_graphics || !_imagePath.empty()) return;
+    _labelLimit = size;
+    fit(_labelSize);
     centreGlyph();
 }
 
@@ -115,7 +159,8 @@ void MonoKey::toUpperCase() {
     if (!_graphics || !_imagePath.empty()) return;
     if (!isCustom()) {
         _graphics->text->setText(_services.utf8.upper(_character));
-        _graphics->text->setSize(_height / 3);
+        _labelLimit = kNoLimit;
+        fit(_height / 3);
     }
     centreGlyph();
 }
@@ -125,7 +170,8 @@ void MonoKey::toLowerCase() {
     if (!isCustom()) {
         // Small letters are drawn larger than capitals.
         _graphics->text->setText(_services.utf8.lower(_character));
-        _graphics->text->setSize(_height / 2.5);
+        _labelLimit = kNoLimit;
+        fit(_height / 2.5);
     }
     centreGlyph();
 }

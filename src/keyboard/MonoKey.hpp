@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,12 @@ public:
     void toLowerCase();
     // The label of a key that types nothing of its own (the page key's "123").
     void setLabel(const std::string& label, double size);
+    // The size the label is drawn at: the one its key's height calls for, or less where the
+    // label would not fit the key's width.
+    double labelSize() const;
+    // Draws the label no larger than `size`, so that the labels of a row can match; until the
+    // label's next change of case or text.
+    void limitLabel(double size);
     void updateColors(double brightness = 1);
     void loadImage(const std::string& path, double scale = 0.7);
 
@@ -121,6 +128,7 @@ public:
 
 private:
     void place(double size);
+    void fit(double size);
     void centreGlyph();
     void tint(double brightness);
     void drawInk();
@@ -143,6 +151,9 @@ private:
     double _scale = 0;                 // tweened as the key grows in and shrinks away
     double _popDelay = 0, _delay = 0;  // its place in the pop-up, and the delay of its last showing
     double _restTextY = 0;             // the glyph's place when not pressed
+    double _baseTextY = 0;             // where a label of the size it was placed at rests
+    double _labelSize = 0;             // asked for, before it is fitted to the key
+    double _labelLimit = std::numeric_limits<double>::infinity();  // the size its row shares
     Timers::Id _longPressTimer = 0, _flashTimer = 0;
     struct Repeat {
         Timers::Id timer = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "foundation/TimeWarp.hpp"
 #include "keyboard/LayoutRegistry.hpp"
@@ -147,7 +148,7 @@ void MonoKeyboard::setFocus(const std::shared_ptr<EditableText>& text) {
     _select.clear();
     std::string& s = text->text();
     _cursor._markerPosition = _services.utf8.len(s);
-    if (TextObject* drawn = text->drawnText()) _cursor.createMarker(s, *drawn, isRightToLeft());
+    if (TextObject* drawn = text->drawnText()) _cursor.createMarker(s, *drawn);
     animateIn();
     // An empty text starts in capitals from the moment it is bound, not only once the keys are
     // built: the first letter typed at once is raised as the keyboard shows.
@@ -344,6 +345,7 @@ void MonoKeyboard::switchToKeyboard(const KeyboardPage& pageId, double speed, bo
         else
             key->toLowerCase();
     }
+    evenRows();
     if (!_pageCapsEnabled) _uppercaseKey->animateOut();
     setShift(caps);
     drawCursor();
@@ -375,12 +377,31 @@ void MonoKeyboard::createStandardKeys() {
 
 void MonoKeyboard::toUpperCase() {
     for (const auto& key : _activeButtons) key->toUpperCase();
+    evenRows();
     if (_uppercaseKey) setShift(true, _shift.locked);
 }
 
 void MonoKeyboard::toLowerCase() {
     for (const auto& key : _activeButtons) key->toLowerCase();
+    evenRows();
     if (_uppercaseKey) setShift(false);
+}
+
+// The letters of a row are drawn at one size: that of the label that had to shrink most to fit
+// its key, so that one wide letter does not stand out smaller than its neighbours.
+void MonoKeyboard::evenRows() {
+    const auto inRow = [this](const MonoKey& key, double top) {
+        return !isStandard(key) && !key.isCustom() && key.hasGraphics() && !key.character().empty() &&
+               key.y() == top;
+    };
+    for (int r = 1; r <= 3; ++r) {
+        const double top = _geometry.rowTop(r);
+        double smallest = std::numeric_limits<double>::infinity();
+        for (const auto& key : _activeButtons)
+            if (inRow(*key, top)) smallest = std::min(smallest, key->labelSize());
+        for (const auto& key : _activeButtons)
+            if (inRow(*key, top) && key->labelSize() > smallest) key->limitLabel(smallest);
+    }
 }
 
 void MonoKeyboard::setShift(bool on, bool locked) {
@@ -564,7 +585,7 @@ void MonoKeyboard::drawCursor() {
     if (!text) return;
     TextObject* drawn = text->drawnText();
     if (!drawn) return;
-    _cursor.draw(text->text(), *drawn, isRightToLeft());
+    _cursor.draw(text->text(), *drawn);
 }
 
 void MonoKeyboard::updateMarkerPosition(std::optional<double> fraction) {

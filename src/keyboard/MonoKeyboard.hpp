@@ -229,6 +229,7 @@ private:
     double hiddenY() const;
     // Shift on or off, shown on the shift key; a lock goes with shift.
     void setShift(bool on, bool locked = false);
+    void evenRows();
     // Locks the page key for a moment after a page change, against a double tap.
     void guardPage();
     bool isStandard(const MonoKey& key) const;

@@ -16,7 +16,7 @@ TextCursor::~TextCursor() {
     removeMarker();
 }
 
-void TextCursor::createMarker(const std::string& text, TextObject& drawn, bool backwards) {
+void TextCursor::createMarker(const std::string& text, TextObject& drawn) {
     if (!_marker) {
         _marker = _display.makeRect(_parent, kWidth, drawn.height() * drawn.yScale);
         _marker->name = "cursor";
@@ -27,7 +27,7 @@ void TextCursor::createMarker(const std::string& text, TextObject& drawn, bool b
     }
     _markerPosition = _utf8.len(text);
     markerPos = -1;
-    draw(text, drawn, backwards);
+    draw(text, drawn);
 }
 
 // After 500 ms the bar fades in over 200 ms, then fades out and in again, 200 ms each, for as
@@ -64,7 +64,7 @@ void TextCursor::setFraction(double fraction) {
     _markerPosition = static_cast<int>(std::floor(fraction * markerTextLength));
 }
 
-void TextCursor::draw(const std::string& text, TextObject& drawn, bool backwards) {
+void TextCursor::draw(const std::string& text, TextObject& drawn) {
     if (!_marker) return;
     // In the text's own ink, which the row chose to read on its band.
     _marker->setFillColor(drawn.color.withAlpha(255));
@@ -81,15 +81,13 @@ void TextCursor::draw(const std::string& text, TextObject& drawn, bool backwards
     _drawnSize = drawn.size();
     markerTextLength = _utf8.len(text);
     const int at = index(markerTextLength);
-    markerTextBefore = _utf8.sub(text, 1, at);
-    markerTextAfter = _utf8.sub(text, at + 1);
 
-    // Measured with the engine that draws the text, at the drawn size, unscaled.
-    TextEngine& engine = *_display.textEngine();
-    const double measured =
-        engine.measure(backwards ? markerTextAfter : markerTextBefore, drawn.size()).width;
+    // Placed by the engine that draws the text, at the drawn size, unscaled: beside the character
+    // before the index, on the side its own text runs on, whichever the keyboard's layout (the
+    // end of right-to-left text is its left end).
+    const double caret = _display.textEngine()->caretX(text, drawn.size(), static_cast<std::size_t>(at));
     _marker->setSize(kWidth, drawn.height() * drawn.yScale);
-    _marker->x = box.xMin + measured * xScale + 2;
+    _marker->x = box.xMin + caret * xScale + 2;
     _marker->y = S_ / 2;
     _marker->toFront();
 }

@@ -13,8 +13,8 @@ class TextObject;
 class TimeWarp;
 class Utf8;
 
-// The blinking bar in the edited text, in the text's colour, drawn from the measured widths of the text
-// before and after it, and the index at which the keyboard inserts and deletes.
+// The blinking bar in the edited text, in the text's colour, drawn where the text engine lays out the
+// character before it, and the index at which the keyboard inserts and deletes.
 class TextCursor {
 public:
     static constexpr double kWidth = 3;
@@ -28,13 +28,13 @@ public:
 
     // Makes the bar if there is none (it fades in after 500 ms, then blinks), puts the index at
     // the end of the text and draws it.
-    void createMarker(const std::string& text, TextObject& drawn, bool backwards);
+    void createMarker(const std::string& text, TextObject& drawn);
     // Stops the blinking and takes the bar away.
     void removeMarker();
     bool exists() const { return _marker != nullptr; }
     // Draws the bar at the index when the index or the text changed since the last drawing (or
     // the drawn text moved or changed size).
-    void draw(const std::string& text, TextObject& drawn, bool backwards);
+    void draw(const std::string& text, TextObject& drawn);
     // Sets the index to ⌊fraction × the length of the last drawn text⌋.
     void setFraction(double fraction);
     // The index, as a place in a text of `length` characters.
@@ -46,7 +46,6 @@ public:
     int markerPos = -1;
     std::string markerText;
     int markerTextLength = 0;
-    std::string markerTextBefore, markerTextAfter;
     double startProcent = 0;
 
 private:

@@ -1,5 +1,5 @@
-// The keyboard as a person sees it, written as screenshots: the English, Hebrew and Russian
-// letter pages, the symbol pages, a long-press chart and a selection, on a phone and a tablet.
+// The keyboard as a person sees it, written as screenshots: the English, Hebrew, Russian and
+// Arabic letter pages, the symbol pages, a long-press chart and a selection, on a phone and a tablet.
 // QUILLET_KEYBOARD_SHOTS=DIR keeps them in DIR for a look.
 #include <SDL.h>
 
@@ -41,6 +41,10 @@ TEST_P(KeyboardScreens, LetterPagesChartAndSelection) {
     app.h.waitMs(600);
     app.open("Молоко", 31);
     shot(app, "russian.png");
+    app.keyboard().animateOut();
+    app.h.waitMs(600);
+    app.open("حليب", 40);
+    shot(app, "arabic.png");
     app.keyboard().animateOut();
     app.h.waitMs(600);
 

@@ -296,6 +296,41 @@ TextMetrics TextEngine::measure(std::string_view text, double size) {
     return {static_cast<double>(line->width), static_cast<double>(line->height)};
 }
 
+double TextEngine::caretX(std::string_view text, double size, std::size_t index) {
+    if (!ready()) return 0;
+    const int px = pixelSize(size);
+    const auto line = _impl->layout(text, px);
+    std::size_t count = 0;
+    for (const MeasuredRun& m : line->runs) count += m.run.length;
+    if (count == 0) return 0;
+    // The character the caret stands beside, and how many characters of its run lie before the caret.
+    const bool after = index > 0;
+    const std::size_t c = after ? std::min(index, count) - 1 : 0;
+    double x = 0;
+    for (const MeasuredRun& m : line->runs) {
+        if (c < m.run.start || c >= m.run.start + m.run.length) {
+            x += m.width;
+            continue;
+        }
+        const std::size_t before = c - m.run.start + (after ? 1 : 0);
+        double w = before == m.run.length ? m.width : 0;
+        if (before > 0 && before < m.run.length) {
+            std::size_t bytes = 0;
+            for (std::size_t n = 0; bytes < m.run.utf8.size(); ++bytes)
+                if ((static_cast<unsigned char>(m.run.utf8[bytes]) & 0xC0) != 0x80 && n++ == before) break;
+            TTF_Font* font = _impl->faces.font(m.run.face, px);
+            int tw = 0, th = 0;
+            if (font) {
+                prepare(font, m.run);
+                if (TTF_SizeUTF8(font, m.run.utf8.substr(0, bytes).c_str(), &tw, &th) == 0)
+                    w = std::min<double>(m.width, std::lround(tw * m.scale));
+            }
+        }
+        return m.run.rtl ? x + m.width - w : x + w;
+    }
+    return x;
+}
+
 TextRasterPtr TextEngine::rasterize(std::string_view text, double size) {
     if (!ready() || text.empty()) return nullptr;
     return _impl->raster(text, pixelSize(size));

@@ -60,6 +60,11 @@ public:
     // covers the measured box and whatever the glyphs draw above or below it.
     // Nothing (nullptr) for a text without width.
     TextRasterPtr rasterize(std::string_view text, double size);
+    // Where a caret before the character at `index` (counting characters from 0) stands, from
+    // the line's left edge, in the layout `measure` makes: at the edge where the character
+    // before it ends as its text runs (its right in left-to-right text, its left in
+    // right-to-left text); at index 0 where the first character begins.
+    double caretX(std::string_view text, double size, std::size_t index);
 
     // How many rasters have been made since start; steady frames must not add any.
     std::uint64_t rasterizations() const;

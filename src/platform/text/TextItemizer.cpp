@@ -97,8 +97,9 @@ std::vector<TextRun> itemizeLine(std::u32string_view text, FaceChain& faces) {
     for (std::size_t i = 0; i < n; ++i) {
         const bool rtl = (levels[i] & 1) != 0;
         if (i == 0 || face[i] != face[i - 1] || scripts[i] != scripts[i - 1] || levels[i] != levels[i - 1])
-            logical.push_back(TextRun{{}, face[i], scripts[i], rtl});
+            logical.push_back(TextRun{{}, face[i], scripts[i], rtl, i});
         appendUtf8(logical.back().utf8, text[i]);
+        ++logical.back().length;
         runOf[i] = logical.size() - 1;
     }
 

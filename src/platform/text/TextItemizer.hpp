@@ -16,6 +16,8 @@ struct TextRun {
     std::size_t face = 0;
     Script script = Script::Common;
     bool rtl = false;
+    std::size_t start = 0;   // the logical index of its first character
+    std::size_t length = 0;  // in characters
 };
 
 // Splits a line into runs — each character in the first face of the chain that has it, combining
