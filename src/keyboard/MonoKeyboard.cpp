@@ -142,11 +142,12 @@ void MonoKeyboard::setFocus(const std::shared_ptr<EditableText>& text) {
         holder.letGo = [this] { forgetTouches(); };
         _claim = _services.capture.claim(InputCapture::Rank::screen, std::move(holder), _alive);
     }
+    if (const auto before = _textObject.lock(); before && before != text) before->showEditing(false);
     _textObject = text;
     _select.clear();
-    std::string& s = text->text();
-    _cursor._markerPosition = _services.utf8.len(s);
-    if (TextObject* drawn = text->drawnText()) _cursor.createMarker(s, *drawn, isRightToLeft());
+    text->showEditing(true);
+    _cursor._markerPosition = _services.utf8.len(text->text());
+    if (TextObject* drawn = text->drawnText()) _cursor.createMarker(*text, *drawn, isRightToLeft());
     animateIn();
 }
 
@@ -221,6 +222,7 @@ void MonoKeyboard::animateOut() {
 
     _cursor.removeMarker();
     _select.clear();
+    if (const auto text = _textObject.lock()) text->showEditing(false);
     if (_hooks.endEdit) _hooks.endEdit();
 }
 
@@ -542,7 +544,7 @@ void MonoKeyboard::drawCursor() {
     if (!text) return;
     TextObject* drawn = text->drawnText();
     if (!drawn) return;
-    _cursor.draw(text->text(), *drawn, isRightToLeft());
+    _cursor.draw(*text, *drawn, isRightToLeft());
 }
 
 void MonoKeyboard::updateMarkerPosition(std::optional<double> fraction) {

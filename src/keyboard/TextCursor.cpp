@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/TimeWarp.hpp"
+#include "keyboard/EditableText.hpp"
 #include "platform/display/Display.hpp"
 #include "utils/Utf8.hpp"
 
@@ -16,7 +17,8 @@ TextCursor::~TextCursor() {
     removeMarker();
 }
 
-void TextCursor::createMarker(const std::string& text, TextObject& drawn, bool backwards) {
+void TextCursor::createMarker(EditableText& edited, TextObject& drawn, bool backwards) {
+    const std::string& text = edited.text();
     if (!_marker) {
         _marker = _display.makeRect(_parent, kWidth, drawn.height() * drawn.yScale);
         _marker->name = "cursor";
@@ -27,7 +29,7 @@ void TextCursor::createMarker(const std::string& text, TextObject& drawn, bool b
     }
     _markerPosition = _utf8.len(text);
     markerPos = -1;
-    draw(text, drawn, backwards);
+    draw(edited, drawn, backwards);
 }
 
 // After 500 ms the bar fades in over 200 ms, then fades out and in again, 200 ms each, for as
@@ -64,8 +66,9 @@ void TextCursor::setFraction(double fraction) {
     _markerPosition = static_cast<int>(std::floor(fraction * markerTextLength));
 }
 
-void TextCursor::draw(const std::string& text, TextObject& drawn, bool backwards) {
+void TextCursor::draw(EditableText& edited, TextObject& drawn, bool backwards) {
     if (!_marker) return;
+    const std::string& text = edited.text();
     // In the text's own ink, which the row chose to read on its band.
     _marker->setFillColor(drawn.color.withAlpha(255));
     const Bounds box = drawn.screenBounds();
@@ -76,7 +79,6 @@ void TextCursor::draw(const std::string& text, TextObject& drawn, bool backwards
         return;
     markerPos = _markerPosition;
     markerText = text;
-    _drawnLeft = box.xMin;
     _drawnScale = xScale;
     _drawnSize = drawn.size();
     markerTextLength = _utf8.len(text);
@@ -88,8 +90,13 @@ void TextCursor::draw(const std::string& text, TextObject& drawn, bool backwards
     TextEngine& engine = *_display.textEngine();
     const double measured =
         engine.measure(backwards ? markerTextAfter : markerTextBefore, drawn.size()).width;
+    // The gap between the letters, and the bar just after it, come into the text's window first.
+    const double gap = measured * xScale;
+    edited.keepInView(gap, gap + 2 + kWidth);
+    const double left = drawn.screenBounds().xMin;
+    _drawnLeft = left;
     _marker->setSize(kWidth, drawn.height() * drawn.yScale);
-    _marker->x = box.xMin + measured * xScale + 2;
+    _marker->x = left + gap + 2;
     _marker->y = S_ / 2;
     _marker->toFront();
 }
