@@ -32,7 +32,7 @@ public:
     // text field does; then it is drawn as at rest again.
     virtual void showEditing(bool editing) = 0;
     // Scrolls the drawn text as little as needed to bring its span from `from` to `to` (the
-    // cursor's bar, in the drawn text's own units from its left edge) into its window.
+    // cursor's place and bar, as far from the drawn text's left edge as drawn) into its window.
     virtual void keepInView(double from, double to) = 0;
 };
 
