@@ -74,10 +74,10 @@ public:
     TextObject* drawnText() override;
     BandShades bandBehindText() const override;
     // While edited the text shows through a window ending a quarter row left of the add button,
-    // which stands over an item's check box, or a quarter row from the edge for a list's name.
+    // which stands over an item's check box, or for a list's name a quarter row short of the
+    // screen's edge and of the list's count.
     void showEditing(bool editing) override;
     void keepInView(double from, double to) override;
-    bool isEdited() const { return _edited; }
     void updateParentNumber();
 
     std::shared_ptr<ListView> owner() const { return _parent.lock(); }

@@ -157,6 +157,7 @@ void ListViewButtonGraphics::updateData(const ListNodePtr& node) {
         _information->isVisible = false;
     }
     placeInformation();
+    placeTextField();  // the window ends short of the count placed just now
     chooseLooks();
     _filledCheck->xScale = _filledCheck->yScale = _emptyCheck->xScale;
 }
@@ -194,13 +195,24 @@ void ListViewButtonGraphics::showEditing(std::optional<double> windowEnd) {
 
 void ListViewButtonGraphics::keepInView(double from, double to) {
     if (!_windowEnd) return;
-    const double width = *_windowEnd - _text->x;
+    const double width = windowWidth();
     if (to - _textScroll > width)
         _textScroll = to - width;
     else if (from < _textScroll)
         _textScroll = from;
     _keptTo = to;
     placeTextField();
+}
+
+double ListViewButtonGraphics::windowWidth() const {
+    double end = *_windowEnd;
+    // A list's count keeps clear of its name as the add button does of an item's text.
+    if (_information->isVisible) {
+        const Bounds count =
+            _information->localTransform().mapBounds(0, 0, _information->width(), _information->height());
+        end = std::min(end, count.xMin - _layout.size / 4);
+    }
+    return std::max(0.0, end - _text->x);
 }
 
 void ListViewButtonGraphics::placeTextField() {
@@ -211,7 +223,7 @@ void ListViewButtonGraphics::placeTextField() {
         return;
     }
     const double left = _text->x;
-    const double width = std::max(0.0, *_windowEnd - left);
+    const double width = windowWidth();
     // Scrolled no further than the text (its shadow, or the bar after its last letter) reaches:
     // a shortened text comes back into the window.
     const double reach = std::max(_text->width() + _text->shadowOffset, _keptTo);

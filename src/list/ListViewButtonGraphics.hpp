@@ -27,9 +27,9 @@ public:
 
     void updateData(const ListNodePtr& node);
     void setText(const std::string& text);
-    // While edited (a window ending at `windowEnd` in the row's space) the text keeps its full
-    // size and shows only inside the window, from a quarter row in, scrolled sideways; none
-    // draws it as at rest again, shrunk to fit.
+    // While edited (a window ending at `windowEnd` in the row's space, or a quarter row before
+    // a list's count) the text keeps its full size and shows only inside the window, from a
+    // quarter row in, scrolled sideways; none draws it as at rest again, shrunk to fit.
     void showEditing(std::optional<double> windowEnd);
     // Scrolls as little as needed to bring the span from `from` to `to`, measured from the
     // drawn text's left edge, into the window; nothing at rest.
@@ -70,6 +70,9 @@ private:
     void placeInformation();
     // Keeps the scroll inside the text, and moves the field and its window to it.
     void placeTextField();
+    // The edited text's window, from the text's left edge: up to the end given, and a quarter
+    // row short of a list's count.
+    double windowWidth() const;
     std::weak_ptr<ListViewButtonGraphics> weakSelf();
 
     ListNodePtr _data;

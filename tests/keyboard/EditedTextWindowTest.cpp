@@ -1,5 +1,5 @@
 // A text longer than its place in the edited row keeps its size and scrolls in a window that ends
-// a quarter row short of the add button (of the screen's edge for a list's name), keeping the
+// a quarter row short of the add button (of a list's count for a list's name), keeping the
 // cursor in view; the cursor, its touches and the selection follow the scroll, and the row is
 // drawn as at rest once the edit ends. Checked on the drawn pixels as well as on the objects.
 #include <SDL_image.h>
@@ -81,13 +81,19 @@ struct EditedTextWindow : ListFixture, ::testing::WithParamInterface<Edit> {
         h.drag(320, 60, 320, 400, 300);
         h.waitMs(800);
     }
-    // Where the edited text's window has to end.
-    double windowEnd(bool item) {
-        if (!item) return lists().W - S() / 4;
-        const CalculatorButton& add = *entry().addButton();
-        EXPECT_TRUE(add.isShown());
-        return add.group->screenBounds().xMin - S() / 4;
+    // What the edited text keeps clear of: the add button, or a list's count.
+    double nextInk(bool item) {
+        if (item) {
+            const CalculatorButton& add = *entry().addButton();
+            EXPECT_TRUE(add.isShown());
+            return add.group->screenBounds().xMin;
+        }
+        const TextObject& count = *entry().editedRow()->graphics()->information();
+        EXPECT_TRUE(count.isVisible);
+        return count.screenBounds().xMin;
     }
+    // Where the edited text's window has to end.
+    double windowEnd(bool item) { return nextInk(item) - S() / 4; }
     // The edited text's clip, on the screen.
     Bounds window(const ListViewButtonGraphics& g) {
         const Group& field = *g.textField();
@@ -111,8 +117,7 @@ TEST_P(EditedTextWindow, KeepsTheTextClearOfTheButtonAndTheCursorInView) {
     const TextObject& text = *g.text();
     const RectShape& bar = *keyboard().cursor()._marker;
     const double end = windowEnd(edit.item);
-    // Past the window: the button's left edge, or the screen's.
-    const double beyond = edit.item ? end + S() / 4 : lists().W;
+    const double beyond = nextInk(edit.item);
     const Bounds row = g.background()->screenBounds();
     ASSERT_NEAR(row.yMin, 0, 1e-6) << edit.what << ": the edited row is the top row";
 
