@@ -58,6 +58,8 @@ public:
     void updateData() override { label->setText(value); }
     TextObject* drawnText() override { return label.get(); }
     BandShades bandBehindText() const override { return {{40, 40, 40}, {30, 30, 30}}; }
+    void showEditing(bool) override {}
+    void keepInView(double, double) override {}
 
     std::string value;
     TextObjectPtr label;

@@ -27,6 +27,13 @@ public:
     virtual TextObject* drawnText() = 0;
     // The band drawn behind the text, which the selection's highlight is chosen to read on.
     virtual BandShades bandBehindText() const = 0;
+    // The keyboard types into the text from `true` until `false`. Meanwhile a text too long for
+    // its place keeps its size and shows through a window that scrolls sideways, as a phone's
+    // text field does; then it is drawn as at rest again.
+    virtual void showEditing(bool editing) = 0;
+    // Scrolls the drawn text as little as needed to bring its span from `from` to `to` (the
+    // cursor's place and bar, as far from the drawn text's left edge as drawn) into its window.
+    virtual void keepInView(double from, double to) = 0;
 };
 
 }  // namespace quillet

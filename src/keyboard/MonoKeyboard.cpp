@@ -144,15 +144,16 @@ void MonoKeyboard::setFocus(const std::shared_ptr<EditableText>& text) {
         holder.letGo = [this] { forgetTouches(); };
         _claim = _services.capture.claim(InputCapture::Rank::screen, std::move(holder), _alive);
     }
+    if (const auto before = _textObject.lock(); before && before != text) before->showEditing(false);
     _textObject = text;
     _select.clear();
-    std::string& s = text->text();
-    _cursor._markerPosition = _services.utf8.len(s);
-    if (TextObject* drawn = text->drawnText()) _cursor.createMarker(s, *drawn);
+    text->showEditing(true);
+    _cursor._markerPosition = _services.utf8.len(text->text());
+    if (TextObject* drawn = text->drawnText()) _cursor.createMarker(*text, *drawn);
     animateIn();
     // An empty text starts in capitals from the moment it is bound, not only once the keys are
     // built: the first letter typed at once is raised as the keyboard shows.
-    if (!shiftLocked()) setShift(s.empty());
+    if (!shiftLocked()) setShift(text->text().empty());
     // Typing that waited for this text goes in on the next tick, once whoever bound it has
     // finished: an Enter among it must not end an edit that is still being set up.
     if (_focusExpected) expectFocus(0);
@@ -244,6 +245,7 @@ void MonoKeyboard::animateOut() {
 
     _cursor.removeMarker();
     _select.clear();
+    if (const auto text = _textObject.lock()) text->showEditing(false);
     if (_hooks.endEdit) _hooks.endEdit();
 }
 
@@ -585,7 +587,7 @@ void MonoKeyboard::drawCursor() {
     if (!text) return;
     TextObject* drawn = text->drawnText();
     if (!drawn) return;
-    _cursor.draw(text->text(), *drawn);
+    _cursor.draw(*text, *drawn);
 }
 
 void MonoKeyboard::updateMarkerPosition(std::optional<double> fraction) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/TimeWarp.hpp"
+#include "keyboard/EditableText.hpp"
 #include "platform/display/Display.hpp"
 #include "utils/Utf8.hpp"
 
@@ -16,7 +17,8 @@ TextCursor::~TextCursor() {
     removeMarker();
 }
 
-void TextCursor::createMarker(const std::string& text, TextObject& drawn) {
+void TextCursor::createMarker(EditableText& edited, TextObject& drawn) {
+    const std::string& text = edited.text();
     if (!_marker) {
         _marker = _display.makeRect(_parent, kWidth, drawn.height() * drawn.yScale);
         _marker->name = "cursor";
@@ -27,7 +29,7 @@ void TextCursor::createMarker(const std::string& text, TextObject& drawn) {
     }
     _markerPosition = _utf8.len(text);
     markerPos = -1;
-    draw(text, drawn);
+    draw(edited, drawn);
 }
 
 // After 500 ms the bar fades in over 200 ms, then fades out and in again, 200 ms each, for as
@@ -64,8 +66,9 @@ void TextCursor::setFraction(double fraction) {
     _markerPosition = static_cast<int>(std::floor(fraction * markerTextLength));
 }
 
-void TextCursor::draw(const std::string& text, TextObject& drawn) {
+void TextCursor::draw(EditableText& edited, TextObject& drawn) {
     if (!_marker) return;
+    const std::string& text = edited.text();
     // In the text's own ink, which the row chose to read on its band.
     _marker->setFillColor(drawn.color.withAlpha(255));
     const Bounds box = drawn.screenBounds();
@@ -76,7 +79,6 @@ void TextCursor::draw(const std::string& text, TextObject& drawn) {
         return;
     markerPos = _markerPosition;
     markerText = text;
-    _drawnLeft = box.xMin;
     _drawnScale = xScale;
     _drawnSize = drawn.size();
     markerTextLength = _utf8.len(text);
@@ -86,8 +88,13 @@ void TextCursor::draw(const std::string& text, TextObject& drawn) {
     // before the index, on the side its own text runs on, whichever the keyboard's layout (the
     // end of right-to-left text is its left end).
     const double caret = _display.textEngine()->caretX(text, drawn.size(), static_cast<std::size_t>(at));
+    // The gap before the caret, and the bar just after it, come into the text's window first.
+    const double gap = caret * xScale;
+    edited.keepInView(gap, gap + 2 + kWidth);
+    const double left = drawn.screenBounds().xMin;
+    _drawnLeft = left;
     _marker->setSize(kWidth, drawn.height() * drawn.yScale);
-    _marker->x = box.xMin + caret * xScale + 2;
+    _marker->x = left + gap + 2;
     _marker->y = S_ / 2;
     _marker->toFront();
 }

@@ -8,6 +8,7 @@
 namespace quillet {
 
 class Display;
+class EditableText;
 class TextEngine;
 class TextObject;
 class TimeWarp;
@@ -27,14 +28,14 @@ public:
     TextCursor& operator=(const TextCursor&) = delete;
 
     // Makes the bar if there is none (it fades in after 500 ms, then blinks), puts the index at
-    // the end of the text and draws it.
-    void createMarker(const std::string& text, TextObject& drawn);
+    // the end of the edited text and draws it in `drawn`, the text's drawing.
+    void createMarker(EditableText& edited, TextObject& drawn);
     // Stops the blinking and takes the bar away.
     void removeMarker();
     bool exists() const { return _marker != nullptr; }
     // Draws the bar at the index when the index or the text changed since the last drawing (or
-    // the drawn text moved or changed size).
-    void draw(const std::string& text, TextObject& drawn);
+    // the drawn text moved or changed size), the edited text scrolled first to show it.
+    void draw(EditableText& edited, TextObject& drawn);
     // Sets the index to ⌊fraction × the length of the last drawn text⌋.
     void setFraction(double fraction);
     // The index, as a place in a text of `length` characters.

@@ -24,7 +24,10 @@ ListViewButton::ListViewButton(const RowParts& parts, const ListServices& servic
 }
 
 ListViewButton::~ListViewButton() {
-    if (_graphics) _parts.pool.giveBack(*_graphics);
+    if (_graphics) {
+        _graphics->showEditing(std::nullopt);
+        _parts.pool.giveBack(*_graphics);
+    }
 }
 
 void ListViewButton::showGraphics(bool show) {
@@ -33,6 +36,7 @@ void ListViewButton::showGraphics(bool show) {
             _graphics = _parts.pool.lend();
             if (_graphics) {
                 _graphics->isVisible = false;
+                _graphics->showEditing(editWindowEnd());
                 _graphics->updateData(_fakeData ? _fakeData->node : _data);
                 _showGraphics = true;
                 update();
@@ -40,6 +44,8 @@ void ListViewButton::showGraphics(bool show) {
         }
         updatePosition();
     } else if (_showGraphics) {
+        // Back in the pool as at rest.
+        _graphics->showEditing(std::nullopt);
         _parts.pool.giveBack(*_graphics);
         _graphics.reset();
         _showGraphics = false;
@@ -229,6 +235,23 @@ void ListViewButton::restoreText(const std::string& text) {
 void ListViewButton::recolour(int colorIndex) {
     _data->color = colorIndex;
     updateData();
+}
+
+std::optional<double> ListViewButton::editWindowEnd() const {
+    if (!_edited) return std::nullopt;
+    const double W = _parts.layout.W, S = _parts.layout.size;
+    const auto view = owner();
+    const bool addButton = view && !view->showsAllLists();
+    return (addButton ? W - S : W) - S / 4;
+}
+
+void ListViewButton::showEditing(bool editing) {
+    _edited = editing;
+    if (_showGraphics) _graphics->showEditing(editWindowEnd());
+}
+
+void ListViewButton::keepInView(double from, double to) {
+    if (_showGraphics) _graphics->keepInView(from, to);
 }
 
 BandShades ListViewButton::bandBehindText() const {

@@ -73,6 +73,11 @@ public:
     std::string& text() override;
     TextObject* drawnText() override;
     BandShades bandBehindText() const override;
+    // While edited the text shows through a window ending a quarter row left of the add button,
+    // which stands over an item's check box, or for a list's name a quarter row short of the
+    // screen's edge and of the list's count.
+    void showEditing(bool editing) override;
+    void keepInView(double from, double to) override;
     void updateParentNumber();
 
     std::shared_ptr<ListView> owner() const { return _parent.lock(); }
@@ -122,6 +127,8 @@ private:
     friend class ListEntries;  // numbers the rows, keeping each at its entry's index
 
     void switchToRealData();
+    // Where the edited text's window ends on the row; none at rest.
+    std::optional<double> editWindowEnd() const;
 
     std::weak_ptr<ListView> _parent;
     ListNodePtr _data;
@@ -136,6 +143,7 @@ private:
     double _flipDelay = 0;
     std::uint64_t _windowStamp = 0;
     bool _checksCovered = false;
+    bool _edited = false;
 
     RowParts _parts;
     const ListServices& _services;

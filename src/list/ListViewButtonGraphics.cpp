@@ -41,9 +41,10 @@ ListViewButtonGraphics::ListViewButtonGraphics(const ListLayout& layout, const s
     _background = band({});
     _overlay = band({});
     const double textSize = std::round(S / ListBrowser::fontSize);
-    _text = d.makeText(nullptr, "", font, textSize);
+    _textField = d.makeGroup(nullptr);
+    insert(_textField);
+    _text = d.makeText(_textField, "", font, textSize);
     _text->shadowOffset = std::max(1.0, std::round(S / 70));
-    insert(_text);
     _information = d.makeText(nullptr, "", font, std::round(S / ListBrowser::fontSize / 1.6));
     insert(_information);
     _shade = band({0, 0, 0, 120});
@@ -156,6 +157,7 @@ void ListViewButtonGraphics::updateData(const ListNodePtr& node) {
         _information->isVisible = false;
     }
     placeInformation();
+    placeTextField();  // the window ends short of the count placed just now
     chooseLooks();
     _filledCheck->xScale = _filledCheck->yScale = _emptyCheck->xScale;
 }
@@ -174,11 +176,61 @@ void ListViewButtonGraphics::setText(const std::string& value) {
     const double S = _layout.size, W = _layout.W;
     _text->setText(_services.utf8.sub(value, 1, ListBrowser::maxCharacters));
     _text->xScale = _text->yScale = 1;
-    if (_text->width() > 0.75 * W) _text->xScale = _text->yScale = 0.75 * W / _text->width();
+    // At rest a long text shrinks to fit; edited, it keeps its size and scrolls in its window.
+    if (!_windowEnd && _text->width() > 0.75 * W) _text->xScale = _text->yScale = 0.75 * W / _text->width();
     _text->pivotX = _text->pivotY = 0;
     const double h = TextHelper::getBoundsFromText(*_text, device).height;
     TextHelper::positionText(*_text, S / 4, S / 2 - h / 2, device);
+    placeTextField();
     if (_data) chooseLooks();
+}
+
+void ListViewButtonGraphics::showEditing(std::optional<double> windowEnd) {
+    if (windowEnd == _windowEnd) return;
+    _windowEnd = windowEnd;
+    _textScroll = 0;
+    _keptTo = 0;
+    setText(_text->text());
+}
+
+void ListViewButtonGraphics::keepInView(double from, double to) {
+    if (!_windowEnd) return;
+    const double width = windowWidth();
+    if (to - _textScroll > width)
+        _textScroll = to - width;
+    else if (from < _textScroll)
+        _textScroll = from;
+    _keptTo = to;
+    placeTextField();
+}
+
+double ListViewButtonGraphics::windowWidth() const {
+    double end = *_windowEnd;
+    // A list's count keeps clear of its name as the add button does of an item's text.
+    if (_information->isVisible) {
+        const Bounds count =
+            _information->localTransform().mapBounds(0, 0, _information->width(), _information->height());
+        end = std::min(end, count.xMin - _layout.size / 4);
+    }
+    return std::max(0.0, end - _text->x);
+}
+
+void ListViewButtonGraphics::placeTextField() {
+    if (!_windowEnd) {
+        _textScroll = 0;
+        _textField->x = 0;
+        _textField->clipTo(std::nullopt);
+        return;
+    }
+    const double left = _text->x;
+    const double width = windowWidth();
+    // Scrolled no further than the text (its shadow, or the bar after its last letter) reaches:
+    // a shortened text comes back into the window.
+    const double reach = std::max(_text->width() + _text->shadowOffset, _keptTo);
+    _textScroll = std::clamp(_textScroll, 0.0, std::max(0.0, reach - width));
+    // The window stays in its place on the row while the field moves under it.
+    _textField->x = -_textScroll;
+    _textField->clipTo(Bounds{left + _textScroll, 0, left + _textScroll + width, _layout.size});
 }
 
 void ListViewButtonGraphics::setChecksCovered(bool covered) {

@@ -27,6 +27,13 @@ public:
 
     void updateData(const ListNodePtr& node);
     void setText(const std::string& text);
+    // While edited (a window ending at `windowEnd` in the row's space, or a quarter row before
+    // a list's count) the text keeps its full size and shows only inside the window, from a
+    // quarter row in, scrolled sideways; none draws it as at rest again, shrunk to fit.
+    void showEditing(std::optional<double> windowEnd);
+    // Scrolls as little as needed to bring the span from `from` to `to`, measured from the
+    // drawn text's left edge, into the window; nothing at rest.
+    void keepInView(double from, double to);
     void update();
     void animateToValue(double value, std::function<void()> handler = {});
     void mouseOver(double delay = 0);
@@ -38,6 +45,11 @@ public:
 
     // The layers, for readers.
     const TextObjectPtr& text() const { return _text; }
+    // Holds the text (and the selection's highlight behind it): what the edit's window clips
+    // and scrolls.
+    const GroupPtr& textField() const { return _textField; }
+    // How far the edited text is scrolled to the left; 0 at rest.
+    double textScroll() const { return _textScroll; }
     const RectShapePtr& background() const { return _background; }
     const RectShapePtr& overlay() const { return _overlay; }
     const TextObjectPtr& information() const { return _information; }
@@ -56,6 +68,11 @@ private:
     void chooseLooks();
     void showTextLook(bool done, double fade);
     void placeInformation();
+    // Keeps the scroll inside the text, and moves the field and its window to it.
+    void placeTextField();
+    // The edited text's window, from the text's left edge: up to the end given, and a quarter
+    // row short of a list's count.
+    double windowWidth() const;
     std::weak_ptr<ListViewButtonGraphics> weakSelf();
 
     ListNodePtr _data;
@@ -66,6 +83,10 @@ private:
     bool _isAnimating = false;
     RectShapePtr _flash, _background, _overlay, _shade, _lowerLine, _upperLine;
     TextObjectPtr _text, _information;
+    GroupPtr _textField;
+    std::optional<double> _windowEnd;  // while edited
+    double _textScroll = 0;
+    double _keptTo = 0;  // where the span last kept in view ends
     ImageObjectPtr _emptyCheck, _filledCheck;
 
     const ListLayout& _layout;

@@ -43,6 +43,24 @@ TEST(Cursor, IsDrawnAfterTheMeasuredTextBeforeIt) {
                 1e-6);
 }
 
+// The edited text hears when its edit begins and ends, and is asked to show the bar's place
+// before the bar is drawn there.
+TEST(Cursor, AsksTheEditedTextToShowItsPlace) {
+    KeyboardRig rig;
+    const auto first = rig.open("Shopping");
+    EXPECT_TRUE(first->editing);
+    EXPECT_NEAR(first->kept.first, width(rig, "Shopping"), 1e-6);
+    EXPECT_NEAR(first->kept.second, width(rig, "Shopping") + 2 + TextCursor::kWidth, 1e-6);
+    rig.keyboard->setCursorIndex(4);
+    EXPECT_NEAR(first->kept.first, width(rig, "Shop"), 1e-6);
+    // Another text taken up ends the first one's edit; the keyboard going ends the second's.
+    const auto second = rig.open("Milk");
+    EXPECT_FALSE(first->editing);
+    EXPECT_TRUE(second->editing);
+    rig.keyboard->animateOut();
+    EXPECT_FALSE(second->editing);
+}
+
 TEST(Cursor, FadesInThenBlinks) {
     KeyboardRig rig;
     rig.row = std::make_shared<TestRow>(rig.platform.display, rig.utf8, rig.W, rig.S, rig.env, "Milk");

@@ -90,8 +90,9 @@ TEST_P(EditedRowInk, MarksAndSelectionReadOnTheBand) {
         const TextObject& text = *g.text();
         const RectShape& hl = *keyboard().textSelect().bg;
         ASSERT_TRUE(hl.isVisible) << what;
-        ASSERT_EQ(hl.parent(), &g) << what;
-        EXPECT_EQ(g.indexOf(hl) + 1, g.indexOf(text)) << what;
+        ASSERT_EQ(hl.parent(), text.parent()) << what;
+        ASSERT_EQ(text.parent()->parent(), &g) << what;
+        EXPECT_EQ(text.parent()->indexOf(hl) + 1, text.parent()->indexOf(text)) << what;
         const Color lit = hl.fill.top;
         EXPECT_EQ(hl.fill.bottom, lit);
         EXPECT_EQ(lit.a, 255) << what;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "foundation/InputCapture.hpp"
 #include "foundation/TimeWarp.hpp"
@@ -53,6 +54,9 @@ public:
     }
     TextObject* drawnText() override { return withDrawnText ? label.get() : nullptr; }
     BandShades bandBehindText() const override { return {band->fill.top, band->fill.bottom}; }
+    // Drawn the same while edited; remembers what the keyboard asks of it.
+    void showEditing(bool on) override { editing = on; }
+    void keepInView(double from, double to) override { kept = {from, to}; }
 
     void layout() {
         label->setText(_utf8.sub(value, 1, 30));
@@ -66,6 +70,8 @@ public:
     std::string value;
     int redraws = 0;
     bool withDrawnText = true;
+    bool editing = false;
+    std::pair<double, double> kept{-1, -1};
     GroupPtr group;
     RectShapePtr band;
     TextObjectPtr label;
