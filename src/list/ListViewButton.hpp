@@ -55,6 +55,11 @@ public:
 
     void showGraphics(bool show);
     void updatePosition();
+    // Slides the row sideways to `x` (a swipe's finger) and places its graphics there.
+    void slideTo(double x) {
+        _x = x;
+        updatePosition();
+    }
     void update();
     double getContentHeight() const;
     void complete();

@@ -67,12 +67,16 @@ void RowRemoval::slideBack() {
     if (view) view->setActive(false);
     TweenSettings back{.time = 200, .transition = Easing::OutExpo};
     std::weak_ptr<ListViewButton> weakRow = row;
-    back.onUpdate = [weakRow] {
-        if (auto r = weakRow.lock()) r->updatePosition();
+    back.onUpdate = [this, weakRow] {
+        if (auto r = weakRow.lock()) {
+            r->updatePosition();
+            if (_follower) _follower(*r, false);
+        }
     };
     std::weak_ptr<ListView> weakView = view;
     back.owner = _alive;
-    back.onComplete = [weakView] {
+    back.onComplete = [this, weakView, weakRow] {
+        if (auto r = weakRow.lock(); r && _follower) _follower(*r, true);
         if (auto v = weakView.lock()) v->setActive(true);
     };
     _services.timeWarp.to(row, {{ListViewButton::xValue(), 0}}, std::move(back));
@@ -137,6 +141,7 @@ void RowRemoval::stepRemoval() {
     auto view = _removal->view.lock();
     if (!view) return;
     view->onAnimate();
+    if (_follower) _follower(*_removal->row, false);
     const auto& rows = view->windowRows();
     if (!_removal->previewsNext || rows.empty()) return;
     // The preview stands directly below the last row and shows once its top is on screen.
@@ -153,6 +158,7 @@ void RowRemoval::completeRemoval() {
     _removal.reset();
     auto view = removal.view.lock();
     _browser.functionGraphics()->isVisible = false;
+    if (_follower) _follower(*removal.row, true);
     if (!view) return;
     ListEntries& entries = view->entries();
     const std::size_t index = entries.indexOf(*removal.row->node());

@@ -36,6 +36,10 @@ public:
     void removeTouchedRow(ListView& view);
     // A removal (or its question) runs in the view: its fold layout leaves the rows' scales alone.
     bool isRemoving(const ListView& view) const;
+    // Told where the row stands on every step of its slide, out or back, and once it is at rest
+    // (gone, or back in place); a swipe's icons keep to its edges by it.
+    using RowFollower = std::function<void(const ListViewButton& row, bool atRest)>;
+    void setRowFollower(RowFollower follower) { _follower = std::move(follower); }
 
 private:
     struct Removal {
@@ -56,6 +60,7 @@ private:
     AskUser _ask;
     RowEditing& _editing;
     std::optional<Removal> _removal;
+    RowFollower _follower;
     std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 

@@ -23,6 +23,7 @@
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/RowRemoval.hpp"
+#include "list/RowSwipe.hpp"
 #include "list/TouchGesture.hpp"
 #include "platform/Platform.hpp"
 #include "shell/AlertNotices.hpp"
@@ -355,7 +356,8 @@ void Application::makeTextEntry() {
         .buttons = {_platform.display, _timeWarp, _platform.timers, _sounds, *_calculatorButtons,
                     _lists->size, static_cast<double>(_platform.display.screenHeight())},
     });
-    _listWiring.connect({_itemCreator.get(), _rowRemoval.get(), _textEntry.get()});
+    _rowSwipe = std::make_unique<RowSwipe>(*_lists, *_listServices, *_rowRemoval, _listWiring);
+    _listWiring.connect({_itemCreator.get(), _rowRemoval.get(), _rowSwipe.get(), _textEntry.get()});
     // While something holds the screen the phone's keys only send away the owner in charge: an
     // open question is answered with its last button, the keyboard goes down.
     _platform.input.addKeyListener([this](const KeyEvent& e) { return e.down && _inputCapture.sendAway(); },

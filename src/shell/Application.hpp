@@ -41,6 +41,7 @@ class MonoKeyboard;
 class CalculatorButtons;
 class ItemCreator;
 class RowRemoval;
+class RowSwipe;
 class KeyBoard;
 
 // The application context: owns every component, runs the start-up stages behind the loading
@@ -172,6 +173,7 @@ private:
     std::unique_ptr<CalculatorButtons> _calculatorButtons;
     std::unique_ptr<ItemCreator> _itemCreator;
     std::unique_ptr<RowRemoval> _rowRemoval;
+    std::unique_ptr<RowSwipe> _rowSwipe;   // gone before the removal it hands rows to
     std::unique_ptr<KeyBoard> _textEntry;  // the editing of a row; made last, gone first
 
     ListNodePtr _root;                        // never stored

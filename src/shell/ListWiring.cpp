@@ -4,6 +4,7 @@
 
 #include "list/ItemCreator.hpp"
 #include "list/RowRemoval.hpp"
+#include "list/RowSwipe.hpp"
 
 namespace quillet {
 
@@ -17,6 +18,11 @@ RowRemoval& ListWiring::removal() const {
     if (!_receivers.removal)
         throw std::logic_error("a removal question came before the removal was connected");
     return *_receivers.removal;
+}
+
+RowSwipe& ListWiring::swipe() const {
+    if (!_receivers.swipe) throw std::logic_error("a swipe came before the row swipe was connected");
+    return *_receivers.swipe;
 }
 
 KeyBoard& ListWiring::textEntry() const {
@@ -38,6 +44,14 @@ void ListWiring::setFocus(ListViewButton& row, ListView& view, Easing easing, do
 
 std::optional<std::string>& ListWiring::lastText() {
     return textEntry().lastText();
+}
+
+void ListWiring::beginRemove(ListView& view, double dx) {
+    swipe().follow(view, dx);
+}
+
+void ListWiring::endRemove(ListView& view) {
+    swipe().release(view);
 }
 
 bool ListWiring::isRemoving(const ListView& view) const {

@@ -9,6 +9,7 @@ namespace quillet {
 
 class ItemCreator;
 class RowRemoval;
+class RowSwipe;
 
 // What the lists ask of the components around them that are not part of the program yet, in one
 // place. Each line stands in for one behaviour, with what its component will do there; until
@@ -55,11 +56,6 @@ public:
     void moveReorder(ListView&, double) override {}                      // it follows the finger
     void dropReorder(ListView&) override {}                              // it lands in its new slot
     bool isReordering(const ListView&) const override { return false; }  // the rows make room for it
-
-    // The swipe: to the right edits the row, turned up or down duplicates it (both with the
-    // EditDuplicateIcon), to the left removes it. Until it comes the swipe is only recognised.
-    void beginRemove(ListView&, double) override {}  // the row follows the finger
-    void endRemove(ListView&) override {}            // let go: the edit, copy or removal, or back
 };
 
 // Answers the list browser's questions for the application: each answer comes from the component
@@ -71,6 +67,7 @@ public:
     struct Receivers {
         ItemCreator* creator = nullptr;
         RowRemoval* removal = nullptr;
+        RowSwipe* swipe = nullptr;
         KeyBoard* textEntry = nullptr;
     };
     void connect(Receivers receivers) { _receivers = std::move(receivers); }
@@ -82,7 +79,9 @@ public:
     void expectFocus(double withinMs) override;
     std::optional<std::string>& lastText() override;
 
-    // Creating and removing rows.
+    // Creating and removing rows; the sideways swipe edits or removes one.
+    void beginRemove(ListView& view, double dx) override;
+    void endRemove(ListView& view) override;
     bool isRemoving(const ListView& view) const override;
     void animateThenCreate(ListView& view) override;
     void startFirstItem(ListView& view) override;
@@ -94,6 +93,7 @@ public:
 private:
     ItemCreator& creator() const;
     RowRemoval& removal() const;
+    RowSwipe& swipe() const;
     KeyBoard& textEntry() const;
 
     Receivers _receivers;

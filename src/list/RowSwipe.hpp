@@ -1,0 +1,54 @@
+#pragma once
+#include <memory>
+
+#include "list/ListServices.hpp"
+
+namespace quillet {
+
+class DisplayObject;
+class EditDuplicateIcon;
+class ListBrowser;
+class ListLayout;
+class ListView;
+class ListViewButton;
+class RowEditing;
+class RowRemoval;
+
+// A row swiped sideways follows the finger, with a resistance beyond one row height, while the
+// icons slide in from the edges to say what letting go will do: to the right by a row or more
+// edits the row, to the left by a row or more removes it, anything shorter springs back.
+class RowSwipe {
+public:
+    RowSwipe(ListBrowser& browser, const ListServices& services, RowRemoval& removal, RowEditing& editing);
+    ~RowSwipe();
+    RowSwipe(const RowSwipe&) = delete;
+    RowSwipe& operator=(const RowSwipe&) = delete;
+
+    // The finger moved `dx` sideways since the swipe was recognised.
+    void follow(ListView& view, double dx);
+    // The finger let go (may come twice for one swipe).
+    void release(ListView& view);
+
+    // Where a row moved `dx` by the finger stands: beyond one row height `S` it lags behind.
+    static double resisted(double dx, double S);
+
+    // The edit icon, at the left of a row swiped to the right.
+    const EditDuplicateIcon& editIcon() const { return *_editIcon; }
+
+private:
+    void placeIcons(const ListViewButton& row);
+    void pop(const std::shared_ptr<DisplayObject>& icon, bool popped);
+    void hideIcons();
+    void springBack(const std::shared_ptr<ListViewButton>& row);
+
+    ListBrowser& _browser;
+    const ListLayout& _layout;
+    const ListServices& _services;
+    RowRemoval& _removal;
+    RowEditing& _editing;
+    std::unique_ptr<EditDuplicateIcon> _editIcon;
+    bool _editPopped = false, _removePopped = false;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
+};
+
+}  // namespace quillet
