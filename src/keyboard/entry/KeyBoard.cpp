@@ -155,7 +155,9 @@ void KeyBoard::showAddButton(bool show, double delay) {
     const auto cover = [this, row, show] {
         auto r = row.lock();
         if (!r) return;
-        r->coverChecks(show && _addButton->isShown());
+        // A cover that comes after its delay applies only while that row is still edited: an
+        // edit ended meanwhile has uncovered it for good.
+        r->coverChecks(show && active && button == r && _addButton->isShown());
         r->update();
     };
     if (show && delay > 0)
