@@ -7,6 +7,7 @@
 #include "alert/AlertWindow.hpp"
 #include "alert/Alerts.hpp"
 #include "calculator/CalculatorButton.hpp"
+#include "colour/ColorPicker.hpp"
 #include "colour/Palette.hpp"
 #include "foundation/DisplayPool.hpp"
 #include "graphics/ScrollBar.hpp"
@@ -357,7 +358,21 @@ void Application::makeTextEntry() {
                     _lists->size, static_cast<double>(_platform.display.screenHeight())},
     });
     _rowSwipe = std::make_unique<RowSwipe>(*_lists, *_listServices, *_rowRemoval, _listWiring);
-    _listWiring.connect({_itemCreator.get(), _rowRemoval.get(), _rowSwipe.get(), _textEntry.get()});
+    _colorPicker = std::make_unique<ColorPicker>(
+        ColorPicker::Services{
+            .display = _platform.display,
+            .timeWarp = _timeWarp,
+            .timers = _platform.timers,
+            .input = _platform.input,
+            .palette = _pieChart,
+            .playChoice =
+                [this](double pitch) { _sounds.playSound(SoundName::move_begin, {.pitch = pitch}); },
+            .W = _lists->W,
+            .rowHeight = [this] { return _lists->size; },
+        },
+        _platform.display.stage());
+    _listWiring.connect(
+        {_itemCreator.get(), _rowRemoval.get(), _rowSwipe.get(), _textEntry.get(), _colorPicker.get()});
     // While something holds the screen the phone's keys only send away the owner in charge: an
     // open question is answered with its last button, the keyboard goes down.
     _platform.input.addKeyListener([this](const KeyEvent& e) { return e.down && _inputCapture.sendAway(); },
@@ -473,6 +488,12 @@ void Application::writeDump(Json& out) {
     out["database_id"] = _databaseId;
     out["last_color"] = _pieChart.lastColor();
     if (_keyboard) out["keyboard"] = _keyboard->dumpState();
+    if (_colorPicker) {
+        const ColorPicker& p = *_colorPicker;
+        out["picker"] = {{"shown", p.isShown()},
+                         {"listening", p.hearsTouches()},
+                         {"active", p.activeColor() ? Json(*p.activeColor()) : Json(nullptr)}};
+    }
     out["store"] = _store.describe();
     if (_stage == Stage::Ended) {
         // What a next start would read: the store itself, opened afresh.

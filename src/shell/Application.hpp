@@ -43,6 +43,7 @@ class ItemCreator;
 class RowRemoval;
 class RowSwipe;
 class KeyBoard;
+class ColorPicker;
 
 // The application context: owns every component, runs the start-up stages behind the loading
 // clock, holds the tree of lists, and saves the state when the application is suspended or ends,
@@ -106,6 +107,7 @@ public:
     DesktopTyping& desktopTyping() const { return made(_desktopTyping, "the desktop typing"); }
     ItemCreator& itemCreator() const { return made(_itemCreator, "the item creator"); }
     KeyBoard& textEntry() const { return made(_textEntry, "the text entry"); }
+    ColorPicker& colorPicker() const { return made(_colorPicker, "the colour picker"); }
     bool hasAlerts() const { return _alerts != nullptr; }
     bool hasKeyboard() const { return _keyboard != nullptr; }
     bool hasDesktopTyping() const { return _desktopTyping != nullptr; }
@@ -173,8 +175,9 @@ private:
     std::unique_ptr<CalculatorButtons> _calculatorButtons;
     std::unique_ptr<ItemCreator> _itemCreator;
     std::unique_ptr<RowRemoval> _rowRemoval;
-    std::unique_ptr<RowSwipe> _rowSwipe;   // gone before the removal it hands rows to
-    std::unique_ptr<KeyBoard> _textEntry;  // the editing of a row; made last, gone first
+    std::unique_ptr<RowSwipe> _rowSwipe;        // gone before the removal it hands rows to
+    std::unique_ptr<ColorPicker> _colorPicker;  // a list's colour, chosen while its name is edited
+    std::unique_ptr<KeyBoard> _textEntry;       // the editing of a row; made last, gone first
 
     ListNodePtr _root;                        // never stored
     std::vector<ListNodePtr> _languageItems;  // the children of "Language"

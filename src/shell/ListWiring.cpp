@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "colour/ColorPicker.hpp"
 #include "list/ItemCreator.hpp"
 #include "list/RowRemoval.hpp"
 #include "list/RowSwipe.hpp"
@@ -28,6 +29,23 @@ RowSwipe& ListWiring::swipe() const {
 KeyBoard& ListWiring::textEntry() const {
     if (!_receivers.textEntry) throw std::logic_error("the text entry was asked before it was connected");
     return *_receivers.textEntry;
+}
+
+ColorPicker& ListWiring::picker() const {
+    if (!_receivers.picker) throw std::logic_error("the colour picker was asked before it was connected");
+    return *_receivers.picker;
+}
+
+void ListWiring::showColorPicker(int colorIndex, double delay, std::function<void(int)> onChosen) {
+    picker().animateIn(colorIndex, delay, std::move(onChosen));
+}
+
+void ListWiring::hideColorPicker() {
+    picker().animateOut();
+}
+
+bool ListWiring::isColorPickerShown() const {
+    return picker().isShown();
 }
 
 bool ListWiring::isKeyboardUp() const {

@@ -10,6 +10,7 @@ namespace quillet {
 class ItemCreator;
 class RowRemoval;
 class RowSwipe;
+class ColorPicker;
 
 // What the lists ask of the components around them that are not part of the program yet, in one
 // place. Each line stands in for one behaviour, with what its component will do there; until
@@ -39,12 +40,6 @@ public:
     void hideTotalBar() override {}                      // out of the way while a row is edited
     void showTotalBar(double) override {}                // back after the edit of a list with numbers
 
-    // The colour picker, shown while a list's name is edited: ten colours, the list's own chosen.
-    // Until it comes a list keeps its colour.
-    void showColorPicker(int, double, std::function<void(int)>) override {}
-    void hideColorPicker() override {}                          // gone when the edit ends
-    bool isColorPickerShown() const override { return false; }  // the edit's end waits for it to go
-
     // The calculator: a tap on a number of an open item opens its counter. Until it comes, the
     // tap ticks the item like any other.
     bool openCalculator(ListView&, ListViewButton&, double, double) override { return false; }
@@ -69,6 +64,7 @@ public:
         RowRemoval* removal = nullptr;
         RowSwipe* swipe = nullptr;
         KeyBoard* textEntry = nullptr;
+        ColorPicker* picker = nullptr;
     };
     void connect(Receivers receivers) { _receivers = std::move(receivers); }
 
@@ -90,8 +86,14 @@ public:
     void pinchInsertEnded(ListView& view, const GestureEvent& e) override;
     bool isInsertingByPinch(const ListView& view) const override;
 
+    // The colour picker, shown while a list's name is edited.
+    void showColorPicker(int colorIndex, double delay, std::function<void(int)> onChosen) override;
+    void hideColorPicker() override;
+    bool isColorPickerShown() const override;
+
 private:
     ItemCreator& creator() const;
+    ColorPicker& picker() const;
     RowRemoval& removal() const;
     RowSwipe& swipe() const;
     KeyBoard& textEntry() const;
