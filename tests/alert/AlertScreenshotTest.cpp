@@ -9,6 +9,7 @@
 #include "AlertTestSupport.hpp"
 #include "colour/Palette.hpp"
 #include "list/ListBrowser.hpp"
+#include "support/Picture.hpp"
 
 namespace quillet::testing {
 namespace {
@@ -19,30 +20,6 @@ std::string shotDir(const TempDir& fallback) {
     std::filesystem::create_directories(dir);
     return dir;
 }
-
-// The pixels of a written screenshot.
-class Picture {
-public:
-    explicit Picture(const std::string& path) {
-        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-            _surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture() { SDL_FreeSurface(_surface); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    bool loaded() const { return _surface != nullptr; }
-    Color at(double x, double y) const {
-        const auto* row = static_cast<const Uint8*>(_surface->pixels) + static_cast<int>(y) * _surface->pitch;
-        const Uint8* p = row + static_cast<int>(x) * 4;
-        return {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2])};
-    }
-
-private:
-    SDL_Surface* _surface = nullptr;
-};
 
 void expectNear(Color drawn, Color fill, const std::string& what) {
     EXPECT_NEAR(drawn.r, Color::channel(fill.r), 2) << what;

@@ -12,46 +12,12 @@
 #include "keyboard/MonoKeyboard.hpp"
 #include "keyboard/entry/KeyBoard.hpp"
 #include "list/ListViewButtonGraphics.hpp"
+#include "support/Picture.hpp"
 
 namespace quillet::testing {
 namespace {
 
 const std::string kWide(30, 'W');
-
-// The pixels of a picture of the screen.
-class Picture {
-public:
-    explicit Picture(const std::string& path) {
-        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-            _surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture() { SDL_FreeSurface(_surface); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    bool loaded() const { return _surface != nullptr; }
-    const Uint8* at(int x, int y) const {
-        return static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch + x * 4;
-    }
-    // Whether anything but a band shaded top to bottom is drawn between x0 and x1 (inclusive) on
-    // some line from y0 to y1: ink shows as a pixel unlike the first of its line.
-    bool inkBetween(double x0, double x1, double y0, double y1) const {
-        for (int y = static_cast<int>(std::ceil(y0)); y <= static_cast<int>(y1); ++y) {
-            const Uint8* first = at(static_cast<int>(std::ceil(x0)), y);
-            for (int x = static_cast<int>(std::ceil(x0)); x <= static_cast<int>(x1); ++x) {
-                const Uint8* p = at(x, y);
-                for (int c = 0; c < 3; ++c)
-                    if (std::abs(p[c] - first[c]) > 2) return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    SDL_Surface* _surface = nullptr;
-};
 
 struct Edit {
     const char* what;

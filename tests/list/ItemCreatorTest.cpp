@@ -13,8 +13,9 @@ namespace {
 struct ItemCreator_ : ListFixture {
     KeyBoard& entry() { return h.app->textEntry(); }
     ItemCreator& creator() { return h.app->itemCreator(); }
-    // A pull from the top band: past the 20 pixels that start a scroll, then `distance` more.
-    void pull(double distance) {
+    // A pull from the top band: past the 20 pixels that start a scroll, then `distance` more,
+    // and `settleMs` after letting go.
+    void pull(double distance, double settleMs = 800) {
         h.down(1, 320, 60);
         h.frame();
         h.move(1, 320, 81);
@@ -22,7 +23,7 @@ struct ItemCreator_ : ListFixture {
         h.move(1, 320, 81 + distance);
         h.frame();
         h.up(1, 320, 81 + distance);
-        h.waitMs(800);
+        h.waitMs(settleMs);
     }
     void endEdit() {
         h.key(DesktopKey::Return);
@@ -123,15 +124,7 @@ TEST_F(ItemCreator_, WhatIsTypedWhileANewItemIsOnItsWayGoesIntoIt) {
     for (const double after : {0.0, 17.0, 50.0, 99.0, 100.0, 117.0, 250.0}) {
         SCOPED_TRACE("typed " + std::to_string(after) + " ms after the pull");
         auto list = openNewList(3, "Pulled " + std::to_string(static_cast<int>(after)));
-        const double pulled = std::pow(S(), 1 / 0.9) + 8;
-        h.down(1, 320, 60);
-        h.frame();
-        h.move(1, 320, 81);
-        h.frame();
-        h.move(1, 320, 81 + pulled);
-        h.frame();
-        h.up(1, 320, 81 + pulled);
-        h.waitMs(after);
+        pull(std::pow(S(), 1 / 0.9) + 8, after);
         h.type("kiwi");
         h.key(DesktopKey::Return);
         h.waitMs(1500);
