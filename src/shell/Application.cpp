@@ -25,7 +25,9 @@
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/RowRemoval.hpp"
 #include "list/RowSwipe.hpp"
+#include "list/StepPlayer.hpp"
 #include "list/TouchGesture.hpp"
+#include "list/UndoControl.hpp"
 #include "platform/Platform.hpp"
 #include "shell/AlertNotices.hpp"
 #include "shell/KeyboardWiring.hpp"
@@ -119,6 +121,7 @@ void Application::loadMainContent() {
         .sounds = _sounds,
         .palette = _pieChart,
         .itemTimers = _monoTimer,
+        .history = _history,
         .utf8 = _utf8,
         .takeId = [this] { return takeId(); },
         .textEnvironment = textEnvironment(),
@@ -373,6 +376,10 @@ void Application::makeTextEntry() {
         _platform.display.stage());
     _listWiring.connect(
         {_itemCreator.get(), _rowRemoval.get(), _rowSwipe.get(), _textEntry.get(), _colorPicker.get()});
+    _stepPlayer = std::make_unique<StepPlayer>(*_lists, *_listServices, *_itemCreator);
+    _undoControl = std::make_unique<UndoControl>(_platform.input, _sounds, _history, *_stepPlayer, [this] {
+        return !_listWiring.isKeyboardUp() && !_alerts->active() && _stepPlayer->listsAtRest();
+    });
     // While something holds the screen the phone's keys only send away the owner in charge: an
     // open question is answered with its last button, the keyboard goes down.
     _platform.input.addKeyListener([this](const KeyEvent& e) { return e.down && _inputCapture.sendAway(); },
@@ -488,6 +495,10 @@ void Application::writeDump(Json& out) {
     out["database_id"] = _databaseId;
     out["last_color"] = _pieChart.lastColor();
     if (_keyboard) out["keyboard"] = _keyboard->dumpState();
+    out["undo"] = {{"undoable", _history.undoable()},
+                   {"redoable", _history.redoable()},
+                   {"newest", _history.newest() ? Json(std::string(stepKindName(_history.newest()->kind)))
+                                                : Json(nullptr)}};
     if (_colorPicker) {
         const ColorPicker& p = *_colorPicker;
         out["picker"] = {{"shown", p.isShown()},

@@ -79,6 +79,27 @@ void MonoTimer::addTimer(const NodeId& id, double duration, ListNode& item) {
     item.timer = duration;
 }
 
+std::vector<MonoTimer::Record> MonoTimer::takeRecords(const ListNode& node) {
+    std::vector<MonoTimer::Record> out;
+    if (_timers.empty()) return out;
+    std::vector<const ListNode*> pending{&node};
+    while (!pending.empty()) {
+        const ListNode* n = pending.back();
+        pending.pop_back();
+        if (n->id) {
+            const auto it = _timers.find(*n->id);
+            if (it != _timers.end()) {
+                out.push_back(std::move(it->second));
+                _timers.erase(it);
+            }
+        }
+        if (n->data)
+            for (const auto& child : *n->data)
+                if (child) pending.push_back(child.get());
+    }
+    return out;
+}
+
 void MonoTimer::removeTimer(const NodeId& id) {
     _timers.erase(id);
 }
