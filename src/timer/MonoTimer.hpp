@@ -29,6 +29,8 @@ public:
     void init(const Json& stored, ReadLosses* losses = nullptr);
     void addTimer(const NodeId& id, double duration, ListNode& item);
     void removeTimer(const NodeId& id);
+    // Gives `to` a record equal to the one of `from`, if `from` has one; false otherwise.
+    bool copyTimer(const NodeId& from, const NodeId& to);
     const std::map<NodeId, Record>& timers() const { return _timers; }
     // The stored form: an array of the records.
     Json storedValue() const;
