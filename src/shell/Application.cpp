@@ -360,7 +360,7 @@ void Application::makeTextEntry() {
         .buttons = {_platform.display, _timeWarp, _platform.timers, _sounds, *_calculatorButtons,
                     _lists->size, static_cast<double>(_platform.display.screenHeight())},
     });
-    _rowSwipe = std::make_unique<RowSwipe>(*_lists, *_listServices, *_rowRemoval, _listWiring);
+    _rowSwipe = std::make_unique<RowSwipe>(*_lists, *_listServices, *_rowRemoval, _listWiring, *_itemCreator);
     _colorPicker = std::make_unique<ColorPicker>(
         ColorPicker::Services{
             .display = _platform.display,

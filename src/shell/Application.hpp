@@ -110,6 +110,7 @@ public:
     DesktopTyping& desktopTyping() const { return made(_desktopTyping, "the desktop typing"); }
     ItemCreator& itemCreator() const { return made(_itemCreator, "the item creator"); }
     KeyBoard& textEntry() const { return made(_textEntry, "the text entry"); }
+    RowSwipe& rowSwipe() const { return made(_rowSwipe, "the row swipe"); }
     ColorPicker& colorPicker() const { return made(_colorPicker, "the colour picker"); }
     UndoHistory& history() { return _history; }
     UndoControl& undoControl() const { return made(_undoControl, "the undo keys"); }

@@ -73,6 +73,15 @@ void MonoTimer::init(const Json& stored, ReadLosses* losses) {
     }
 }
 
+bool MonoTimer::copyTimer(const NodeId& from, const NodeId& to) {
+    auto it = _timers.find(from);
+    if (it == _timers.end()) return false;
+    Record copy = it->second;
+    copy.id = to;
+    _timers[to] = std::move(copy);
+    return true;
+}
+
 void MonoTimer::addTimer(const NodeId& id, double duration, ListNode& item) {
     const std::int64_t now = _clock.epochSeconds();
     _timers[id] = Record{id, now, now + static_cast<std::int64_t>(duration), item.text.value_or("")};

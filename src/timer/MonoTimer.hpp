@@ -34,6 +34,8 @@ public:
     std::vector<Record> takeRecords(const ListNode& node);
     // Puts a record back as it was kept (an undone removal or tick).
     void putRecord(const Record& record) { _timers[record.id] = record; }
+    // Gives `to` a record equal to the one of `from`, if `from` has one; false otherwise.
+    bool copyTimer(const NodeId& from, const NodeId& to);
     const std::map<NodeId, Record>& timers() const { return _timers; }
     // The stored form: an array of the records.
     Json storedValue() const;
