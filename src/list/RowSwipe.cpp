@@ -12,6 +12,7 @@
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/RowRemoval.hpp"
+#include "list/UndoHistory.hpp"
 #include "sound/SoundManager.hpp"
 #include "timer/MonoTimer.hpp"
 
@@ -229,10 +230,13 @@ void RowSwipe::finishDuplicate(const std::weak_ptr<ListView>& weakView,
         entries[static_cast<std::size_t>(position) - 1].node != source)
         return;
     ListNodePtr copy = copyTree(*source, _services);
+    const std::optional<bool> hadNumbers = view->node()->hasNumbers;
     if (!_creator.createNew(*view, position, copy)) return;
     for (const auto& r : view->windowRows())
         if (r->node() == source) r->mouseOver();
-    if (_duplicateObserver) _duplicateObserver(*view->node(), static_cast<std::size_t>(position) - 1, copy);
+    if (TreeStep* step = _services.history.recordInsert(StepKind::duplicate, view->node(),
+                                                        static_cast<std::size_t>(position) - 1, copy))
+        step->listNumbers = {hadNumbers, view->node()->hasNumbers};
 }
 
 ListNodePtr RowSwipe::copyTree(const ListNode& source, const ListServices& services) {

@@ -24,10 +24,6 @@ class RowRemoval;
 // right and then moved more than a row up or down, letting go duplicates the row instead.
 class RowSwipe {
 public:
-    // Told of each duplicate once its copy is in the list: the list, the copy's index among its
-    // children (the duplicated node just below it) and the copy.
-    using DuplicateObserver = std::function<void(ListNode& list, std::size_t index, const ListNodePtr& copy)>;
-
     RowSwipe(ListBrowser& browser, const ListServices& services, RowRemoval& removal, RowEditing& editing,
              ItemCreator& creator);
     ~RowSwipe();
@@ -45,7 +41,6 @@ public:
     // The edit icon, at the left of a row swiped to the right.
     const EditDuplicateIcon& editIcon() const { return *_editIcon; }
 
-    void setDuplicateObserver(DuplicateObserver observer) { _duplicateObserver = std::move(observer); }
 
     // A copy of the node and all its children, each with every field of its source but a fresh
     // id, and a timer record equal to its source's, if that has one.
@@ -69,7 +64,6 @@ private:
     RowRemoval& _removal;
     RowEditing& _editing;
     ItemCreator& _creator;
-    DuplicateObserver _duplicateObserver;
     std::unique_ptr<EditDuplicateIcon> _editIcon;
     bool _editPopped = false, _removePopped = false;
     double _referenceY = 0;     // the finger's height when the edit icon popped

@@ -11,6 +11,7 @@
 #include "list/ListTestSupport.hpp"
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/RowSwipe.hpp"
+#include "list/UndoHistory.hpp"
 #include "timer/MonoTimer.hpp"
 
 namespace quillet::testing {
@@ -243,16 +244,7 @@ TEST_F(RowSwipe_, ADuplicatedItemGetsACopyAboveItWithItsOwnIdsAndTimer) {
     h.app->monoTimer().addTimer(*source->id, 90, *source);
     const std::int64_t completedBefore = list->completed.value_or(0);
     const std::size_t at = indexOf(*list, source);
-    int told = 0;
-    ListNode* toldList = nullptr;
-    std::size_t toldIndex = 99;
-    ListNodePtr toldCopy;
-    h.app->rowSwipe().setDuplicateObserver([&](ListNode& l, std::size_t index, const ListNodePtr& copy) {
-        ++told;
-        toldList = &l;
-        toldIndex = index;
-        toldCopy = copy;
-    });
+    const std::size_t steps = h.app->history().undoable();
 
     duplicate("Milk", 300);  // mid-way: the ghost drops below the row
     EXPECT_TRUE(ghostShown());
@@ -280,10 +272,13 @@ TEST_F(RowSwipe_, ADuplicatedItemGetsACopyAboveItWithItsOwnIdsAndTimer) {
     EXPECT_EQ(timers.at(*copy->id).finishDate, timers.at(*source->id).finishDate);
     EXPECT_EQ(timers.at(*copy->id).text, "Milk");
 
-    EXPECT_EQ(told, 1);
-    EXPECT_EQ(toldList, list.get());
-    EXPECT_EQ(toldIndex, at);
-    EXPECT_EQ(toldCopy, copy);
+    // One step for the undo: the copy, where it went.
+    ASSERT_EQ(h.app->history().undoable(), steps + 1);
+    const TreeStep& step = *h.app->history().newest();
+    EXPECT_EQ(step.kind, StepKind::duplicate);
+    EXPECT_EQ(step.list.lock(), list);
+    EXPECT_EQ(step.to, at);
+    EXPECT_EQ(step.node, copy);
     EXPECT_TRUE(active().isActive());
     EXPECT_FALSE(active().isAnimating());
     EXPECT_FALSE(ghostShown());
