@@ -24,6 +24,7 @@
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/RowRemoval.hpp"
+#include "list/RowReorder.hpp"
 #include "list/RowSwipe.hpp"
 #include "list/TouchGesture.hpp"
 #include "platform/Platform.hpp"
@@ -358,6 +359,7 @@ void Application::makeTextEntry() {
                     _lists->size, static_cast<double>(_platform.display.screenHeight())},
     });
     _rowSwipe = std::make_unique<RowSwipe>(*_lists, *_listServices, *_rowRemoval, _listWiring);
+    _rowReorder = std::make_unique<RowReorder>(*_lists, *_listServices);
     _colorPicker = std::make_unique<ColorPicker>(
         ColorPicker::Services{
             .display = _platform.display,
@@ -371,8 +373,8 @@ void Application::makeTextEntry() {
             .rowHeight = [this] { return _lists->size; },
         },
         _platform.display.stage());
-    _listWiring.connect(
-        {_itemCreator.get(), _rowRemoval.get(), _rowSwipe.get(), _textEntry.get(), _colorPicker.get()});
+    _listWiring.connect({_itemCreator.get(), _rowRemoval.get(), _rowSwipe.get(), _rowReorder.get(),
+                         _textEntry.get(), _colorPicker.get()});
     // While something holds the screen the phone's keys only send away the owner in charge: an
     // open question is answered with its last button, the keyboard goes down.
     _platform.input.addKeyListener([this](const KeyEvent& e) { return e.down && _inputCapture.sendAway(); },

@@ -36,6 +36,7 @@ class DisplayPool;
 class IntroClock;
 class KeyGraphicsPool;
 class ListBrowser;
+class RowReorder;
 struct ListServices;
 class MonoKeyboard;
 class CalculatorButtons;
@@ -108,6 +109,7 @@ public:
     ItemCreator& itemCreator() const { return made(_itemCreator, "the item creator"); }
     KeyBoard& textEntry() const { return made(_textEntry, "the text entry"); }
     ColorPicker& colorPicker() const { return made(_colorPicker, "the colour picker"); }
+    RowReorder& rowReorder() const { return made(_rowReorder, "the row reorder"); }
     bool hasAlerts() const { return _alerts != nullptr; }
     bool hasKeyboard() const { return _keyboard != nullptr; }
     bool hasDesktopTyping() const { return _desktopTyping != nullptr; }
@@ -176,6 +178,7 @@ private:
     std::unique_ptr<ItemCreator> _itemCreator;
     std::unique_ptr<RowRemoval> _rowRemoval;
     std::unique_ptr<RowSwipe> _rowSwipe;        // gone before the removal it hands rows to
+    std::unique_ptr<RowReorder> _rowReorder;    // a held row carried through its list
     std::unique_ptr<ColorPicker> _colorPicker;  // a list's colour, chosen while its name is edited
     std::unique_ptr<KeyBoard> _textEntry;       // the editing of a row; made last, gone first
 
