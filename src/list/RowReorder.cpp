@@ -112,14 +112,15 @@ void RowReorder::lift(ListView& view) {
     _services.timeWarp.to(shadow, {{&DisplayObject::alpha, 1}}, TweenSettings{.time = 200, .owner = _alive});
 }
 
+// Wider than the screen by a third of a tile, so that the crawl never bares the right edge.
 void RowReorder::layCaramel(double rowY) {
     const double S = _layout.size, W = _layout.W;
     _inUse.clear();
     double left = 0;
     for (const auto& tile : _tiles) {
-        if (left >= W + tile->width() * S / std::max(1.0, tile->height()) / 3) break;
         const double scale = S / std::max(1.0, tile->height());
         const double w = tile->width() * scale;
+        if (left >= W + w / 3) break;
         tile->xScale = tile->yScale = scale;
         tile->x = left + w / 2;
         tile->y = rowY + S / 2;
@@ -140,6 +141,10 @@ void RowReorder::crawl() {
     _crawlTick = _services.frames.add(
         [this] {
             if (!_state || _state->landing) return;
+            if (_state->view.expired()) {  // the list went while its row was carried
+                finishLanding();
+                return;
+            }
             const double t = _services.clock.now() - _state->crawlStart;
             const double phase = std::fmod(t, kCrawlMs) / kCrawlMs;
             const double alpha = std::min(1.0, t / kCrawlMs) * kCaramelAlpha;
@@ -185,11 +190,11 @@ void RowReorder::dragStep() {
     f.update();
     for (const auto& tile : _inUse) tile->y = floatingY + S / 2;
 
-    autoScroll(s, floatingY);
+    autoScroll(s);
     reposition(s);
 }
 
-void RowReorder::autoScroll(Lifted& s, double) {
+void RowReorder::autoScroll(Lifted& s) {
     auto view = s.view.lock();
     const double S = _layout.size, T = _layout.toolsOffset(), Hs = _layout.Hs, W = _layout.W;
     const double c = s.centre, f = s.fingerY;
@@ -262,6 +267,9 @@ void RowReorder::drop(ListView& view) {
 void RowReorder::finishLanding() {
     if (!_state) return;
     _services.timeWarp.removeTweens(*_landing);
+    endCrawl();
+    for (const auto& tile : _inUse) tile->isVisible = false;
+    _inUse.clear();
     const auto s = std::move(_state);
     const auto view = s->view.lock();
     s->row->fadeTo(1);
@@ -270,7 +278,12 @@ void RowReorder::finishLanding() {
     f.foldTo(0);
     f.isVisible = false;
     f.update();
-    if (!view) return;
+    if (!view) {
+        _browser.scrollBar().hide();
+        _services.timeWarp.removeTweens(*_browser.shadow());
+        _browser.shadow()->alpha = 0;
+        return;
+    }
     view->setActive(true);
     for (const auto& row : view->windowRows()) {
         row->fadeTo(1);

@@ -66,7 +66,7 @@ private:
     void layCaramel(double rowY);
     void crawl();
     void dragStep();
-    void autoScroll(Lifted& s, double floatingY);
+    void autoScroll(Lifted& s);
     void reposition(Lifted& s);
     void finishLanding();
     void endCrawl();
