@@ -114,6 +114,8 @@ public:
     // The list is pulled down by a full row: let go now, a row is made at the top.
     bool isPulledToCreate() const { return _pull.fromTop() && _pull.reached(); }
     bool isHoldArmed() const;
+    // The finger's latest height on the screen during the current touch.
+    double lastFingerY() const { return _touch.lastY; }
 
     double foldScale() const { return _scale; }
     double offsetY() const { return _offsetY; }

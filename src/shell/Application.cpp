@@ -24,6 +24,7 @@
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/RowRemoval.hpp"
+#include "list/RowReorder.hpp"
 #include "list/RowSwipe.hpp"
 #include "list/StepPlayer.hpp"
 #include "list/TouchGesture.hpp"
@@ -361,6 +362,7 @@ void Application::makeTextEntry() {
                     _lists->size, static_cast<double>(_platform.display.screenHeight())},
     });
     _rowSwipe = std::make_unique<RowSwipe>(*_lists, *_listServices, *_rowRemoval, _listWiring, *_itemCreator);
+    _rowReorder = std::make_unique<RowReorder>(*_lists, *_listServices);
     _colorPicker = std::make_unique<ColorPicker>(
         ColorPicker::Services{
             .display = _platform.display,
@@ -374,8 +376,8 @@ void Application::makeTextEntry() {
             .rowHeight = [this] { return _lists->size; },
         },
         _platform.display.stage());
-    _listWiring.connect(
-        {_itemCreator.get(), _rowRemoval.get(), _rowSwipe.get(), _textEntry.get(), _colorPicker.get()});
+    _listWiring.connect({_itemCreator.get(), _rowRemoval.get(), _rowSwipe.get(), _rowReorder.get(),
+                         _textEntry.get(), _colorPicker.get()});
     _stepPlayer = std::make_unique<StepPlayer>(*_lists, *_listServices, *_itemCreator);
     _undoControl = std::make_unique<UndoControl>(_platform.input, _sounds, _history, *_stepPlayer, [this] {
         return !_listWiring.isKeyboardUp() && !_alerts->active() && _stepPlayer->listsAtRest();

@@ -37,6 +37,7 @@ class DisplayPool;
 class IntroClock;
 class KeyGraphicsPool;
 class ListBrowser;
+class RowReorder;
 struct ListServices;
 class MonoKeyboard;
 class StepPlayer;
@@ -114,6 +115,7 @@ public:
     ColorPicker& colorPicker() const { return made(_colorPicker, "the colour picker"); }
     UndoHistory& history() { return _history; }
     UndoControl& undoControl() const { return made(_undoControl, "the undo keys"); }
+    RowReorder& rowReorder() const { return made(_rowReorder, "the row reorder"); }
     bool hasAlerts() const { return _alerts != nullptr; }
     bool hasKeyboard() const { return _keyboard != nullptr; }
     bool hasDesktopTyping() const { return _desktopTyping != nullptr; }
@@ -183,6 +185,7 @@ private:
     std::unique_ptr<ItemCreator> _itemCreator;
     std::unique_ptr<RowRemoval> _rowRemoval;
     std::unique_ptr<RowSwipe> _rowSwipe;        // gone before the removal it hands rows to
+    std::unique_ptr<RowReorder> _rowReorder;    // a held row carried through its list
     std::unique_ptr<ColorPicker> _colorPicker;  // a list's colour, chosen while its name is edited
     std::unique_ptr<StepPlayer> _stepPlayer;
     std::unique_ptr<UndoControl> _undoControl;  // Ctrl+Z and Ctrl+Shift+Z
