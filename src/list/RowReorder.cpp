@@ -12,6 +12,7 @@
 #include "list/ListView.hpp"
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
+#include "list/UndoHistory.hpp"
 #include "platform/display/Display.hpp"
 #include "platform/time/Clock.hpp"
 #include "sound/SoundManager.hpp"
@@ -290,7 +291,7 @@ void RowReorder::finishLanding() {
         row->update();
     }
     const auto to = static_cast<std::size_t>(s->row->position() - 1);
-    if (to != s->from && _moveObserver) _moveObserver(*view->node(), s->from, to, s->row->node());
+    _services.history.recordMove(view->node(), s->from, to, s->row->node());
 }
 
 }  // namespace quillet

@@ -24,9 +24,6 @@ class ListViewButton;
 // finger moves, so nothing is left to commit at the drop.
 class RowReorder {
 public:
-    using MoveObserver =
-        std::function<void(ListNode& list, std::size_t from, std::size_t to, const ListNodePtr& node)>;
-
     // Drag steps per frame: the auto-scroll's constants are per step.
     static constexpr int kStepsPerFrame = 2;
     static constexpr double kCrawlMs = 200;
@@ -57,9 +54,6 @@ public:
     // The caramel tiles in use, left to right.
     const std::vector<std::shared_ptr<ImageObject>>& caramel() const { return _inUse; }
 
-    // Told once at the drop when the row's place in its list changed (0-based child indices).
-    void setMoveObserver(MoveObserver observer) { _moveObserver = std::move(observer); }
-
 private:
     struct Lifted;
 
@@ -78,7 +72,6 @@ private:
     std::vector<std::shared_ptr<ImageObject>> _inUse;
     std::unique_ptr<Lifted> _state;
     FrameTicker::Id _crawlTick = 0;
-    MoveObserver _moveObserver;
     std::shared_ptr<char> _landing = std::make_shared<char>();  // target of the landing's interval
     std::shared_ptr<char> _alive = std::make_shared<char>();
 };

@@ -5,6 +5,7 @@
 
 #include "list/ListTestSupport.hpp"
 #include "list/RowReorder.hpp"
+#include "list/UndoHistory.hpp"
 #include "shell/model/ListNodeJson.hpp"
 
 namespace quillet::testing {
@@ -65,8 +66,7 @@ TEST_F(RowReorder_, AHoldWithoutAMoveLandsInItsOwnSlotWithTwoSounds) {
     auto list = openShopping();
     ASSERT_TRUE(list);
     const auto before = order(*list);
-    int moves = 0;
-    reorder().setMoveObserver([&](ListNode&, std::size_t, std::size_t, const ListNodePtr&) { ++moves; });
+    const std::size_t steps = h.app->history().undoable();
     const std::size_t sounds = h.soundCount();
     lift("Milk");
     EXPECT_TRUE(lists().functionGraphics()->isVisible);
@@ -78,7 +78,7 @@ TEST_F(RowReorder_, AHoldWithoutAMoveLandsInItsOwnSlotWithTwoSounds) {
     letGo();
     EXPECT_EQ(pitchesOf(sounds, "move_begin"), (std::vector<double>{2, 3}));
     EXPECT_EQ(order(*list), before);
-    EXPECT_EQ(moves, 0);
+    EXPECT_EQ(h.app->history().undoable(), steps);  // no move: no step
     EXPECT_FALSE(reorder().isReordering());
     EXPECT_TRUE(active().isActive());
     EXPECT_DOUBLE_EQ(row("Milk")->alpha(), 1);
@@ -98,12 +98,6 @@ TEST_F(RowReorder_, DraggingPastEitherEndLeavesTheRowFirstOrLastAndTellsTheMove)
         SCOPED_TRACE(c.toY);
         const auto node = row(c.text)->node();
         const std::size_t from = indexIn(*list, *node);
-        std::vector<std::size_t> told;
-        reorder().setMoveObserver([&](ListNode& l, std::size_t f, std::size_t t, const ListNodePtr& moved) {
-            EXPECT_EQ(&l, list.get());
-            EXPECT_EQ(moved, node);
-            told = {f, t};
-        });
         lift(c.text);
         moveTo(c.toY, 40);
         for (int i = 0; i < 60; ++i) {
@@ -115,7 +109,12 @@ TEST_F(RowReorder_, DraggingPastEitherEndLeavesTheRowFirstOrLastAndTellsTheMove)
         EXPECT_EQ(indexIn(*list, *node), c.at);
         letGo();
         EXPECT_EQ(indexIn(*list, *node), c.at);
-        EXPECT_EQ(told, (std::vector<std::size_t>{from, c.at}));
+        // One step for the undo, from and to where it went.
+        const TreeStep& step = *h.app->history().newest();
+        EXPECT_EQ(step.kind, StepKind::move);
+        EXPECT_EQ(step.list.lock(), list);
+        EXPECT_EQ(step.node, node);
+        EXPECT_EQ(std::make_pair(step.from, step.to), std::make_pair(from, c.at));
         // The stored form has it there too: before the rest at the top, after them at the end.
         const std::string stored = nodeToJsonText(*list);
         const auto moved = stored.find("\"Milk\""), other = stored.find("\"Cheese\"");
