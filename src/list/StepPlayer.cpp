@@ -91,7 +91,8 @@ void StepPlayer::redrawRowOf(const ListNode& node) const {
 bool StepPlayer::place(const ListNodePtr& list, std::size_t index, const ListNodePtr& node) {
     if (ListView* view = viewOf(*list)) {
         ListEntries& entries = view->entries();
-        if (index > entries.size() || entries.indexOf(*node) != ListEntries::npos) return false;
+        if (entries.indexOf(*node) != ListEntries::npos) return false;
+        index = std::min(index, entries.size());
         const double scroll = view->scroll();
         _creator.createNew(*view, static_cast<int>(index) + 1, node);
         // The view stays where it was unless the node came back out of sight.
@@ -108,8 +109,8 @@ bool StepPlayer::place(const ListNodePtr& list, std::size_t index, const ListNod
         return true;
     }
     auto& children = list->children();
-    if (index > children.size() || std::find(children.begin(), children.end(), node) != children.end())
-        return false;
+    if (std::find(children.begin(), children.end(), node) != children.end()) return false;
+    index = std::min(index, children.size());
     children.insert(children.begin() + static_cast<std::ptrdiff_t>(index), node);
     if (node->isCompleted()) list->completed = list->completed.value_or(0) + 1;
     redrawRowOf(*list);
@@ -119,7 +120,9 @@ bool StepPlayer::place(const ListNodePtr& list, std::size_t index, const ListNod
 bool StepPlayer::take(const ListNodePtr& list, std::size_t index, const ListNodePtr& node) {
     if (ListView* view = viewOf(*list)) {
         ListEntries& entries = view->entries();
-        if (index >= entries.size() || entries[index].node != node) return false;
+        // The node is found where the step left it, or else wherever it stands now.
+        if (index >= entries.size() || entries[index].node != node) index = entries.indexOf(*node);
+        if (index == ListEntries::npos) return false;
         if (const auto& row = entries[index].row) row->showGraphics(false);
         if (view->touchedRow() && view->touchedRow()->node() == node) view->clearTouched();
         entries.remove(index);
@@ -129,7 +132,11 @@ bool StepPlayer::take(const ListNodePtr& list, std::size_t index, const ListNode
         return true;
     }
     auto& children = list->children();
-    if (index >= children.size() || children[index] != node) return false;
+    if (index >= children.size() || children[index] != node) {
+        const auto it = std::find(children.begin(), children.end(), node);
+        if (it == children.end()) return false;
+        index = static_cast<std::size_t>(it - children.begin());
+    }
     children.erase(children.begin() + static_cast<std::ptrdiff_t>(index));
     if (node->isCompleted() && list->completed.value_or(0) > 0) list->completed = *list->completed - 1;
     redrawRowOf(*list);

@@ -112,6 +112,7 @@ public:
     ItemCreator& itemCreator() const { return made(_itemCreator, "the item creator"); }
     KeyBoard& textEntry() const { return made(_textEntry, "the text entry"); }
     RowSwipe& rowSwipe() const { return made(_rowSwipe, "the row swipe"); }
+    RowRemoval& rowRemoval() const { return made(_rowRemoval, "the row removal"); }
     ColorPicker& colorPicker() const { return made(_colorPicker, "the colour picker"); }
     UndoHistory& history() { return _history; }
     UndoControl& undoControl() const { return made(_undoControl, "the undo keys"); }
