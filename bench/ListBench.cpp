@@ -4,7 +4,9 @@
 // - one frame during the open animation of such a list;
 // - resident memory with 100,000 items loaded, above an empty start (goal ≤ 64 MB);
 // - moving one entry by one place in lists of 100 and 100,000 items: two entries change, so the
-//   time does not grow with the list.
+//   time does not grow with the list;
+// - one frame while a held row is carried near the screen's edges, the list scrolling under it
+//   and the row moving through it one place at a time, in lists of 100 and 100,000 items.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "list/ListBrowser.hpp"
 #include "list/ListView.hpp"
 #include "list/ListViewButton.hpp"
+#include "list/RowReorder.hpp"
 #include "shell/model/ListNodeJson.hpp"
 #include "shell/store/Database.hpp"
 
@@ -69,6 +72,31 @@ void flingFrame(benchmark::State& state) {
     state.counters["views"] = static_cast<double>(open.b.app->lists().views().size());
 }
 BENCHMARK(flingFrame)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void reorderDragFrame(benchmark::State& state) {
+    OpenList open(static_cast<int>(state.range(0)));
+    ListView& v = *open.view;
+    Platform& p = *open.b.platform;
+    const auto touch = [&](TouchPhase phase, double y) {
+        p.input.dispatchTouch({phase, 320, y, 1, p.clock.now()});
+    };
+    const double S = open.b.app->lists().size;
+    touch(TouchPhase::Began, open.b.app->lists().toolsOffset() + 2.5 * S);
+    for (int i = 0; i < 20; ++i) open.b.frame();  // the hold lifts the row
+    if (!open.b.app->rowReorder().isReordering(v)) state.SkipWithError("the row did not lift");
+    const double bottom = open.b.app->lists().Hs - 20, top = open.b.app->lists().toolsOffset() + 10;
+    int frame = 0;
+    for (auto _ : state) {
+        // Near the bottom edge for a while, then near the top: the list scrolls both ways.
+        if (frame % 240 == 0) touch(TouchPhase::Moved, (frame / 240) % 2 ? top : bottom);
+        ++frame;
+        p.clock.advance(FrameTicker::kFrameMs);
+        p.step();
+    }
+    touch(TouchPhase::Ended, top);
+    state.counters["items"] = static_cast<double>(v.entries().size());
+}
+BENCHMARK(reorderDragFrame)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 void openAnimationFrame(benchmark::State& state) {
     OpenList open(static_cast<int>(state.range(0)));

@@ -82,6 +82,12 @@ void DesktopTyping::onKey(const DesktopKeyEvent& e) {
         case DesktopKey::V:
             _keyboard.paste(_clipboard.text());
             return;
+        case DesktopKey::Z:
+            _keyboard.undoTyping(e.shift);
+            return;
+        case DesktopKey::Y:
+            _keyboard.undoTyping(true);
+            return;
     }
 }
 

@@ -15,8 +15,8 @@ class MonoKeyboard;
 // A computer's own keyboard while the on-screen keyboard is up: typed text goes through the
 // keyboard's typing, Backspace and Delete delete, Enter submits, the arrows, Home and End move
 // the cursor (with Shift they select), Ctrl+A selects everything, Ctrl+C, Ctrl+X and Ctrl+V use
-// the clipboard. What is typed while a new item is being made waits for it and then goes in, in
-// the order it was typed.
+// the clipboard, Ctrl+Z takes typing back and Ctrl+Shift+Z or Ctrl+Y brings it again. What is typed while a
+// new item is being made waits for it and then goes in, in the order it was typed.
 class DesktopTyping {
 public:
     DesktopTyping(Input& input, Clipboard& clipboard, MonoKeyboard& keyboard);

@@ -147,6 +147,7 @@ void MonoKeyboard::setFocus(const std::shared_ptr<EditableText>& text) {
     if (const auto before = _textObject.lock(); before && before != text) before->showEditing(false);
     _textObject = text;
     _select.clear();
+    _typing.begin();
     text->showEditing(true);
     _cursor._markerPosition = _services.utf8.len(text->text());
     if (TextObject* drawn = text->drawnText()) _cursor.createMarker(*text, *drawn);
@@ -605,6 +606,7 @@ int MonoKeyboard::cursorIndex() const {
 }
 
 void MonoKeyboard::setCursorIndex(int index) {
+    _typing.breakRun();
     _cursor._markerPosition = std::clamp(index, 0, textLength());
     drawCursor();
 }
@@ -634,6 +636,9 @@ bool MonoKeyboard::type(std::string_view character, CaseRule rule) {
     const auto text = _textObject.lock();
     if (!text) return false;
     std::string& s = text->text();
+    _typing.beforeChange({s, cursorIndex()}, character == " " || _select.isActive()
+                                                 ? TypingHistory::Change::other
+                                                 : TypingHistory::Change::letter);
     clearTextSelection(s);
     Utf8& utf8 = _services.utf8;
     const bool shifted = shiftOn();
@@ -664,6 +669,7 @@ void MonoKeyboard::onBackspace() {
     if (!text) return;
     std::string& s = text->text();
     const std::string old = s;
+    _typing.beforeChange({s, cursorIndex()}, TypingHistory::Change::other);
     Utf8& utf8 = _services.utf8;
     if (_cursor._markerPosition != 0) {
         const int at = std::min(_cursor._markerPosition, utf8.len(s));
@@ -697,6 +703,7 @@ void MonoKeyboard::onDelete() {
     _select.clear();
     std::string& s = text->text();
     const int at = cursorIndex();
+    _typing.beforeChange({s, at}, TypingHistory::Change::other);
     if (at < _services.utf8.len(s)) s = TextEdits::removeRange(_services.utf8, s, at, at + 1).text;
     if (s.empty() && !shiftOn() && !_numeric) toUpperCase();
     text->updateData();
@@ -782,6 +789,7 @@ void MonoKeyboard::paste(std::string_view raw) {
     const std::string clean = TextEdits::cleanText(raw);
     if (clean.empty()) return;
     std::string& s = text->text();
+    _typing.beforeChange({s, cursorIndex()}, TypingHistory::Change::other);
     clearTextSelection(s);
     auto e = TextEdits::insertAt(_services.utf8, s, cursorIndex(), clean, maxCharacters);
     s = std::move(e.text);
@@ -789,6 +797,23 @@ void MonoKeyboard::paste(std::string_view raw) {
     if (shiftOn() && !shiftLocked() && !_numeric) toLowerCase();
     afterChange(*text);
     dispatchEvent(KeyboardEvent::onKey);
+}
+
+bool MonoKeyboard::undoTyping(bool forward) {
+    if (!isShown()) return false;
+    const auto text = _textObject.lock();
+    if (!text) return false;
+    std::string& s = text->text();
+    const TypingHistory::State now{s, cursorIndex()};
+    const auto to = forward ? _typing.redo(now) : _typing.undo(now);
+    if (!to) return false;
+    _select.clear();
+    s = to->text;
+    _cursor._markerPosition = std::clamp(to->cursor, 0, _services.utf8.len(s));
+    if (!shiftLocked() && !_numeric) setShift(s.empty());
+    afterChange(*text);
+    dispatchEvent(KeyboardEvent::onKey);
+    return true;
 }
 
 void MonoKeyboard::selectRange(int anchor, int focus) {

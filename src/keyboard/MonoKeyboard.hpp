@@ -19,6 +19,7 @@
 #include "keyboard/NearestKey.hpp"
 #include "keyboard/TextCursor.hpp"
 #include "keyboard/TextSelect.hpp"
+#include "keyboard/TypingHistory.hpp"
 #include "platform/input/InputEvents.hpp"
 #include "platform/json/Json.hpp"
 #include "platform/time/Timers.hpp"
@@ -134,6 +135,9 @@ public:
     void paste(std::string_view text);
     // Deletes the character after the cursor, or the selection.
     void onDelete();
+    // Takes the edited text back to how it was before the last step of typing (or forward again
+    // after such a step back); false when there was none.
+    bool undoTyping(bool forward = false);
     // The selection from index `anchor` to index `focus`; the cursor goes to `focus`.
     void selectRange(int anchor, int focus);
     void clearSelection();
@@ -255,6 +259,7 @@ private:
     std::shared_ptr<MonoKeyChart> _chart;
     TextCursor _cursor;
     TextSelect _select;
+    TypingHistory _typing;  // of the text being edited
     Timers::Id _showTimer = 0;
     Timers::Id _focusExpected = 0;  // runs while typing waits for a text about to be bound
     Showing _showing = Showing::hidden;

@@ -17,6 +17,7 @@ class PieChart;
 class Random;
 class SoundManager;
 class TimeWarp;
+class UndoHistory;
 class Timers;
 class Utf8;
 
@@ -35,6 +36,7 @@ struct ListServices {
     SoundManager& sounds;
     PieChart& palette;  // the last colour
     MonoTimer& itemTimers;
+    UndoHistory& history;  // the steps of this run that can be undone
     Utf8& utf8;
     std::function<std::int64_t()> takeId;  // the next id for a node that has none
     TextHelper::Environment textEnvironment;

@@ -387,7 +387,10 @@ void ListView::touchMoved(const GestureEvent& e) {
         _touch.lastY = e.y;
         handOvers.moveReorder(*this, e.y);
     }
-    if (_touch.isRemoving) handOvers.beginRemove(*this, e.x - _touch.startX);
+    if (_touch.isRemoving) {
+        _touch.lastY = e.y;
+        handOvers.beginRemove(*this, e.x - _touch.startX);
+    }
     if (!reordering && std::fabs(e.y - _touch.startY) > kScrollThreshold && !_touch.isRemoving &&
         !_touch.isMoving) {
         ListViewButtonGraphics& f = *_browser.functionGraphics();

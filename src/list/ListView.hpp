@@ -108,10 +108,14 @@ public:
     // began in the top band (where pulling down creates); the press-and-hold timer is armed.
     bool isMoving() const { return _touch.isMoving; }
     bool isSwiping() const { return _touch.isRemoving; }
+    // The finger's height at its latest move while a row is swiped or carried.
+    double fingerY() const { return _touch.lastY; }
     bool touchBeganInTop() const { return _pull.fromTop(); }
     // The list is pulled down by a full row: let go now, a row is made at the top.
     bool isPulledToCreate() const { return _pull.fromTop() && _pull.reached(); }
     bool isHoldArmed() const;
+    // The finger's latest height on the screen during the current touch.
+    double lastFingerY() const { return _touch.lastY; }
 
     double foldScale() const { return _scale; }
     double offsetY() const { return _offsetY; }

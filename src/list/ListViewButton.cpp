@@ -6,6 +6,7 @@
 #include "list/ListView.hpp"
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/NumberScan.hpp"
+#include "list/UndoHistory.hpp"
 #include "platform/Random.hpp"
 #include "platform/time/Clock.hpp"
 #include "sound/SoundManager.hpp"
@@ -83,6 +84,15 @@ double ListViewButton::getContentHeight() const {
 void ListViewButton::complete() {
     ListNode& n = *_data;
     if (n.locked) return;
+    const auto fields = [&] {
+        NodeFields f{.completed = n.completed, .completedDate = n.completedDate};
+        if (n.id)
+            if (const auto it = _services.itemTimers.timers().find(*n.id);
+                it != _services.itemTimers.timers().end())
+                f.timer = it->second;
+        return f;
+    };
+    NodeFields before = fields();
     const double elapsed = std::max(1.0, _services.clock.now());
     n.completedDate = 1.0 / elapsed;
     auto view = owner();
@@ -102,6 +112,8 @@ void ListViewButton::complete() {
         tick();
     }
     if (_showGraphics) _graphics->animateToValue(static_cast<double>(*n.completed));
+    if (view && !view->node()->locked)
+        _services.history.recordChange(StepKind::tick, view->node(), _data, std::move(before), fields());
     // The total sum bar recomputes here once it exists.
 }
 

@@ -6,6 +6,7 @@
 #include "list/ListView.hpp"
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
+#include "list/UndoHistory.hpp"
 #include "platform/time/Timers.hpp"
 #include "sound/SoundManager.hpp"
 #include "timer/MonoTimer.hpp"
@@ -164,11 +165,15 @@ void RowRemoval::completeRemoval() {
     const std::size_t index = entries.indexOf(*removal.row->node());
     if (index == ListEntries::npos) return;
     const bool wasLast = index + 1 == entries.size();
-    const ListNode& node = *removal.row->node();
-    if (node.timer && node.id) _services.itemTimers.removeTimer(*node.id);
+    const ListNodePtr node = removal.row->node();
+    // A list takes its items' reminders with it; an undo brings them back.
+    auto timers = _services.itemTimers.takeRecords(*node);
     removal.row->showGraphics(false);
+    const std::optional<bool> hadNumbers = view->node()->hasNumbers;
     entries.remove(index);
     removal.row->updateParentNumber();
+    if (TreeStep* step = _services.history.recordRemoval(view->node(), index, node, std::move(timers)))
+        step->listNumbers = {hadNumbers, view->node()->hasNumbers};
     view->thawLayout();
     if (!wasLast) _services.sounds.playSound(SoundName::item_clank, {.pitch = 6});
     view->clearTouched();

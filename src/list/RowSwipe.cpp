@@ -12,17 +12,20 @@
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/RowRemoval.hpp"
+#include "list/UndoHistory.hpp"
 #include "sound/SoundManager.hpp"
+#include "timer/MonoTimer.hpp"
 
 namespace quillet {
 
 RowSwipe::RowSwipe(ListBrowser& browser, const ListServices& services, RowRemoval& removal,
-                   RowEditing& editing)
+                   RowEditing& editing, ItemCreator& creator)
     : _browser(browser),
       _layout(browser.layout()),
       _services(services),
       _removal(removal),
       _editing(editing),
+      _creator(creator),
       _editIcon(std::make_unique<EditDuplicateIcon>(services.display, services.timeWarp, services.sounds,
                                                     browser.size, browser.font)) {
     services.layers._pool->insert(_editIcon->group);
@@ -48,7 +51,7 @@ double RowSwipe::resisted(double dx, double S) {
 
 void RowSwipe::follow(ListView& view, double dx) {
     const auto& row = view.touchedRow();
-    if (!row || _removal.isRemoving(view)) return;
+    if (!row || _removal.isRemoving(view) || _duplicating) return;
     const double S = _layout.size, W = _layout.W;
     row->slideTo(resisted(dx, S));
     placeIcons(*row);
@@ -57,6 +60,17 @@ void RowSwipe::follow(ListView& view, double dx) {
     const auto& remove = _browser.removeIcon();
     const bool editReached = _editIcon->group->x >= S / 2;
     if (editReached != _editPopped) pop(_editIcon->group, editReached);
+    if (editReached) {
+        if (!_editPopped) _referenceY = view.fingerY();
+        if (std::fabs(view.fingerY() - _referenceY) > S) {
+            if (_editIcon->state() == 0) showGhost(*row);
+            _editIcon->setState(1);
+        } else {
+            armEdit();
+        }
+    } else if (_editPopped) {
+        armEdit();
+    }
     const bool removeReached = remove->x <= W - S / 2;
     if (removeReached != _removePopped && (removeReached || !view.isAnimating())) pop(remove, removeReached);
     _editPopped = editReached;
@@ -64,12 +78,17 @@ void RowSwipe::follow(ListView& view, double dx) {
 }
 
 void RowSwipe::release(ListView& view) {
+    if (_duplicating) return;  // the ghost is on its way
     _browser.functionGraphics2()->isVisible = false;
     const auto row = view.touchedRow();
     if (!row || _removal.isRemoving(view)) return;
     const double S = _layout.size;
     if (std::fabs(row->x()) < S) {
         springBack(row);
+        return;
+    }
+    if (row->x() > 0 && _editIcon->state() == 1) {
+        duplicate(view, row);
         return;
     }
     if (row->x() > 0) {
@@ -89,6 +108,7 @@ void RowSwipe::placeIcons(const ListViewButton& row) {
     remove->y = y;
     _editIcon->group->x = row.x() - S / 2;
     _editIcon->group->y = y;
+    _browser.functionGraphics2()->x = row.x();
     remove->toFront();
     _editIcon->group->toFront();
 }
@@ -126,6 +146,107 @@ void RowSwipe::springBack(const std::shared_ptr<ListViewButton>& row) {
     };
     back.onComplete = [this] { hideIcons(); };
     _services.timeWarp.to(row, {{ListViewButton::xValue(), 0}}, std::move(back));
+}
+
+void RowSwipe::showGhost(const ListViewButton& row) {
+    ListViewButtonGraphics& ghost = *_browser.functionGraphics2();
+    _services.timeWarp.removeTweens(ghost);
+    ghost.updateData(row.node());
+    ghost.foldTo(1);
+    ghost.x = row.x();
+    ghost.y = row.y();
+    ghost.alpha = 1;
+    ghost.isVisible = true;
+    ghost.update();
+    ghost.toFront();
+    if (row.hasGraphics()) row.graphics()->toFront();
+}
+
+// Back within a row of the reference height, or the row back below a row's width: an edit again.
+void RowSwipe::armEdit() {
+    if (_editIcon->state() == 1) {
+        ListViewButtonGraphics& ghost = *_browser.functionGraphics2();
+        _services.timeWarp.removeTweens(ghost);
+        ghost.isVisible = false;
+    }
+    _editIcon->setState(0);
+}
+
+// The row and its ghost glide back into place, then the ghost drops a row while the rows below
+// make room, and the copy takes the ghost's place.
+void RowSwipe::duplicate(ListView& view, const std::shared_ptr<ListViewButton>& row) {
+    const double S = _layout.size;
+    TimeWarp& tw = _services.timeWarp;
+    _duplicating = true;
+    view.setActive(false);
+    view.freezeLayout();
+    const auto& ghost = _browser.functionGraphics2();
+    ghost->isVisible = true;
+
+    const std::weak_ptr<ListView> weakView = view.weak_from_this();
+    const std::weak_ptr<ListViewButton> weakRow = row;
+    const auto glide = [this](double delay) {
+        return TweenSettings{.time = 200, .delay = delay, .transition = Easing::OutBack, .owner = _alive};
+    };
+    const auto follows = [](std::weak_ptr<ListViewButton> weak) {
+        return [weak] {
+            if (auto r = weak.lock()) r->updatePosition();
+        };
+    };
+    tw.to(_editIcon->group, {{&DisplayObject::x, -S}}, glide(0));
+    tw.to(ghost, {{&DisplayObject::x, 0}}, glide(0));
+    TweenSettings back = glide(0);
+    back.onUpdate = follows(weakRow);
+    tw.to(row, {{ListViewButton::xValue(), 0}}, std::move(back));
+
+    TweenSettings drop = glide(200);
+    drop.onComplete = [this, weakView, weakRow] { finishDuplicate(weakView, weakRow); };
+    tw.to(ghost, {{&DisplayObject::y, row->y() + S}}, std::move(drop));
+    for (const auto& below : view.windowRows()) {
+        if (below->position() <= row->position()) continue;
+        TweenSettings room = glide(200);
+        room.onUpdate = follows(below);
+        tw.to(below, {{ListViewButton::yValue(), below->y() + S}}, std::move(room));
+    }
+}
+
+void RowSwipe::finishDuplicate(const std::weak_ptr<ListView>& weakView,
+                               const std::weak_ptr<ListViewButton>& weakRow) {
+    _duplicating = false;
+    _browser.functionGraphics2()->isVisible = false;
+    hideIcons();
+    _editIcon->setState(0);
+    const auto view = weakView.lock();
+    const auto row = weakRow.lock();
+    if (!view) return;
+    view->setActive(true);
+    view->thawLayout();
+    if (!row) return;
+    // The row may have left its list meanwhile; only one still among the entries is copied.
+    const ListNodePtr source = row->node();
+    const int position = row->position();
+    ListEntries& entries = view->entries();
+    if (position < 1 || static_cast<std::size_t>(position) > entries.size() ||
+        entries[static_cast<std::size_t>(position) - 1].node != source)
+        return;
+    ListNodePtr copy = copyTree(*source, _services);
+    const std::optional<bool> hadNumbers = view->node()->hasNumbers;
+    if (!_creator.createNew(*view, position, copy)) return;
+    for (const auto& r : view->windowRows())
+        if (r->node() == source) r->mouseOver();
+    if (TreeStep* step = _services.history.recordInsert(StepKind::duplicate, view->node(),
+                                                        static_cast<std::size_t>(position) - 1, copy))
+        step->listNumbers = {hadNumbers, view->node()->hasNumbers};
+}
+
+ListNodePtr RowSwipe::copyTree(const ListNode& source, const ListServices& services) {
+    auto copy = std::make_shared<ListNode>(source);
+    // A copy gets its own ids: records keyed by id (the item timers) must never be shared.
+    copy->id = NodeId{services.takeId()};
+    if (source.id) services.itemTimers.copyTimer(*source.id, *copy->id);
+    if (copy->data)
+        for (ListNodePtr& child : *copy->data) child = copyTree(*child, services);
+    return copy;
 }
 
 }  // namespace quillet

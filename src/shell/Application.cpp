@@ -24,8 +24,11 @@
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/RowRemoval.hpp"
+#include "list/RowReorder.hpp"
 #include "list/RowSwipe.hpp"
+#include "list/StepPlayer.hpp"
 #include "list/TouchGesture.hpp"
+#include "list/UndoControl.hpp"
 #include "platform/Platform.hpp"
 #include "shell/AlertNotices.hpp"
 #include "shell/KeyboardWiring.hpp"
@@ -119,6 +122,7 @@ void Application::loadMainContent() {
         .sounds = _sounds,
         .palette = _pieChart,
         .itemTimers = _monoTimer,
+        .history = _history,
         .utf8 = _utf8,
         .takeId = [this] { return takeId(); },
         .textEnvironment = textEnvironment(),
@@ -357,7 +361,8 @@ void Application::makeTextEntry() {
         .buttons = {_platform.display, _timeWarp, _platform.timers, _sounds, *_calculatorButtons,
                     _lists->size, static_cast<double>(_platform.display.screenHeight())},
     });
-    _rowSwipe = std::make_unique<RowSwipe>(*_lists, *_listServices, *_rowRemoval, _listWiring);
+    _rowSwipe = std::make_unique<RowSwipe>(*_lists, *_listServices, *_rowRemoval, _listWiring, *_itemCreator);
+    _rowReorder = std::make_unique<RowReorder>(*_lists, *_listServices);
     _colorPicker = std::make_unique<ColorPicker>(
         ColorPicker::Services{
             .display = _platform.display,
@@ -371,8 +376,12 @@ void Application::makeTextEntry() {
             .rowHeight = [this] { return _lists->size; },
         },
         _platform.display.stage());
-    _listWiring.connect(
-        {_itemCreator.get(), _rowRemoval.get(), _rowSwipe.get(), _textEntry.get(), _colorPicker.get()});
+    _listWiring.connect({_itemCreator.get(), _rowRemoval.get(), _rowSwipe.get(), _rowReorder.get(),
+                         _textEntry.get(), _colorPicker.get()});
+    _stepPlayer = std::make_unique<StepPlayer>(*_lists, *_listServices, *_itemCreator);
+    _undoControl = std::make_unique<UndoControl>(_platform.input, _sounds, _history, *_stepPlayer, [this] {
+        return !_listWiring.isKeyboardUp() && !_alerts->active() && _stepPlayer->listsAtRest();
+    });
     // While something holds the screen the phone's keys only send away the owner in charge: an
     // open question is answered with its last button, the keyboard goes down.
     _platform.input.addKeyListener([this](const KeyEvent& e) { return e.down && _inputCapture.sendAway(); },
@@ -488,6 +497,10 @@ void Application::writeDump(Json& out) {
     out["database_id"] = _databaseId;
     out["last_color"] = _pieChart.lastColor();
     if (_keyboard) out["keyboard"] = _keyboard->dumpState();
+    out["undo"] = {{"undoable", _history.undoable()},
+                   {"redoable", _history.redoable()},
+                   {"newest", _history.newest() ? Json(std::string(stepKindName(_history.newest()->kind)))
+                                                : Json(nullptr)}};
     if (_colorPicker) {
         const ColorPicker& p = *_colorPicker;
         out["picker"] = {{"shown", p.isShown()},

@@ -10,6 +10,7 @@
 #include "foundation/InputCapture.hpp"
 #include "foundation/TimeWarp.hpp"
 #include "keyboard/LayoutRegistry.hpp"
+#include "list/UndoHistory.hpp"
 #include "platform/host/HostedApp.hpp"
 #include "platform/system/System.hpp"
 #include "settings/SettingsManager.hpp"
@@ -36,8 +37,11 @@ class DisplayPool;
 class IntroClock;
 class KeyGraphicsPool;
 class ListBrowser;
+class RowReorder;
 struct ListServices;
 class MonoKeyboard;
+class StepPlayer;
+class UndoControl;
 class CalculatorButtons;
 class ItemCreator;
 class RowRemoval;
@@ -107,7 +111,12 @@ public:
     DesktopTyping& desktopTyping() const { return made(_desktopTyping, "the desktop typing"); }
     ItemCreator& itemCreator() const { return made(_itemCreator, "the item creator"); }
     KeyBoard& textEntry() const { return made(_textEntry, "the text entry"); }
+    RowSwipe& rowSwipe() const { return made(_rowSwipe, "the row swipe"); }
+    RowRemoval& rowRemoval() const { return made(_rowRemoval, "the row removal"); }
     ColorPicker& colorPicker() const { return made(_colorPicker, "the colour picker"); }
+    UndoHistory& history() { return _history; }
+    UndoControl& undoControl() const { return made(_undoControl, "the undo keys"); }
+    RowReorder& rowReorder() const { return made(_rowReorder, "the row reorder"); }
     bool hasAlerts() const { return _alerts != nullptr; }
     bool hasKeyboard() const { return _keyboard != nullptr; }
     bool hasDesktopTyping() const { return _desktopTyping != nullptr; }
@@ -164,6 +173,7 @@ private:
     ListWiring _listWiring;  // what the list browser asks of the components around it
     std::unique_ptr<KeyGraphicsPool> _keyGraphics;
     std::shared_ptr<IntroClock> _introClock;
+    UndoHistory _history;  // what this run did to the lists, newest last
     std::unique_ptr<ListServices> _listServices;
     std::unique_ptr<ListBrowser> _lists;
     InputCapture _inputCapture;  // who holds the screen (claims), and the keyboard's top edge
@@ -176,7 +186,10 @@ private:
     std::unique_ptr<ItemCreator> _itemCreator;
     std::unique_ptr<RowRemoval> _rowRemoval;
     std::unique_ptr<RowSwipe> _rowSwipe;        // gone before the removal it hands rows to
+    std::unique_ptr<RowReorder> _rowReorder;    // a held row carried through its list
     std::unique_ptr<ColorPicker> _colorPicker;  // a list's colour, chosen while its name is edited
+    std::unique_ptr<StepPlayer> _stepPlayer;
+    std::unique_ptr<UndoControl> _undoControl;  // Ctrl+Z and Ctrl+Shift+Z
     std::unique_ptr<KeyBoard> _textEntry;       // the editing of a row; made last, gone first
 
     ListNodePtr _root;                        // never stored

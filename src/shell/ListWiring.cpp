@@ -5,6 +5,7 @@
 #include "colour/ColorPicker.hpp"
 #include "list/ItemCreator.hpp"
 #include "list/RowRemoval.hpp"
+#include "list/RowReorder.hpp"
 #include "list/RowSwipe.hpp"
 
 namespace quillet {
@@ -24,6 +25,11 @@ RowRemoval& ListWiring::removal() const {
 RowSwipe& ListWiring::swipe() const {
     if (!_receivers.swipe) throw std::logic_error("a swipe came before the row swipe was connected");
     return *_receivers.swipe;
+}
+
+RowReorder& ListWiring::reorder() const {
+    if (!_receivers.reorder) throw std::logic_error("a hold came before the row reorder was connected");
+    return *_receivers.reorder;
 }
 
 KeyBoard& ListWiring::textEntry() const {
@@ -70,6 +76,22 @@ void ListWiring::beginRemove(ListView& view, double dx) {
 
 void ListWiring::endRemove(ListView& view) {
     swipe().release(view);
+}
+
+void ListWiring::startReorder(ListView& view) {
+    reorder().lift(view);
+}
+
+void ListWiring::moveReorder(ListView& view, double fingerY) {
+    reorder().follow(view, fingerY);
+}
+
+void ListWiring::dropReorder(ListView& view) {
+    reorder().drop(view);
+}
+
+bool ListWiring::isReordering(const ListView& view) const {
+    return reorder().isReordering(view);
 }
 
 bool ListWiring::isRemoving(const ListView& view) const {

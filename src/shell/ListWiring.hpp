@@ -9,6 +9,7 @@ namespace quillet {
 
 class ItemCreator;
 class RowRemoval;
+class RowReorder;
 class RowSwipe;
 class ColorPicker;
 
@@ -44,13 +45,6 @@ public:
     // tap ticks the item like any other.
     bool openCalculator(ListView&, ListViewButton&, double, double) override { return false; }
     bool isCalculatorOpen(const ListView&) const override { return false; }
-
-    // Reordering by press and hold, with the pool of caramel tiles ("images/caramel.png") it
-    // lays across the carried row.
-    void startReorder(ListView&) override {}                             // the held row lifts
-    void moveReorder(ListView&, double) override {}                      // it follows the finger
-    void dropReorder(ListView&) override {}                              // it lands in its new slot
-    bool isReordering(const ListView&) const override { return false; }  // the rows make room for it
 };
 
 // Answers the list browser's questions for the application: each answer comes from the component
@@ -63,6 +57,7 @@ public:
         ItemCreator* creator = nullptr;
         RowRemoval* removal = nullptr;
         RowSwipe* swipe = nullptr;
+        RowReorder* reorder = nullptr;
         KeyBoard* textEntry = nullptr;
         ColorPicker* picker = nullptr;
     };
@@ -86,6 +81,12 @@ public:
     void pinchInsertEnded(ListView& view, const GestureEvent& e) override;
     bool isInsertingByPinch(const ListView& view) const override;
 
+    // Reordering by press and hold.
+    void startReorder(ListView& view) override;
+    void moveReorder(ListView& view, double fingerY) override;
+    void dropReorder(ListView& view) override;
+    bool isReordering(const ListView& view) const override;
+
     // The colour picker, shown while a list's name is edited.
     void showColorPicker(int colorIndex, double delay, std::function<void(int)> onChosen) override;
     void hideColorPicker() override;
@@ -96,6 +97,7 @@ private:
     ColorPicker& picker() const;
     RowRemoval& removal() const;
     RowSwipe& swipe() const;
+    RowReorder& reorder() const;
     KeyBoard& textEntry() const;
 
     Receivers _receivers;

@@ -73,10 +73,40 @@ void MonoTimer::init(const Json& stored, ReadLosses* losses) {
     }
 }
 
+bool MonoTimer::copyTimer(const NodeId& from, const NodeId& to) {
+    auto it = _timers.find(from);
+    if (it == _timers.end()) return false;
+    Record copy = it->second;
+    copy.id = to;
+    _timers[to] = std::move(copy);
+    return true;
+}
+
 void MonoTimer::addTimer(const NodeId& id, double duration, ListNode& item) {
     const std::int64_t now = _clock.epochSeconds();
     _timers[id] = Record{id, now, now + static_cast<std::int64_t>(duration), item.text.value_or("")};
     item.timer = duration;
+}
+
+std::vector<MonoTimer::Record> MonoTimer::takeRecords(const ListNode& node) {
+    std::vector<MonoTimer::Record> out;
+    if (_timers.empty()) return out;
+    std::vector<const ListNode*> pending{&node};
+    while (!pending.empty()) {
+        const ListNode* n = pending.back();
+        pending.pop_back();
+        if (n->id) {
+            const auto it = _timers.find(*n->id);
+            if (it != _timers.end()) {
+                out.push_back(std::move(it->second));
+                _timers.erase(it);
+            }
+        }
+        if (n->data)
+            for (const auto& child : *n->data)
+                if (child) pending.push_back(child.get());
+    }
+    return out;
 }
 
 void MonoTimer::removeTimer(const NodeId& id) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/json/Json.hpp"
 #include "shell/model/ListNode.hpp"
@@ -29,6 +30,12 @@ public:
     void init(const Json& stored, ReadLosses* losses = nullptr);
     void addTimer(const NodeId& id, double duration, ListNode& item);
     void removeTimer(const NodeId& id);
+    // The records of the node and of everything below it, taken out: they leave with it.
+    std::vector<Record> takeRecords(const ListNode& node);
+    // Puts a record back as it was kept (an undone removal or tick).
+    void putRecord(const Record& record) { _timers[record.id] = record; }
+    // Gives `to` a record equal to the one of `from`, if `from` has one; false otherwise.
+    bool copyTimer(const NodeId& from, const NodeId& to);
     const std::map<NodeId, Record>& timers() const { return _timers; }
     // The stored form: an array of the records.
     Json storedValue() const;

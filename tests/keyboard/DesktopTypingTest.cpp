@@ -273,5 +273,51 @@ TEST(DesktopTyping, WaitsWhileAChartIsOpen) {
     EXPECT_EQ(rig.text(), "ae");
 }
 
+// Ctrl+Z walks the edited text back a word at a time, a deletion or a paste being a step of its
+// own, down to the text the edit began with and no further; Ctrl+Shift+Z and Ctrl+Y walk forward
+// until something new is typed.
+TEST(DesktopTyping, CtrlZTakesTypingBackAWordAtATime) {
+    DesktopRig rig;
+    rig.open("Eggs");
+    int keys = 0;
+    rig.keyboard->addEventListener(KeyboardEvent::onKey, &keys, [&](const Event&) { ++keys; });
+    rig.type(" ");
+    for (const char* c : {"s", "i", "x"}) rig.type(c);
+    rig.press(DesktopKey::Backspace);
+    rig.platform.clipboard.setText("!!");
+    rig.press(DesktopKey::V, false, true);
+    EXPECT_EQ(rig.text(), "Eggs si!!");
+
+    const std::vector<std::string> back{"Eggs si", "Eggs six", "Eggs ", "Eggs"};
+    for (const auto& expected : back) {
+        const int before = keys;
+        rig.press(DesktopKey::Z, false, true);
+        EXPECT_EQ(rig.text(), expected);
+        EXPECT_EQ(keys, before + 1);  // the add button and the row follow as after any key
+    }
+    rig.press(DesktopKey::Z, false, true);  // the text as the edit found it: nothing further back
+    EXPECT_EQ(rig.text(), "Eggs");
+    EXPECT_EQ(rig.keyboard->cursorIndex(), 4);
+
+    rig.press(DesktopKey::Z, true, true);
+    EXPECT_EQ(rig.text(), "Eggs ");
+    rig.press(DesktopKey::Y, false, true);
+    EXPECT_EQ(rig.text(), "Eggs six");
+    rig.type("y");  // something new: nothing is left to redo
+    rig.press(DesktopKey::Y, false, true);
+    EXPECT_EQ(rig.text(), "Eggs sixy");
+    rig.press(DesktopKey::Z, false, true);
+    EXPECT_EQ(rig.text(), "Eggs six");
+}
+
+TEST(DesktopTyping, ANewEditStartsWithNothingToTakeBack) {
+    DesktopRig rig;
+    rig.open("Milk");
+    rig.type("s");
+    rig.open("Bread");
+    rig.press(DesktopKey::Z, false, true);
+    EXPECT_EQ(rig.text(), "Bread");
+}
+
 }  // namespace
 }  // namespace quillet::testing

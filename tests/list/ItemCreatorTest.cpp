@@ -13,18 +13,6 @@ namespace {
 struct ItemCreator_ : ListFixture {
     KeyBoard& entry() { return h.app->textEntry(); }
     ItemCreator& creator() { return h.app->itemCreator(); }
-    // A pull from the top band: past the 20 pixels that start a scroll, then `distance` more,
-    // and `settleMs` after letting go.
-    void pull(double distance, double settleMs = 800) {
-        h.down(1, 320, 60);
-        h.frame();
-        h.move(1, 320, 81);
-        h.frame();
-        h.move(1, 320, 81 + distance);
-        h.frame();
-        h.up(1, 320, 81 + distance);
-        h.waitMs(settleMs);
-    }
     void endEdit() {
         h.key(DesktopKey::Return);
         h.waitMs(1500);

@@ -82,6 +82,18 @@ struct ListFixture : ::testing::Test {
         h.tap(320, rowY(text));
         h.waitMs(settleMs);
     }
+    // A pull from the top band: past the 20 pixels that start a scroll, then `distance` more,
+    // and `settleMs` after letting go.
+    void pull(double distance, double settleMs = 800) {
+        h.down(1, 320, 60);
+        h.frame();
+        h.move(1, 320, 81);
+        h.frame();
+        h.move(1, 320, 81 + distance);
+        h.frame();
+        h.up(1, 320, 81 + distance);
+        h.waitMs(settleMs);
+    }
     // A list of `n` items "Item 1" … under "My lists", opened.
     ListNodePtr openNewList(int n, const std::string& name = "Numbered", int color = 6) {
         auto list = makeNode(name);

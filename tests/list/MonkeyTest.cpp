@@ -16,6 +16,8 @@
 #include "keyboard/KeyGraphicsPool.hpp"
 #include "keyboard/MonoKeyboard.hpp"
 #include "keyboard/entry/KeyBoard.hpp"
+#include "list/UndoControl.hpp"
+#include "list/UndoHistory.hpp"
 #include "shell/model/ListNodeJson.hpp"
 #include "shell/store/Database.hpp"
 #include "support/CaptureRule.hpp"
@@ -113,7 +115,8 @@ public:
             const std::string& t = n->text.value_or("");
             ASSERT_TRUE(validUtf8(t)) << t;
             ASSERT_LE(app.utf8().len(t), 30) << t;
-            for (const auto& c : n->children()) walk(c);
+            if (n->data)
+                for (const auto& c : *n->data) walk(c);
         };
         for (const auto& list : app.listData()) walk(list);
         // Input is captured exactly while a window or the keyboard holds the screen.
@@ -146,6 +149,19 @@ public:
                     ASSERT_FALSE(c->text.value_or("").empty()) << "an empty item left in " << *list->text;
             }
         }
+        // No node is in the tree twice, and every reminder belongs to an item of it.
+        std::set<const ListNode*> nodes;
+        std::set<NodeId> ids;
+        std::function<void(const ListNodePtr&)> each = [&](const ListNodePtr& n) {
+            ASSERT_TRUE(nodes.insert(n.get()).second)
+                << "\"" << n->text.value_or("") << "\" twice in the tree";
+            if (n->id) ids.insert(*n->id);
+            if (n->data)
+                for (const auto& c : *n->data) each(c);
+        };
+        for (const auto& list : app.listData()) each(list);
+        for (const auto& [id, record] : app.monoTimer().timers())
+            ASSERT_TRUE(ids.count(id)) << "a reminder without its item: " << record.text;
         for (const auto& list : _h.app->listData()) {
             std::int64_t done = 0;
             if (list->data)
@@ -161,7 +177,7 @@ public:
         auto x = [&] { return uniform(0, W); };
         auto y = [&] { return uniform(0, H); };
         std::ostringstream what;
-        switch (pick({30, 20, 10, 14, 6, 3, 17, 8, 6, 4, 6, 6})) {
+        switch (pick({30, 20, 10, 14, 6, 3, 17, 8, 6, 4, 6, 6, 10, 6, 8, 5})) {
             case 0: {
                 const double px = x(), py = y();
                 what << "tap " << px << " " << py;
@@ -293,6 +309,63 @@ public:
                 }
                 break;
             }
+            case 12: {
+                // A row swiped sideways by more or less than a row, sometimes turned up or down.
+                const double S = _h.app->lists().size, px = uniform(S, W - S), py = y();
+                const double dx = uniform(-3 * S, 3 * S), dy = pick({2, 1}) ? 0 : uniform(-2.5 * S, 2.5 * S);
+                what << "swipe " << px << " " << py << " by " << dx << " " << dy;
+                _h.down(1, px, py);
+                _h.frame();
+                for (int i = 1; i <= 6; ++i) {
+                    _h.move(1, px + dx * i / 6, py);
+                    _h.frame();
+                }
+                for (int i = 1; i <= 4 && dy != 0; ++i) {
+                    _h.move(1, px + dx, py + dy * i / 4);
+                    _h.frame();
+                }
+                _h.up(1, px + dx, py + dy);
+                break;
+            }
+            case 13: {
+                // A row held until it lifts, carried up or down (near an edge, the list scrolls),
+                // sometimes with a second finger landing meanwhile.
+                const double px = x(), py = y(), to = y(), steps = uniform(2, 40);
+                what << "carry " << px << " " << py << " to " << to;
+                _h.down(1, px, py);
+                _h.waitMs(uniform(310, 400));
+                for (int i = 1; i <= steps; ++i) {
+                    _h.move(1, px, py + (to - py) * i / steps);
+                    _h.frame();
+                }
+                if (pick({4, 1})) {
+                    what << ", second finger";
+                    _h.down(2, x(), y());
+                    _h.frame();
+                    _h.up(2, x(), y());
+                }
+                _h.waitMs(uniform(0, 1500));
+                _h.up(1, px, to);
+                break;
+            }
+            case 14: {
+                const int which = pick({3, 1, 1});
+                what << (which == 0 ? "undo" : which == 1 ? "redo by shift" : "redo by y");
+                _h.key(which == 2 ? DesktopKey::Y : DesktopKey::Z, which == 1);
+                break;
+            }
+            case 15: {
+                // An open question answered by one of its buttons.
+                const auto window = _h.app->alerts().instance();
+                if (!_h.app->alerts().active() || !window) {
+                    what << "no question";
+                    break;
+                }
+                const int choice = pick({1, 1}) + 1;
+                what << "answer " << choice;
+                window->dismiss(choice);
+                break;
+            }
             default: {
                 const double ms = uniform(0, 700);
                 what << "wait " << ms;
@@ -314,8 +387,60 @@ private:
     std::mt19937_64 _rng;
 };
 
+// A row shown for the first time gives its node an id and a count of ticks: the start of a run
+// has them everywhere, so that only the user's steps change the stored form.
+void giveEveryNodeItsRowFields(Application& app) {
+    std::function<void(ListNode&)> give = [&](ListNode& n) {
+        if (!n.id) n.id = NodeId{app.takeId()};
+        if (!n.completed) n.completed = 0;
+        if (n.data)
+            for (const auto& c : *n.data) give(*c);
+    };
+    for (const auto& list : app.listData()) give(*list);
+}
+
+// The stored form of the lists, without what rows take from where they are shown: where each list
+// was last scrolled to, the numbers as measured on a row, and the colour an item takes from its
+// list whenever it is shown.
+std::string storedAsWritten(const std::vector<ListNodePtr>& lists) {
+    Json form = nodesToJson(lists);
+    std::function<void(Json&, int)> strip = [&](Json& v, int depth) {
+        if (v.is_array())
+            for (auto& e : v) strip(e, depth);
+        if (!v.is_object()) return;
+        v.erase("scroll");
+        v.erase("numbers");
+        v.erase("hasNumbers");
+        if (depth > 0) v.erase("color");
+        if (v.contains("data")) strip(v["data"], depth + 1);
+    };
+    strip(form, 0);
+    return toJsonText(form);
+}
+
+// Brings the run to rest (the keyboard down, a question answered) and takes back every step of
+// the history; false when it cannot get there.
+bool undoEverything(AppHarness& h) {
+    const auto toRest = [&] {
+        for (int i = 0; i < 4; ++i) {
+            if (h.app->alerts().active())
+                if (auto window = h.app->alerts().instance()) window->dismiss(2);
+            if (h.app->textEntry().isKeyboardUp()) h.key(DesktopKey::Return);
+            h.waitMs(700);
+        }
+    };
+    toRest();  // an edit under way ends, and is a step too
+    for (int tries = 0; tries < 400 && h.app->history().undoable() > 0; ++tries) {
+        toRest();
+        h.app->undoControl().undo();
+    }
+    h.waitMs(1500);
+    return h.app->history().undoable() == 0;
+}
+
 // One run: random actions for `seconds` of virtual time with the browser's promises checked
-// after each, then the store must hold exactly what the application held.
+// after each; undoing everything gives back the lists of the start, and the store must hold
+// exactly what the application held.
 void runMonkey(std::uint64_t seed, double seconds) {
     TempDir dir;
     Json inMemory;
@@ -324,6 +449,8 @@ void runMonkey(std::uint64_t seed, double seconds) {
         h.startAndSettle();
         Monkey monkey(h, seed);
         monkey.check("start");
+        giveEveryNodeItsRowFields(*h.app);
+        const std::string start = storedAsWritten(h.app->listData());
         std::vector<std::string> recent;
         while (h.platform->clock.now() < seconds * 1000 && !::testing::Test::HasFatalFailure()) {
             recent.push_back(monkey.act());
@@ -339,6 +466,14 @@ void runMonkey(std::uint64_t seed, double seconds) {
         for (const auto& [name, n] : played) summary += name + " " + std::to_string(n) + ", ";
         ::testing::Test::RecordProperty("sounds of seed " + std::to_string(seed), summary);
         std::cout << "monkey seed " << seed << ": " << summary << "\n";
+        const std::size_t steps = h.app->history().undoable();
+        const bool allUndone = undoEverything(h);
+        monkey.check("undoing everything");
+        ASSERT_TRUE(allUndone) << "seed " << seed << ": " << h.app->history().undoable() << " of " << steps
+                               << " steps left";
+        // Once the history is full its oldest steps are gone, and the start cannot come back.
+        if (steps < UndoHistory::kKept)
+            EXPECT_EQ(storedAsWritten(h.app->listData()), start) << "seed " << seed;
         h.event(SystemEvent::applicationExit);
         inMemory = nodesToJson(h.app->listData());
     }

@@ -51,5 +51,24 @@ TEST(MonoTimer, ReadingTellsWhatItCouldNotKeep) {
     }
 }
 
+// A copied record stands on its own: the source keeps its record, and removing one leaves the other.
+TEST(MonoTimer, ACopiedRecordIsKeptUnderItsOwnId) {
+    Clock clock;
+    MonoTimer timers(clock);
+    timers.init(Json::parse(R"([{"id":3,"date":100,"finishDate":160,"text":"Tea"}])"));
+    EXPECT_FALSE(timers.copyTimer(NodeId{std::int64_t{4}}, NodeId{std::int64_t{5}}));
+    EXPECT_FALSE(timers.timers().count(NodeId{std::int64_t{5}}));
+
+    ASSERT_TRUE(timers.copyTimer(NodeId{std::int64_t{3}}, NodeId{std::int64_t{7}}));
+    const MonoTimer::Record& copy = timers.timers().at(NodeId{std::int64_t{7}});
+    EXPECT_EQ(copy.id, NodeId{std::int64_t{7}});
+    EXPECT_EQ(copy.date, 100);
+    EXPECT_EQ(copy.finishDate, 160);
+    EXPECT_EQ(copy.text, "Tea");
+    timers.removeTimer(NodeId{std::int64_t{3}});
+    EXPECT_TRUE(timers.timers().count(NodeId{std::int64_t{7}}));
+    EXPECT_EQ(timers.timers().size(), 1u);
+}
+
 }  // namespace
 }  // namespace quillet

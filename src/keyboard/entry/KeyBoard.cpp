@@ -10,6 +10,7 @@
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/RowRemoval.hpp"
 #include "list/TouchGesture.hpp"
+#include "list/UndoHistory.hpp"
 #include "platform/display/Display.hpp"
 #include "platform/system/System.hpp"
 #include "sound/SoundManager.hpp"
@@ -53,6 +54,10 @@ void KeyBoard::expectFocus(double withinMs) {
 void KeyBoard::setFocus(ListViewButton& row, ListView& view, Easing easing, double delay) {
     _lastText = row.node()->text.value_or("");
     if (active) return;
+    _textBefore = *_lastText;
+    _colorBefore = row.node()->color;
+    _numbersBefore = row.node()->numbers;
+    _listNumbersBefore = view.node()->hasNumbers;
     TimeWarp& tw = _parts.services.timeWarp;
     const double S = _parts.lists.size;
 
@@ -179,6 +184,7 @@ void KeyBoard::destroy() {
     if (_parts.surroundings.isToolsBarShown()) _parts.surroundings.fadeBackButton(0.3, 500);
     auto editing = listView.lock();
     if (editing && editing->node()->hasNumbers.value_or(false)) _parts.surroundings.showTotalBar(500);
+    if (button && editing) recordEdit(*button, *editing);
     destroyed = true;
     _parts.gesture.reset();
     active = false;
@@ -234,6 +240,27 @@ void KeyBoard::destroy() {
     _parts.system.releaseKeyboardFocus();
 }
 
+void KeyBoard::recordEdit(ListViewButton& row, ListView& view) {
+    UndoHistory& history = _parts.services.history;
+    const ListNodePtr& node = row.node();
+    const std::string text = node->text.value_or("");
+    if (text.empty()) {
+        if (!_textBefore.empty()) history.noteErased(node, _textBefore);
+        return;
+    }
+    TreeStep* step = nullptr;
+    if (_textBefore.empty()) {
+        const std::size_t index = view.entries().indexOf(*node);
+        if (index != ListEntries::npos)
+            step = history.recordInsert(StepKind::create, view.node(), index, node);
+    } else if (text != _textBefore || node->color != _colorBefore) {
+        step = history.recordChange(StepKind::edit, view.node(), node,
+                                    {.text = _textBefore, .color = _colorBefore, .numbers = _numbersBefore},
+                                    {.text = node->text, .color = node->color, .numbers = node->numbers});
+    }
+    if (step) step->listNumbers = {_listNumbersBefore, view.node()->hasNumbers};
+}
+
 void KeyBoard::closingStep() {
     if (!_closing) return;
     const Closing c = std::move(*_closing);
@@ -270,6 +297,7 @@ void KeyBoard::createNew() {
     // pressed while the rows slide acts on it. The view first stands a row further on, so the
     // finished item stays where it was, and then slides the new one in from above.
     const std::shared_ptr<ListViewButton> finished = button;
+    recordEdit(*finished, *view);
     auto record = std::make_shared<ListNode>();
     record->text = "";
     record->type = NodeKind::checkbox;
@@ -299,6 +327,10 @@ void KeyBoard::createNew() {
     fresh->fadeTo(1);
     fresh->update();
     _lastText = "";
+    _textBefore.clear();
+    _colorBefore = fresh->node()->color;
+    _numbersBefore.reset();
+    _listNumbersBefore = view->node()->hasNumbers;
     _parts.keyboard.setFocus(fresh);
     _parts.keyboard.toUpperCase();
     _parts.keyboard.setCursorIndex(0);

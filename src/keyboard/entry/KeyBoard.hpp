@@ -91,9 +91,17 @@ private:
     void closingStep();
     std::shared_ptr<ListBrowser> browserHandle() const;
     bool editsAllLists() const;
+    // Hands the finished edit of the row to the undo history: a new node kept, a text or colour
+    // changed, or a text erased (its removal follows).
+    void recordEdit(ListViewButton& row, ListView& view);
 
     Parts _parts;
     std::optional<std::string> _lastText;
+    // The edited node as the edit found it.
+    std::string _textBefore;
+    std::optional<int> _colorBefore;
+    std::optional<std::vector<NumberEntry>> _numbersBefore;
+    std::optional<bool> _listNumbersBefore;  // whether its list held numbers
     bool active = false;
     bool destroyed = true;
     std::weak_ptr<ListView> listView;

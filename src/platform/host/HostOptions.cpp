@@ -194,6 +194,8 @@ Desktop controls:
   typing, Enter, Backspace,      while the on-screen keyboard is up: type, submit, delete,
   Delete, arrows, Home, End      move the cursor (with Shift: select)
   Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V select all, copy, cut, paste
+  Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y undo, redo: removals, copies, moves, edits, new items and
+                                 ticks of the lists; while the keyboard is up, the typing
   minimise / restore window      suspend / resume the application
   close window, Ctrl+C           exit the application (it saves first; so do SIGTERM, SIGHUP
                                  and losing the display)
@@ -215,7 +217,8 @@ Flow scripts (one command per line, # starts a comment, positions in screen pixe
   key NAME                       a computer keyboard's editing key while the on-screen keyboard
                                  is up: return, backspace, delete, left, right, home, end,
                                  shift+left|right|home|end (select), ctrl+a (select all),
-                                 ctrl+c, ctrl+x, ctrl+v (copy, cut, paste)
+                                 ctrl+c, ctrl+x, ctrl+v (copy, cut, paste); ctrl+z, ctrl+shift+z,
+                                 ctrl+y (undo, redo; also with the keyboard down)
   type "TEXT"                    type on the computer's keyboard, one character a frame
   clipboard "TEXT"               put the text on the clipboard
   suspend | resume | exit        application events; after exit only shot and dump

@@ -26,22 +26,27 @@ constexpr std::array kNames{
     Named{"c", DesktopKey::C, false, true},
     Named{"x", DesktopKey::X, false, true},
     Named{"v", DesktopKey::V, false, true},
+    Named{"z", DesktopKey::Z, false, true},
+    Named{"y", DesktopKey::Y, false, true},
 };
 
 }  // namespace
 
 std::optional<DesktopKeyEvent> parseDesktopKeyName(std::string_view name) {
     DesktopKeyEvent e;
-    if (name.starts_with("shift+")) {
-        e.shift = true;
-        name.remove_prefix(6);
-    } else if (name.starts_with("ctrl+")) {
+    if (name.starts_with("ctrl+")) {
         e.ctrl = true;
         name.remove_prefix(5);
     }
+    if (name.starts_with("shift+")) {
+        e.shift = true;
+        name.remove_prefix(6);
+    }
     for (const Named& n : kNames) {
         if (n.name != name) continue;
-        if (n.letter != e.ctrl || (e.shift && !n.movement)) return std::nullopt;
+        // Shift goes with the movement keys, and with Ctrl+Z (redo).
+        const bool shiftFits = !e.shift || (e.ctrl ? n.key == DesktopKey::Z : n.movement);
+        if (n.letter != e.ctrl || !shiftFits) return std::nullopt;
         e.key = n.key;
         return e;
     }
@@ -51,7 +56,7 @@ std::optional<DesktopKeyEvent> parseDesktopKeyName(std::string_view name) {
 std::string desktopKeyName(const DesktopKeyEvent& key) {
     for (const Named& n : kNames) {
         if (n.key != key.key) continue;
-        return std::string(key.ctrl ? "ctrl+" : key.shift ? "shift+" : "") + std::string(n.name);
+        return std::string(key.ctrl ? "ctrl+" : "") + (key.shift ? "shift+" : "") + std::string(n.name);
     }
     return {};
 }
@@ -62,7 +67,7 @@ std::string desktopKeyNames() {
         if (n.letter) continue;
         out += (out.empty() ? "" : ", ") + std::string(n.name);
     }
-    out += ", shift+left|right|home|end, ctrl+a|c|x|v";
+    out += ", shift+left|right|home|end, ctrl+a|c|x|v|z|y, ctrl+shift+z";
     return out;
 }
 

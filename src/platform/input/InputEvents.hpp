@@ -43,8 +43,8 @@ struct TextInputEvent {
 };
 
 // The editing keys of a computer's keyboard. Letters come with Ctrl only (select all, copy,
-// cut, paste); typed letters arrive as text.
-enum class DesktopKey { Return, Backspace, Delete, Left, Right, Home, End, A, C, X, V };
+// cut, paste, undo, redo); typed letters arrive as text.
+enum class DesktopKey { Return, Backspace, Delete, Left, Right, Home, End, A, C, X, V, Z, Y };
 
 struct DesktopKeyEvent {
     DesktopKey key = DesktopKey::Return;

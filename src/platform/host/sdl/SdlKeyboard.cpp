@@ -43,6 +43,10 @@ std::optional<DesktopKey> editingKey(SDL_Keycode sym, bool command) {
             return DesktopKey::X;
         case SDLK_v:
             return DesktopKey::V;
+        case SDLK_z:
+            return DesktopKey::Z;
+        case SDLK_y:
+            return DesktopKey::Y;
         default:
             return std::nullopt;
     }

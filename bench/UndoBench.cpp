@@ -1,0 +1,128 @@
+// What removing rows and taking steps back costs:
+// - one frame of a removal's slide and fold in lists of 100 and of 100,000 items (goal: median
+//   ≤ 50 µs, within 1.5× of the short list);
+// - the undo of a removed list of 10,000 items, put back into "My lists" (goal ≤ 5 ms);
+// - the memory the history holds for 50 removed single items (goal ≤ 100 KB).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
+
+#include "BenchSupport.hpp"
+#include "alert/AlertWindow.hpp"
+#include "alert/Alerts.hpp"
+#include "list/ListBrowser.hpp"
+#include "list/ListView.hpp"
+#include "list/ListViewButton.hpp"
+#include "list/RowRemoval.hpp"
+#include "list/UndoControl.hpp"
+#include "list/UndoHistory.hpp"
+
+namespace {
+
+using namespace quillet;
+
+struct Opened {
+    bench::ScratchDir dir;
+    bench::BenchApp b{dir.str()};
+
+    // Opens "My lists", with a first list of `items` items put in front; `openIt` opens that too.
+    Opened(int items, bool openIt) {
+        b.startAndSettle();
+        auto& data = b.app->listData();
+        data.insert(data.begin(), bench::makeTree(1, items)[0]);
+        ListBrowser& lists = b.app->lists();
+        lists.getInstance()->expand(rowOf(*lists.getInstance(), "My lists"));
+        settle();
+        if (openIt) {
+            lists.active()->expand(rowOf(*lists.active(), "List number 1"));
+            settle();
+        }
+    }
+    static std::shared_ptr<ListViewButton> rowOf(ListView& view, const std::string& text) {
+        for (const auto& r : view.windowRows())
+            if (r->node()->text == text) return r;
+        return nullptr;
+    }
+    void settle() {
+        for (int i = 0; i < 60; ++i) b.frame();
+    }
+    ListView& view() { return *b.app->lists().active(); }
+};
+
+void removalFoldFrame(benchmark::State& state) {
+    Opened open(static_cast<int>(state.range(0)), true);
+    Platform& p = *open.b.platform;
+    RowRemoval& removal = open.b.app->rowRemoval();
+    int frames = 0;
+    for (auto _ : state) {
+        ListView& v = open.view();
+        v.markTouched(v.windowRows()[1]);
+        removal.removeTouchedRow(v);
+        const auto t0 = std::chrono::steady_clock::now();
+        frames = 0;
+        while (removal.isRemoving(v) && frames < 60) {
+            p.clock.advance(FrameTicker::kFrameMs);
+            p.step();
+            ++frames;
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count() / std::max(frames, 1));
+        open.settle();
+    }
+    state.counters["frames"] = frames;
+    state.counters["items"] = static_cast<double>(open.view().entries().size());
+}
+BENCHMARK(removalFoldFrame)
+    ->Arg(100)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(40)
+    ->Repetitions(3);
+
+void undoRemovedList(benchmark::State& state) {
+    Opened open(static_cast<int>(state.range(0)), false);
+    RowRemoval& removal = open.b.app->rowRemoval();
+    UndoControl& undo = open.b.app->undoControl();
+    for (auto _ : state) {
+        ListView& v = open.view();
+        v.markTouched(Opened::rowOf(v, "List number 1"));
+        removal.removeTouchedRow(v);
+        // The question a list with items asks is answered yes, and the removal runs its course.
+        if (open.b.app->alerts().active())
+            if (auto w = open.b.app->alerts().instance()) w->dismiss(1);
+        open.settle();
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool undone = undo.undo();
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!undone) state.SkipWithError("nothing was undone");
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        open.settle();
+    }
+    state.counters["items"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(undoRemovedList)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void historyOfFiftyItems(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto before = mallinfo2().uordblks;
+        {
+            UndoHistory history;
+            auto list = makeNode("List");
+            for (int i = 0; i < 50; ++i) {
+                // A removed item as the store reads one: text, type, id, colour, count and date.
+                auto item = makeItem("Item number " + std::to_string(i), NodeId{std::int64_t{i + 1}});
+                item->type = NodeKind::checkbox;
+                item->color = 3;
+                item->completed = 0;
+                item->date = "2026-12-25 09:30:00";
+                history.recordRemoval(list, static_cast<std::size_t>(i), item, {});
+            }
+            state.counters["heldKB"] = static_cast<double>(mallinfo2().uordblks - before) / 1024.0;
+        }
+    }
+}
+BENCHMARK(historyOfFiftyItems)->Iterations(1);
+
+}  // namespace

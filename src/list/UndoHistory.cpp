@@ -1,0 +1,100 @@
+#include "list/UndoHistory.hpp"
+
+#include <utility>
+
+namespace quillet {
+
+std::string_view stepKindName(StepKind kind) {
+    switch (kind) {
+        case StepKind::create:
+            return "create";
+        case StepKind::duplicate:
+            return "duplicate";
+        case StepKind::remove:
+            return "remove";
+        case StepKind::move:
+            return "move";
+        case StepKind::edit:
+            return "edit";
+        case StepKind::tick:
+            return "tick";
+    }
+    return "";
+}
+
+TreeStep* UndoHistory::record(TreeStep step) {
+    _undone.clear();
+    _done.push_back(std::move(step));
+    while (_done.size() > kKept) _done.pop_front();
+    return &_done.back();
+}
+
+TreeStep* UndoHistory::recordRemoval(const ListNodePtr& list, std::size_t index, const ListNodePtr& node,
+                                     std::vector<MonoTimer::Record> timers) {
+    TreeStep step{.kind = StepKind::remove, .list = list, .node = node, .from = index};
+    step.timers = std::move(timers);
+    if (node->text.value_or("").empty()) {
+        // Blank, and not erased by an edit: made and given up in one go, never there for the user.
+        if (_erased.lock() != node) return nullptr;
+        step.before.text = std::move(_erasedText);
+        _erased.reset();
+    }
+    return record(std::move(step));
+}
+
+TreeStep* UndoHistory::recordInsert(StepKind kind, const ListNodePtr& list, std::size_t index,
+                                    const ListNodePtr& node) {
+    return record(TreeStep{.kind = kind, .list = list, .node = node, .to = index});
+}
+
+TreeStep* UndoHistory::recordMove(const ListNodePtr& list, std::size_t from, std::size_t to,
+                                  const ListNodePtr& node) {
+    if (from == to) return nullptr;
+    return record(TreeStep{.kind = StepKind::move, .list = list, .node = node, .from = from, .to = to});
+}
+
+TreeStep* UndoHistory::recordChange(StepKind kind, const ListNodePtr& list, const ListNodePtr& node,
+                                    NodeFields before, NodeFields after) {
+    TreeStep step{.kind = kind, .list = list, .node = node};
+    step.before = std::move(before);
+    step.after = std::move(after);
+    return record(std::move(step));
+}
+
+void UndoHistory::noteErased(const ListNodePtr& node, std::string text) {
+    _erased = node;
+    _erasedText = std::move(text);
+}
+
+bool UndoHistory::undo(const Apply& apply) {
+    if (_done.empty()) return false;
+    TreeStep step = std::move(_done.back());
+    _done.pop_back();
+    if (!apply(step, false)) {
+        _done.clear();
+        _undone.clear();
+        return false;
+    }
+    _undone.push_back(std::move(step));
+    return true;
+}
+
+bool UndoHistory::redo(const Apply& apply) {
+    if (_undone.empty()) return false;
+    TreeStep step = std::move(_undone.back());
+    _undone.pop_back();
+    if (!apply(step, true)) {
+        _undone.clear();
+        return false;
+    }
+    _done.push_back(std::move(step));
+    return true;
+}
+
+void UndoHistory::clear() {
+    _done.clear();
+    _undone.clear();
+    _erased.reset();
+}
+
+}  // namespace quillet
