@@ -112,7 +112,8 @@ void historyOfFiftyItems(benchmark::State& state) {
             auto list = makeNode("List");
             for (int i = 0; i < 50; ++i) {
                 // A removed item as the store reads one: text, type, id, colour, count and date.
-                auto item = makeItem("Item number " + std::to_string(i), NodeId{std::int64_t{i + 1}});
+                auto item = makeItem("Item number " + std::to_string(i));
+                item->id.emplace(std::in_place_type<std::int64_t>, i + 1);
                 item->type = NodeKind::checkbox;
                 item->color = 3;
                 item->completed = 0;

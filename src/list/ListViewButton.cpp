@@ -85,7 +85,9 @@ void ListViewButton::complete() {
     ListNode& n = *_data;
     if (n.locked) return;
     const auto fields = [&] {
-        NodeFields f{.completed = n.completed, .completedDate = n.completedDate};
+        NodeFields f;
+        f.completed = n.completed;
+        f.completedDate = n.completedDate;
         if (n.id)
             if (const auto it = _services.itemTimers.timers().find(*n.id);
                 it != _services.itemTimers.timers().end())

@@ -171,7 +171,9 @@ void RowRemoval::completeRemoval() {
     removal.row->showGraphics(false);
     const std::optional<bool> hadNumbers = view->node()->hasNumbers;
     entries.remove(index);
-    removal.row->updateParentNumber();
+    // Only a node with numbers can change whether the list has any: the scan of every child is
+    // spared otherwise.
+    if (node->numbers && !node->numbers->empty()) removal.row->updateParentNumber();
     if (TreeStep* step = _services.history.recordRemoval(view->node(), index, node, std::move(timers)))
         step->listNumbers = {hadNumbers, view->node()->hasNumbers};
     view->thawLayout();

@@ -123,7 +123,7 @@ void RowSwipe::pop(const std::shared_ptr<DisplayObject>& icon, bool popped) {
 }
 
 void RowSwipe::hideIcons() {
-    for (const std::shared_ptr<DisplayObject> icon :
+    for (const std::shared_ptr<DisplayObject>& icon :
          {std::static_pointer_cast<DisplayObject>(_browser.removeIcon()),
           std::static_pointer_cast<DisplayObject>(_editIcon->group)}) {
         _services.timeWarp.removeTweens(*icon);

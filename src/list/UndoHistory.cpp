@@ -22,6 +22,16 @@ std::string_view stepKindName(StepKind kind) {
     return "";
 }
 
+namespace {
+TreeStep stepOf(StepKind kind, const ListNodePtr& list, const ListNodePtr& node) {
+    TreeStep step;
+    step.kind = kind;
+    step.list = list;
+    step.node = node;
+    return step;
+}
+}  // namespace
+
 TreeStep* UndoHistory::record(TreeStep step) {
     _undone.clear();
     _done.push_back(std::move(step));
@@ -31,7 +41,8 @@ TreeStep* UndoHistory::record(TreeStep step) {
 
 TreeStep* UndoHistory::recordRemoval(const ListNodePtr& list, std::size_t index, const ListNodePtr& node,
                                      std::vector<MonoTimer::Record> timers) {
-    TreeStep step{.kind = StepKind::remove, .list = list, .node = node, .from = index};
+    TreeStep step = stepOf(StepKind::remove, list, node);
+    step.from = index;
     step.timers = std::move(timers);
     if (node->text.value_or("").empty()) {
         // Blank, and not erased by an edit: made and given up in one go, never there for the user.
@@ -44,18 +55,23 @@ TreeStep* UndoHistory::recordRemoval(const ListNodePtr& list, std::size_t index,
 
 TreeStep* UndoHistory::recordInsert(StepKind kind, const ListNodePtr& list, std::size_t index,
                                     const ListNodePtr& node) {
-    return record(TreeStep{.kind = kind, .list = list, .node = node, .to = index});
+    TreeStep step = stepOf(kind, list, node);
+    step.to = index;
+    return record(std::move(step));
 }
 
 TreeStep* UndoHistory::recordMove(const ListNodePtr& list, std::size_t from, std::size_t to,
                                   const ListNodePtr& node) {
     if (from == to) return nullptr;
-    return record(TreeStep{.kind = StepKind::move, .list = list, .node = node, .from = from, .to = to});
+    TreeStep step = stepOf(StepKind::move, list, node);
+    step.from = from;
+    step.to = to;
+    return record(std::move(step));
 }
 
 TreeStep* UndoHistory::recordChange(StepKind kind, const ListNodePtr& list, const ListNodePtr& node,
                                     NodeFields before, NodeFields after) {
-    TreeStep step{.kind = kind, .list = list, .node = node};
+    TreeStep step = stepOf(kind, list, node);
     step.before = std::move(before);
     step.after = std::move(after);
     return record(std::move(step));

@@ -27,9 +27,13 @@ public:
         ASSERT_EQ(k.starvedKeys(), 0u);
         // A chart is open only on a keyboard that is up; shift is shown on its key and locks only
         // while on.
-        if (k.chart()) ASSERT_TRUE(k.isShown());
+        if (k.chart()) {
+            ASSERT_TRUE(k.isShown());
+        }
         ASSERT_EQ(k.shiftOn(), k.uppercaseKey() && k.uppercaseKey()->isSelected());
-        if (k.shiftLocked()) ASSERT_TRUE(k.shiftOn());
+        if (k.shiftLocked()) {
+            ASSERT_TRUE(k.shiftOn());
+        }
         // The keyboard holds the screen while it is up or sliding away, and is in charge unless
         // a window has taken the screen over it; under one, nothing it does reaches the text.
         const bool up = k.isShown() || k.isHiding();

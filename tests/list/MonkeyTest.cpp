@@ -138,10 +138,12 @@ public:
             settling = settling || lists.handOvers().isRemoving(*view) ||
                        lists.handOvers().isInsertingByPinch(*view);
         // Only the edited item's check is covered, by the add button.
-        if (!app.textEntry().isActive())
+        if (!app.textEntry().isActive()) {
             for (const auto& view : lists.views())
-                for (const auto& r : view->windowRows())
+                for (const auto& r : view->windowRows()) {
                     ASSERT_FALSE(r->checksCovered()) << *r->node()->text << "'s check left covered";
+                }
+        }
         if (!settling) {
             for (const auto& list : app.listData()) {
                 ASSERT_FALSE(list->text.value_or("").empty()) << "a list left without a name";
@@ -391,7 +393,7 @@ private:
 // has them everywhere, so that only the user's steps change the stored form.
 void giveEveryNodeItsRowFields(Application& app) {
     std::function<void(ListNode&)> give = [&](ListNode& n) {
-        if (!n.id) n.id = NodeId{app.takeId()};
+        if (!n.id) n.id.emplace(std::in_place_type<std::int64_t>, app.takeId());
         if (!n.completed) n.completed = 0;
         if (n.data)
             for (const auto& c : *n.data) give(*c);
@@ -472,8 +474,9 @@ void runMonkey(std::uint64_t seed, double seconds) {
         ASSERT_TRUE(allUndone) << "seed " << seed << ": " << h.app->history().undoable() << " of " << steps
                                << " steps left";
         // Once the history is full its oldest steps are gone, and the start cannot come back.
-        if (steps < UndoHistory::kKept)
+        if (steps < UndoHistory::kKept) {
             EXPECT_EQ(storedAsWritten(h.app->listData()), start) << "seed " << seed;
+        }
         h.event(SystemEvent::applicationExit);
         inMemory = nodesToJson(h.app->listData());
     }

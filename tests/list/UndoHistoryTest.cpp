@@ -8,6 +8,12 @@
 namespace quillet::testing {
 namespace {
 
+NodeFields textOf(const char* text) {
+    NodeFields f;
+    f.text = text;
+    return f;
+}
+
 struct Applied {
     std::vector<std::pair<StepKind, bool>> calls;
     bool fits = true;
@@ -25,7 +31,7 @@ TEST(UndoHistory, UndoesNewestFirstAndRedoesUntilANewStep) {
     auto a = makeItem("A"), b = makeItem("B");
     history.recordInsert(StepKind::create, list, 0, a);
     history.recordMove(list, 0, 1, b);
-    history.recordChange(StepKind::edit, list, a, {.text = "A"}, {.text = "AA"});
+    history.recordChange(StepKind::edit, list, a, textOf("A"), textOf("AA"));
     ASSERT_EQ(history.undoable(), 3u);
     EXPECT_EQ(history.newest()->kind, StepKind::edit);
 
@@ -39,7 +45,9 @@ TEST(UndoHistory, UndoesNewestFirstAndRedoesUntilANewStep) {
     EXPECT_EQ(applied.calls,
               (std::vector<P>{{StepKind::edit, false}, {StepKind::move, false}, {StepKind::move, true}}));
 
-    history.recordChange(StepKind::tick, list, b, {}, {.completed = 1});
+    NodeFields ticked;
+    ticked.completed = 1;
+    history.recordChange(StepKind::tick, list, b, {}, ticked);
     EXPECT_EQ(history.redoable(), 0u);
     EXPECT_FALSE(history.redo(applied.fn()));
     // A move that ends where it began changed nothing.

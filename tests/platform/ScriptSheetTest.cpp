@@ -103,8 +103,9 @@ TEST(ScriptSheet, NoMarkIsCutOffAtTheEdgeOfItsImage) {
             whole += inkOf(alone).total;
             SDL_FreeSurface(alone);
         }
-        if (!bitmaps)
+        if (!bitmaps) {
             EXPECT_GE(ink.total, whole * 0.995) << line.what << " lost ink at the edges of its image";
+        }
     }
     // The dots below a final yeh reach below the Latin face's line box: the image grows for them.
     const TextRasterPtr arabic = engine.rasterize("عربي", kSize);

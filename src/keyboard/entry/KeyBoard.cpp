@@ -254,9 +254,14 @@ void KeyBoard::recordEdit(ListViewButton& row, ListView& view) {
         if (index != ListEntries::npos)
             step = history.recordInsert(StepKind::create, view.node(), index, node);
     } else if (text != _textBefore || node->color != _colorBefore) {
-        step = history.recordChange(StepKind::edit, view.node(), node,
-                                    {.text = _textBefore, .color = _colorBefore, .numbers = _numbersBefore},
-                                    {.text = node->text, .color = node->color, .numbers = node->numbers});
+        NodeFields before, after;
+        before.text = _textBefore;
+        before.color = _colorBefore;
+        before.numbers = _numbersBefore;
+        after.text = node->text;
+        after.color = node->color;
+        after.numbers = node->numbers;
+        step = history.recordChange(StepKind::edit, view.node(), node, std::move(before), std::move(after));
     }
     if (step) step->listNumbers = {_listNumbersBefore, view.node()->hasNumbers};
 }
