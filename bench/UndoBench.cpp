@@ -1,12 +1,15 @@
 // What removing rows and taking steps back costs:
 // - one frame of a removal's slide and fold in lists of 100 and of 100,000 items (goal: median
-//   ≤ 50 µs, within 1.5× of the short list);
+//   ≤ 50 µs, within 1.5× of the short list), with the frame that commits it (the entries and the
+//   children close up over the removed one) apart as `commitUs`;
 // - the undo of a removed list of 10,000 items, put back into "My lists" (goal ≤ 5 ms);
 // - the memory the history holds for 50 removed single items (goal ≤ 100 KB).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "BenchSupport.hpp"
 #include "alert/AlertWindow.hpp"
@@ -54,30 +57,41 @@ void removalFoldFrame(benchmark::State& state) {
     Opened open(static_cast<int>(state.range(0)), true);
     Platform& p = *open.b.platform;
     RowRemoval& removal = open.b.app->rowRemoval();
-    int frames = 0;
+    std::vector<double> frameUs, commitUs;
+    frameUs.reserve(64 * 40);
+    commitUs.reserve(64);
     for (auto _ : state) {
         ListView& v = open.view();
         v.markTouched(v.windowRows()[1]);
         removal.removeTouchedRow(v);
-        const auto t0 = std::chrono::steady_clock::now();
-        frames = 0;
-        while (removal.isRemoving(v) && frames < 60) {
+        double slowest = 0, total = 0;
+        for (int frames = 0; removal.isRemoving(v) && frames < 60; ++frames) {
+            const auto t0 = std::chrono::steady_clock::now();
             p.clock.advance(FrameTicker::kFrameMs);
             p.step();
-            ++frames;
+            const double us =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            frameUs.push_back(us);
+            slowest = std::max(slowest, us);
+            total += us;
         }
-        const auto t1 = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count() / std::max(frames, 1));
+        commitUs.push_back(slowest);
+        state.SetIterationTime(total / 1e6);
         open.settle();
     }
-    state.counters["frames"] = frames;
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["medianFrameUs"] = median(frameUs);
+    state.counters["commitUs"] = median(commitUs);
     state.counters["items"] = static_cast<double>(open.view().entries().size());
 }
 BENCHMARK(removalFoldFrame)
     ->Arg(100)
     ->Arg(100000)
     ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(40)
     ->Repetitions(3);
 

@@ -37,6 +37,10 @@ EditDuplicateIcon::~EditDuplicateIcon() {
     group->removeSelf();
 }
 
+double EditDuplicateIcon::leftReach() const {
+    return -text->x + text->width() / 2;
+}
+
 void EditDuplicateIcon::setState(int state) {
     if (state == _state) return;
     if (state == 1)

@@ -27,6 +27,8 @@ public:
     // 0: edit, 1: duplicate. Asking for the state already shown changes nothing.
     void setState(int state);
     int state() const { return _state; }
+    // How far the duplicate face ("2 x" and its bars) reaches left of the group's centre, unscaled.
+    double leftReach() const;
 
     GroupPtr group;  // the swipe sets its position, scale and opacity
     ImageObjectPtr imgEdit;

@@ -1,5 +1,6 @@
 #include "list/RowSwipe.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/DisplayPool.hpp"
@@ -58,7 +59,7 @@ void RowSwipe::follow(ListView& view, double dx) {
     _browser.removeIcon()->isVisible = _editIcon->group->isVisible = true;
 
     const auto& remove = _browser.removeIcon();
-    const bool editReached = _editIcon->group->x >= S / 2;
+    const bool editReached = row->x() >= S;  // the edit icon's centre has come S / 2 in
     if (editReached != _editPopped) pop(_editIcon->group, editReached);
     if (editReached) {
         if (!_editPopped) _referenceY = view.fingerY();
@@ -71,6 +72,7 @@ void RowSwipe::follow(ListView& view, double dx) {
     } else if (_editPopped) {
         armEdit();
     }
+    placeIcons(*row);  // in the face just chosen
     const bool removeReached = remove->x <= W - S / 2;
     if (removeReached != _removePopped && (removeReached || !view.isAnimating())) pop(remove, removeReached);
     _editPopped = editReached;
@@ -106,7 +108,11 @@ void RowSwipe::placeIcons(const ListViewButton& row) {
     const double y = row.y() + S / 2;
     remove->x = row.x() + W + S / 2;
     remove->y = y;
-    _editIcon->group->x = row.x() - S / 2;
+    // The duplicate face is wider than a row is high: it keeps its "2 x" on screen, in the gap the
+    // row leaves, which is a row or more wide by then.
+    double iconX = row.x() - S / 2;
+    if (_editIcon->state() == 1) iconX = std::max(iconX, _editIcon->leftReach() + S / 12);
+    _editIcon->group->x = iconX;
     _editIcon->group->y = y;
     _browser.functionGraphics2()->x = row.x();
     remove->toFront();
@@ -242,7 +248,7 @@ void RowSwipe::finishDuplicate(const std::weak_ptr<ListView>& weakView,
 ListNodePtr RowSwipe::copyTree(const ListNode& source, const ListServices& services) {
     auto copy = std::make_shared<ListNode>(source);
     // A copy gets its own ids: records keyed by id (the item timers) must never be shared.
-    copy->id = NodeId{services.takeId()};
+    copy->id.emplace(std::in_place_type<std::int64_t>, services.takeId());
     if (source.id) services.itemTimers.copyTimer(*source.id, *copy->id);
     if (copy->data)
         for (ListNodePtr& child : *copy->data) child = copyTree(*child, services);
