@@ -41,7 +41,9 @@ std::shared_ptr<ListViewButton> ItemCreator::createNew(ListView& view, int posit
     const bool edit = !record;
     _services.timeWarp.to(_browser.functionGraphics2(), {{&DisplayObject::alpha, 0}},
                           TweenSettings{.time = 200});
-    view.beginInsert(position == 1);
+    // A blank item at the top is edited there, from the top of the list; a given record (a copy,
+    // a row put back) keeps the list where it is.
+    view.beginInsert(position == 1 && edit);
     f.foldTo(0);
     if (!record) record = blankRecord(view);
 

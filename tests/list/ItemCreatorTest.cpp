@@ -144,5 +144,16 @@ TEST_F(ItemCreator_, AGivenRecordIsInsertedWithoutAnEdit) {
     EXPECT_FALSE(active().entries().fault(true));
 }
 
+// A copy or a row put back at the top of a scrolled list leaves the list where it was; only a
+// blank item, edited in the top row, brings the list to its top.
+TEST_F(ItemCreator_, OnlyABlankItemAtTheTopScrollsTheListUp) {
+    openNewList(40);
+    active().scrollTo(6 * S());
+    ASSERT_TRUE(creator().createNew(active(), 1, makeItem("Copy")));
+    EXPECT_DOUBLE_EQ(active().scroll(), 6 * S());
+    ASSERT_TRUE(creator().createNew(active(), 1));
+    EXPECT_DOUBLE_EQ(active().scroll(), 0);
+}
+
 }  // namespace
 }  // namespace quillet::testing
