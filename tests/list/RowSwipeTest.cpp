@@ -132,6 +132,17 @@ TEST_F(RowSwipe_, ASwipeLeftPastARowRemovesTheItemAndItsTimer) {
     EXPECT_TRUE(active().isActive());
 }
 
+// The clank says the rows below closed up: removing the last row plays none.
+TEST_F(RowSwipe_, RemovingTheLastRowPlaysNoClank) {
+    auto list = openShopping();
+    ASSERT_TRUE(list);
+    const std::size_t sounds = h.soundCount();
+    swipe("Light bulbs", -2 * S());
+    EXPECT_FALSE(holds(*list, "Light bulbs"));
+    EXPECT_TRUE(played(sounds, "remove", 1));
+    EXPECT_FALSE(played(sounds, "item_clank", 6));
+}
+
 TEST_F(RowSwipe_, AShortSwipeSpringsBackEitherWay) {
     auto list = openShopping();
     ASSERT_TRUE(list);

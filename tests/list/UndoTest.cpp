@@ -15,7 +15,8 @@ namespace quillet::testing {
 namespace {
 
 struct Undo_ : ListFixture {
-    void swipe(const std::string& text, double dx) {
+    // Sideways by `dx`, then `dy` up or down (a duplicate, after a swipe to the right).
+    void swipe(const std::string& text, double dx, double dy = 0) {
         const double y = rowY(text);
         h.down(1, 320, y);
         h.frame();
@@ -24,8 +25,24 @@ struct Undo_ : ListFixture {
             h.move(1, start + dx * i / 6, y);
             h.frame();
         }
-        h.up(1, start + dx, y);
+        for (int i = 1; i <= 4 && dy != 0; ++i) {
+            h.move(1, start + dx, y + dy * i / 4);
+            h.frame();
+        }
+        h.up(1, start + dx, y + dy);
         h.waitMs(1000);
+    }
+    // Held until it lifts, carried to height `toY`, let go.
+    void carry(const std::string& text, double toY) {
+        const double y = rowY(text);
+        h.down(1, 320, y);
+        h.waitMs(320);
+        for (int i = 1; i <= 12; ++i) {
+            h.move(1, 320, y + (toY - y) * i / 12);
+            h.frame();
+        }
+        h.up(1, 320, toY);
+        h.waitMs(800);
     }
     void undo() {
         h.key(DesktopKey::Z);
@@ -150,6 +167,35 @@ TEST_F(Undo_, EditsNewItemsAndTicksGoBackNewestFirstEvenInAClosedList) {
     for (int i = 0; i < 3; ++i) redo();
     EXPECT_EQ(list->children().front()->text, "Kiwi");
     EXPECT_EQ(list->completed, 1);
+}
+
+TEST_F(Undo_, ADuplicateAndAMoveGoBackAndComeAgain) {
+    tapRow("My lists");
+    auto list = openListFromMyLists("Shopping list");
+    ASSERT_TRUE(list);
+    const auto start = texts(*list);
+    const std::string stored0 = stored();
+    swipe("Milk", 2 * S(), -1.5 * S());
+    const auto duplicated = texts(*list);
+    ASSERT_EQ(duplicated.size(), start.size() + 1);
+    carry("Cheese", 0);
+    const auto moved = texts(*list);
+    ASSERT_EQ(moved.front(), "Cheese");
+    ASSERT_EQ(history().undoable(), 2u);
+
+    undo();
+    EXPECT_EQ(texts(*list), duplicated);
+    undo();
+    EXPECT_EQ(texts(*list), start);
+    EXPECT_EQ(stored(), stored0);
+    EXPECT_FALSE(active().entries().fault(true));
+    // Again, with the list closed in between.
+    closeList();
+    redo();
+    redo();
+    EXPECT_EQ(texts(*list), moved);
+    undo();
+    EXPECT_EQ(texts(*list), duplicated);
 }
 
 TEST_F(Undo_, WhileTheKeyboardIsUpCtrlZTakesBackTypingOnly) {
