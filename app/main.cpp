@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
         std::cout << quillet::helpText();
         return 0;
     }
+    if (cl.options.version) {
+        std::cout << "quillet " << QUILLET_VERSION << "\n";
+        return 0;
+    }
     if (!cl.options.assetDir) cl.options.assetDir = quillet::locateAssets();
     if (cl.options.headless) return quillet::runFlowFile(cl.options, quillet::makeApplication, std::cerr);
     return quillet::runWindowHost(cl.options, quillet::makeWindowApplication, std::cerr);

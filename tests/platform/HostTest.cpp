@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "platform/host/headless/FlowScript.hpp"
 #include "platform/host/headless/HeadlessHost.hpp"
 #include "platform/host/sdl/SdlHost.hpp"
+#include "platform/host/sdl/TextLocale.hpp"
 #include "platform/input/DesktopKeyNames.hpp"
 #include "platform/system/DevicePresets.hpp"
 
@@ -74,6 +77,7 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {{"--scale", "0"}, "--scale"},
         {{"--seed", "many"}, "--seed"},
         {{"--simulator=yes"}, "takes no value"},
+        {{"--version=2"}, "takes no value"},
         {{"--headless"}, "needs --flow"},
         {{"--flow", "x.flow"}, "only with --headless"},
         {{"--out", "o"}, "only with --headless"},
@@ -86,6 +90,10 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
 
 TEST(CommandLine, HelpNamesEveryFlagControlAndFlowCommand) {
     EXPECT_TRUE(parse({"--device", "ipad", "--help"}).options.help);
+    // Like --help, --version answers before the other flags are checked against each other.
+    const auto version = parse({"--flow", "x.flow", "--version"});
+    EXPECT_TRUE(version.options.version);
+    EXPECT_EQ(version.error, "");
     const std::string help = helpText();
     for (const char* word : {"--device",
                              "--screen",
@@ -101,6 +109,8 @@ TEST(CommandLine, HelpNamesEveryFlagControlAndFlowCommand) {
                              "--flow",
                              "--out",
                              "--help",
+                             "--version",
+                             "~/.local/share/Quillet",
                              "iphone",
                              "ipad",
                              "android",
@@ -128,6 +138,29 @@ TEST(CommandLine, HelpNamesEveryFlagControlAndFlowCommand) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_NE(help.find("most 4 MiB (4194304 bytes), a line at most 64 KiB (65536 bytes)"),
               std::string::npos);
+}
+
+// Xlib turns the window title into _NET_WM_NAME through the character types: in the "C" locale
+// the dash of "Quillet — Desktop" is unconvertible and the title reaches no window manager.
+TEST(WindowTitle, CharacterTypesDecodeUtf8EvenFromTheCLocale) {
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    for (const char* start : {"C", "POSIX"}) {
+        std::setlocale(LC_CTYPE, start);
+        const char* lang = std::getenv("LC_ALL");
+        const std::string saved = lang ? lang : "";
+        setenv("LC_ALL", start, 1);
+        EXPECT_TRUE(useUtf8CharacterTypes()) << start;
+        if (lang)
+            setenv("LC_ALL", saved.c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+        std::mbstate_t state{};
+        wchar_t c = 0;
+        const std::string dash = "—";
+        EXPECT_EQ(std::mbrtowc(&c, dash.data(), dash.size(), &state), dash.size()) << start;
+        EXPECT_EQ(static_cast<std::uint32_t>(c), 0x2014u) << start;
+    }
+    std::setlocale(LC_CTYPE, before.c_str());
 }
 
 TEST(DevicePresets, EachPresetIsADevice) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/text/FaceChain.hpp"
+#include "platform/text/SystemFonts.hpp"
 #include "platform/text/TextEngine.hpp"
 #include "platform/text/TextItemizer.hpp"
 #include "platform/text/Unicode.hpp"
@@ -134,6 +136,25 @@ TEST(TextChainTest, EveryKeyOfEveryLayoutDraws) {
     }
     for (const std::string& caps : kCapitals) expectDrawable(faces, caps, "capitals");
     expectDrawable(faces, "✓", "check mark");
+}
+
+// The build copies its faces from the system's font packages, so the system has every one.
+TEST(TextChainTest, FacesMissingFromTheFolderComeFromTheSystemInTheSameOrder) {
+    const std::filesystem::path empty = std::filesystem::path(testing::TempDir()) / "quillet-no-fonts";
+    std::filesystem::create_directories(empty);
+    FaceChain bundled(kFontDir), system(empty.string());
+    ASSERT_EQ(system.size(), bundled.size());
+    for (std::size_t f = 0; f < bundled.size(); ++f) {
+        EXPECT_EQ(system.fileName(f), bundled.fileName(f)) << f;
+        EXPECT_EQ(system.role(f), bundled.role(f)) << f;
+    }
+    EXPECT_TRUE(system.provides(0, U'A'));
+
+    const auto files = systemFontFiles();
+    const auto noto = files.find("NotoSans-Bold.ttf");
+    ASSERT_NE(noto, files.end());
+    EXPECT_TRUE(std::filesystem::is_regular_file(noto->second)) << noto->second;
+    EXPECT_EQ(files.count("no-such-face.ttf"), 0u);
 }
 
 TEST(TextChainTest, SymbolsComeFromDejaVuAndScriptsFromTheirOwnFaces) {

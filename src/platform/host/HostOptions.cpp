@@ -115,6 +115,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.help = true;
             continue;
         }
+        if (flag == "--version") {
+            if (value) return fail(flag + " takes no value");
+            o.version = true;
+            continue;
+        }
         if (flag == "--headless" || flag == "--simulator" || flag == "--frame-stats") {
             if (value) return fail(flag + " takes no value");
             if (flag == "--headless")
@@ -134,7 +139,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         if (flag == "--out") outGiven = true;
         if (auto err = it->second(*value); !err.empty()) return fail(err);
     }
-    if (o.help) return cl;
+    if (o.help || o.version) return cl;
     if (o.headless && o.flowFile.empty())
         cl.error = "--headless needs --flow FILE";
     else if (!o.headless && !o.flowFile.empty())
@@ -172,7 +177,8 @@ Device:
 Running:
   --scale F          window zoom; the screen stays the device's (default: fit the display)
   --datadir PATH     documents folder holding database.db, created when missing
-                     (default: Quillet's preferences folder; headless: DIR/data)
+                     (default: Quillet's preferences folder, $XDG_DATA_HOME/Quillet,
+                     else ~/.local/share/Quillet; headless: DIR/data)
   --seed N           seed of the random numbers (default 1)
   --assets DIR       folder with images/, sounds/ and fonts/ (default: the build's assets)
   --frame-stats      print the frames ticked and presented in each second (window only)
@@ -180,6 +186,7 @@ Running:
   --flow FILE        the flow script to run headless
   --out DIR          where shots and dumps go (default: the current folder)
   -h, --help         this text
+  --version          the program's name and version
 
 Desktop controls:
   left button drag               one finger

@@ -20,6 +20,7 @@ struct HostOptions {
     std::string flowFile;
     std::string outDir = ".";
     bool help = false;
+    bool version = false;
 };
 
 struct CommandLine {

@@ -5,7 +5,10 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 
+#include "platform/text/SystemFonts.hpp"
 #include "platform/text/Unicode.hpp"
 
 namespace quillet {
@@ -67,10 +70,20 @@ void FaceChain::FontCloser::operator()(TTF_Font* f) const {
 }
 
 FaceChain::FaceChain(const std::string& fontDir) : _fonts(kMaxOpenFonts, kMaxOpenFonts) {
+    // A face missing from the folder is taken from the system's fonts by its file name: an
+    // installed package depends on the font packages instead of carrying copies. Fontconfig is
+    // asked only then, so a build with its own copies draws exactly those.
+    std::optional<std::map<std::string, std::string>> system;
     for (const FaceFile& file : kFaceFiles) {
         if (!_library.ok) break;
         const std::string name = file.name;
         std::ifstream in(fontDir + "/" + name, std::ios::binary | std::ios::ate);
+        if (!in) {
+            if (!system) system = systemFontFiles();
+            const auto found = system->find(name);
+            if (found == system->end()) continue;
+            in.open(found->second, std::ios::binary | std::ios::ate);
+        }
         if (!in) continue;
         const std::streamoff length = in.tellg();
         if (length <= 0) continue;

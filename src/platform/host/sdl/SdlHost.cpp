@@ -18,6 +18,7 @@
 #include "platform/host/sdl/HardwareKeys.hpp"
 #include "platform/host/sdl/QuietStderr.hpp"
 #include "platform/host/sdl/SdlKeyboard.hpp"
+#include "platform/host/sdl/TextLocale.hpp"
 #include "platform/host/sdl/WindowDriver.hpp"
 #include "platform/host/sdl/WindowLoop.hpp"
 #include "platform/storage/StateFolder.hpp"
@@ -121,6 +122,7 @@ DesktopFacts desktopFacts() {
 int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::ostream& err,
                   WindowDriver* driver) {
     const SignalWatch signals;
+    useUtf8CharacterTypes();
     SdlSession sdl;
     if (!sdl.ok) return noDisplay(err, "video", SDL_GetError());
     if (!realDisplay()) return noDisplay(err, "video", "no display found");
