@@ -47,6 +47,15 @@ void RowRemoval::removeTouchedRow(ListView& view) {
     if (!asked) answered(2);
 }
 
+bool RowRemoval::replayRemoval(ListView& view, const std::shared_ptr<ListViewButton>& row) {
+    if (_removal || !row) return false;
+    view.markTouched(row);
+    _removal = Removal{view.weak_from_this(), row, false, true};
+    view.freezeLayout();
+    finishRemoval();
+    return true;
+}
+
 void RowRemoval::answered(int choice) {
     if (!_removal) return;
     if (choice == 1) {
@@ -167,15 +176,17 @@ void RowRemoval::completeRemoval() {
     const bool wasLast = index + 1 == entries.size();
     const ListNodePtr node = removal.row->node();
     // A list takes its items' reminders with it; an undo brings them back.
-    auto timers = _services.itemTimers.takeRecords(*node);
+    auto timers =
+        removal.replayed ? std::vector<MonoTimer::Record>{} : _services.itemTimers.takeRecords(*node);
     removal.row->showGraphics(false);
     const std::optional<bool> hadNumbers = view->node()->hasNumbers;
     entries.remove(index);
     // Only a node with numbers can change whether the list has any: the scan of every child is
     // spared otherwise.
     if (node->numbers && !node->numbers->empty()) removal.row->updateParentNumber();
-    if (TreeStep* step = _services.history.recordRemoval(view->node(), index, node, std::move(timers)))
-        step->listNumbers = {hadNumbers, view->node()->hasNumbers};
+    if (!removal.replayed)
+        if (TreeStep* step = _services.history.recordRemoval(view->node(), index, node, std::move(timers)))
+            step->listNumbers = {hadNumbers, view->node()->hasNumbers};
     view->thawLayout();
     if (!wasLast) _services.sounds.playSound(SoundName::item_clank, {.pitch = 6});
     view->clearTouched();

@@ -34,6 +34,10 @@ public:
 
     // Removes the view's touched row (the one an edit left empty), asking first for a list with items.
     void removeTouchedRow(ListView& view);
+    // Removes a row of the window as a step of the history played again (a redone removal, an
+    // undone duplicate): with the slide and the fold, without a question and without recording
+    // a step or touching reminders, which the history looks after. False when one is under way.
+    bool replayRemoval(ListView& view, const std::shared_ptr<ListViewButton>& row);
     // A removal (or its question) runs in the view: its fold layout leaves the rows' scales alone.
     bool isRemoving(const ListView& view) const;
     // Told where the row stands on every step of its slide, out or back, and once it is at rest
@@ -46,6 +50,7 @@ private:
         std::weak_ptr<ListView> view;
         std::shared_ptr<ListViewButton> row;
         bool previewsNext = false;  // the function row shows the row that slides in from below
+        bool replayed = false;      // a step of the history played again: it is no new step
     };
 
     void finishRemoval();

@@ -7,11 +7,13 @@
 #include "list/ListHandOvers.hpp"
 #include "list/ListView.hpp"
 #include "list/ListViewButton.hpp"
+#include "list/RowRemoval.hpp"
 
 namespace quillet {
 
-StepPlayer::StepPlayer(ListBrowser& browser, const ListServices& services, ItemCreator& creator)
-    : _browser(browser), _services(services), _creator(creator) {}
+StepPlayer::StepPlayer(ListBrowser& browser, const ListServices& services, ItemCreator& creator,
+                       RowRemoval& removal)
+    : _browser(browser), _services(services), _creator(creator), _removal(removal) {}
 
 bool StepPlayer::apply(TreeStep& step, bool forward) {
     const ListNodePtr list = step.list.lock();
@@ -49,7 +51,7 @@ bool StepPlayer::applyToTree(TreeStep& step, bool forward, const ListNodePtr& li
             return true;
         case StepKind::move: {
             const std::size_t at = forward ? step.from : step.to, goes = forward ? step.to : step.from;
-            if (!take(list, at, step.node)) return false;
+            if (!take(list, at, step.node, true)) return false;
             return place(list, goes, step.node);
         }
         case StepKind::edit:
@@ -94,7 +96,7 @@ bool StepPlayer::place(const ListNodePtr& list, std::size_t index, const ListNod
         if (entries.indexOf(*node) != ListEntries::npos) return false;
         index = std::min(index, entries.size());
         const double scroll = view->scroll();
-        _creator.createNew(*view, static_cast<int>(index) + 1, node);
+        const auto row = _creator.createNew(*view, static_cast<int>(index) + 1, node);
         // The view stays where it was unless the node came back out of sight.
         const double S = _browser.size;
         const double top = static_cast<double>(index) * S;
@@ -105,6 +107,10 @@ bool StepPlayer::place(const ListNodePtr& list, std::size_t index, const ListNod
             view->scrollTo(scroll);
         view->releaseWindow();
         view->update();
+        // The row that came back flashes where it stands.
+        if (row)
+            for (const auto& shown : view->windowRows())
+                if (shown == row) row->mouseOver();
         redrawRowOf(*list);
         return true;
     }
@@ -117,12 +123,17 @@ bool StepPlayer::place(const ListNodePtr& list, std::size_t index, const ListNod
     return true;
 }
 
-bool StepPlayer::take(const ListNodePtr& list, std::size_t index, const ListNodePtr& node) {
+bool StepPlayer::take(const ListNodePtr& list, std::size_t index, const ListNodePtr& node, bool atOnce) {
     if (ListView* view = viewOf(*list)) {
         ListEntries& entries = view->entries();
         // The node is found where the step left it, or else wherever it stands now.
         if (index >= entries.size() || entries[index].node != node) index = entries.indexOf(*node);
         if (index == ListEntries::npos) return false;
+        const auto& row = entries[index].row;
+        const auto& window = view->windowRows();
+        if (!atOnce && row && std::find(window.begin(), window.end(), row) != window.end() &&
+            _removal.replayRemoval(*view, row))
+            return true;
         if (const auto& row = entries[index].row) row->showGraphics(false);
         if (view->touchedRow() && view->touchedRow()->node() == node) view->clearTouched();
         entries.remove(index);

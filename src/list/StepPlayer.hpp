@@ -9,6 +9,7 @@ namespace quillet {
 class ItemCreator;
 class ListBrowser;
 class ListView;
+class RowRemoval;
 
 // Applies a step of the history to the tree, forwards (redo) or backwards (undo). A list on
 // screen changes through its entries, with its usual animations; a closed list changes in its
@@ -16,7 +17,7 @@ class ListView;
 // nodes they belong to.
 class StepPlayer {
 public:
-    StepPlayer(ListBrowser& browser, const ListServices& services, ItemCreator& creator);
+    StepPlayer(ListBrowser& browser, const ListServices& services, ItemCreator& creator, RowRemoval& removal);
 
     // False when the step no longer fits the tree: its list is gone, or the node is not where the
     // step left it. Nothing is changed then.
@@ -28,7 +29,9 @@ public:
 private:
     bool applyToTree(TreeStep& step, bool forward, const ListNodePtr& list);
     bool place(const ListNodePtr& list, std::size_t index, const ListNodePtr& node);
-    bool take(const ListNodePtr& list, std::size_t index, const ListNodePtr& node);
+    // A row on screen slides out and folds away (unless `atOnce`); the node leaves its list now
+    // or at the end of the fold.
+    bool take(const ListNodePtr& list, std::size_t index, const ListNodePtr& node, bool atOnce = false);
     void setFields(const ListNodePtr& list, const ListNodePtr& node, const NodeFields& fields, bool tick);
     ListView* viewOf(const ListNode& list) const;
     void redrawRowOf(const ListNode& node) const;
@@ -36,6 +39,7 @@ private:
     ListBrowser& _browser;
     const ListServices& _services;
     ItemCreator& _creator;
+    RowRemoval& _removal;
 };
 
 }  // namespace quillet

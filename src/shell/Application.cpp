@@ -378,7 +378,7 @@ void Application::makeTextEntry() {
         _platform.display.stage());
     _listWiring.connect({_itemCreator.get(), _rowRemoval.get(), _rowSwipe.get(), _rowReorder.get(),
                          _textEntry.get(), _colorPicker.get()});
-    _stepPlayer = std::make_unique<StepPlayer>(*_lists, *_listServices, *_itemCreator);
+    _stepPlayer = std::make_unique<StepPlayer>(*_lists, *_listServices, *_itemCreator, *_rowRemoval);
     _undoControl = std::make_unique<UndoControl>(_platform.input, _sounds, _history, *_stepPlayer, [this] {
         return !_listWiring.isKeyboardUp() && !_alerts->active() && _stepPlayer->listsAtRest();
     });
