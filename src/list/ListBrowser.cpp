@@ -12,6 +12,7 @@
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
 #include "list/TouchGesture.hpp"
+#include "list/WheelScroll.hpp"
 #include "platform/display/Display.hpp"
 #include "platform/time/FrameTicker.hpp"
 
@@ -63,6 +64,8 @@ ListBrowser::ListBrowser(const ListServices& services, const ListGeometry& geome
     _scrollBar = std::make_unique<ScrollBar>(d, _services.timeWarp, d.stage(), W, Hc,
                                              [this] { return toolsOffset(); });
 
+    // Ahead of the layout pass, so that a glide's step shows in the same frame.
+    _wheel = std::make_unique<WheelScroll>(*this);
     _services.frames.add([this] { update(); }, _alive, [this] { return isFlinging(); });
     updateColor();
 }

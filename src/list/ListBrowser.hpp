@@ -27,6 +27,7 @@ class ListViewButton;
 class ListViewButtonGraphics;
 class ScrollBar;
 class TouchGesture;
+class WheelScroll;
 
 // What shapes the list browser on this device, fixed at start-up.
 struct ListGeometry {
@@ -143,6 +144,7 @@ private:
     TextObjectPtr _functionText;
     std::unique_ptr<TouchGesture> _gesture;
     std::unique_ptr<ScrollBar> _scrollBar;
+    std::unique_ptr<WheelScroll> _wheel;
     LendingPool<ListViewButtonGraphics> _rowGraphics;
     ImageObjectPtr _removeIcon;  // one icon, shown and hidden by the swipe that uses it
 

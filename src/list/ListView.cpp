@@ -227,23 +227,60 @@ void ListView::flingTick() {
 }
 
 void ListView::applyDragScroll(double fingerY) {
+    _fling.follow(fingerY);
+    _scroll = bandedScroll(_touch.startScroll - (fingerY - _touch.startY));
+}
+
+double ListView::bandedScroll(double target) const {
     const double S = _layout.size;
     const double R = _layout.rows;
     const double T = _layout.toolsOffset();
     const double E = _layout.editOffset();
     const double p = _layout.totalShare();
-    const double target = _touch.startScroll - (fingerY - _touch.startY);
-    _fling.follow(fingerY);
     const double N = static_cast<double>(_buttons.size());
     const double M = (N - R + p) * S + T;
-    if (target < 0)
-        _scroll = -std::pow(-target, 0.9);
-    else if (N > R - p && target > M)
-        _scroll = M + E + std::pow(target - M, 0.9);
-    else if (N <= R - p && target > 0)
-        _scroll = std::pow(target, 0.9);
-    else
-        _scroll = target;
+    if (target < 0) return -std::pow(-target, 0.9);
+    if (N > R - p && target > M) return M + E + std::pow(target - M, 0.9);
+    if (N <= R - p && target > 0) return std::pow(target, 0.9);
+    return target;
+}
+
+double ListView::unbandedScroll(double scroll) const {
+    const double S = _layout.size;
+    const double R = _layout.rows;
+    const double T = _layout.toolsOffset();
+    const double E = _layout.editOffset();
+    const double p = _layout.totalShare();
+    const double N = static_cast<double>(_buttons.size());
+    const double M = (N - R + p) * S + T;
+    if (scroll < 0) return -std::pow(-scroll, 1 / 0.9);
+    if (N > R - p && scroll > M + E) return M + std::pow(scroll - M - E, 1 / 0.9);
+    if (N <= R - p && scroll > 0) return std::pow(scroll, 1 / 0.9);
+    return scroll;
+}
+
+bool ListView::wheelBy(double pixels) {
+    if (_isAnimating || _isEditing || _isMinimizing || isPinching() || isReordering() || _touch.isMoving ||
+        _touch.isRemoving)
+        return false;
+    if (!_wheeling) {
+        // Picked up where the rubber band holds it, the list goes on from there, not from its end.
+        endScroll();
+        _wheeling = true;
+        _wheelTarget = unbandedScroll(_scroll);
+        const double U = (_layout.Hs - _layout.toolsOffset()) / _layout.size;
+        if (U < static_cast<double>(_buttons.shownSize())) _browser.scrollBar().show();
+    }
+    _fling.stop();
+    _wheelTarget += pixels;
+    _scroll = bandedScroll(_wheelTarget);
+    return true;
+}
+
+void ListView::endWheel() {
+    if (!_wheeling) return;
+    _wheeling = false;
+    beginScroll();
 }
 
 void ListView::toFront() {
@@ -326,6 +363,7 @@ void ListView::touchBegan(const GestureEvent& e) {
     _touch.startScroll = _scroll;
     _touch.isMoving = false;
     _touch.isRemoving = false;
+    _wheeling = false;
     endScroll();
 
     for (const auto& row : _activeButtons) {

@@ -86,6 +86,13 @@ public:
     void beginScroll();
     void endScroll();
     bool isScrolling() const { return _fling.isRunning(); }
+    // A wheel moves the list by `pixels` (positive: the rows go up) as a drag would, beyond
+    // either end on the rubber band; false, and nothing moves, while the view is busy with
+    // something the wheel must not disturb (a touch, an edit, an animation, a pinch, a carried
+    // row). `endWheel` lets it go as a lift would; a touch takes it over.
+    bool wheelBy(double pixels);
+    void endWheel();
+    bool isWheeling() const { return _wheeling; }
 
     bool isActive() const { return _active; }
     void setActive(bool active);
@@ -160,6 +167,9 @@ private:
     double clampedStoredScroll(double stored) const;
     void placeFunctionRow();
     void applyDragScroll(double fingerY);
+    // Where a drag to `target` puts the scroll, on the rubber band beyond either end; and back.
+    double bandedScroll(double target) const;
+    double unbandedScroll(double scroll) const;
     void touchBegan(const GestureEvent& e);
     void touchMoved(const GestureEvent& e);
     void touchEnded(const GestureEvent& e);
@@ -198,6 +208,8 @@ private:
     bool _isAnimating = false;
     bool _isEditing = false;
     bool _isMinimizing = false;
+    bool _wheeling = false;
+    double _wheelTarget = 0;  // where the wheel has taken the scroll before the rubber band
 
     std::vector<RowPtr> _nextWindow;  // reused by every layout pass
     std::uint64_t _passStamp = 0;

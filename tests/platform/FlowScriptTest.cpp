@@ -49,6 +49,7 @@ TEST(FlowScript, EveryRunCommandKeepsItsArguments) {
         "drag 1 2 3 4 500\n"
         "hold 5 6 700\n"
         "pinch 270 480 300 60 400\n"
+        "wheel 270 480 -2.5\n"
         "key search\n"
         "suspend\n"
         "resume\n"
@@ -75,6 +76,7 @@ TEST(FlowScript, EveryRunCommandKeepsItsArguments) {
         {Kind::Drag, {1, 2, 3, 4, 500}, 0, ""},
         {Kind::Hold, {5, 6, 700}, 0, ""},
         {Kind::Pinch, {270, 480, 300, 60, 400}, 0, ""},
+        {Kind::Wheel, {270, 480, -2.5}, 0, ""},
         {Kind::Key, {}, 0, "search"},
         {Kind::Suspend, {}, 0, ""},
         {Kind::Resume, {}, 0, ""},
@@ -127,9 +129,10 @@ TEST(FlowScript, WindowsLineEndsAndNoFinalNewlineAreFine) {
 
 TEST(FlowScript, LimitsThemselvesAreFine) {
     const FlowParse p = parseFlowScript(
-        "start\nwait 86400000\nframes 5184000\ntap -1000000 1000000\npinch 0 0 1000000 0 86400000\n");
+        "start\nwait 86400000\nframes 5184000\ntap -1000000 1000000\npinch 0 0 1000000 0 86400000\n"
+        "wheel 0 0 1000\nwheel 0 0 -1000\n");
     ASSERT_FALSE(p.error) << p.error->message;
-    EXPECT_EQ(p.script.commands.size(), 5u);
+    EXPECT_EQ(p.script.commands.size(), 7u);
 
     // The longest line, in the largest flow.
     const std::string longest = "# " + std::string(kMaxFlowLineBytes - 2, 'x') + "\n";
@@ -193,6 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"tap while finger 1 is down", "start\ndown 1 5 5\ntap 1 2\n", 3,
                   "finger 1 is already down"},
         Malformed{"pinch while finger 2 is down", "start\ndown 2 5 5\npinch 1 2 3 4 5\n", 3, "finger 2"},
+        Malformed{"wheel without a turn", "start\nwheel 1 2\n", 2, "wheel wants X Y DY"},
+        Malformed{"wheel turned by nothing", "start\nwheel 1 2 0\n", 2, "a turn of the wheel"},
+        Malformed{"wheel turned too far", "start\nwheel 1 2 -1000.5\n", 2, "at most 1000 either way"},
         Malformed{"negative finger", "start\ndown -1 5 5\n", 2, "finger number"},
         Malformed{"shot without .png", "start\nshot picture.jpg\n", 2, "ending in .png"},
         Malformed{"dump into another folder", "start\ndump ../x.json\n", 2, "ending in .json"},

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/host/sdl/HardwareKeys.hpp"
@@ -199,6 +201,47 @@ TEST_F(Mapper, CtrlWheelUpSpreads) {
     const auto touches = strip(out);
     const double end = distance({touches[touches.size() - 2], touches.back()}, 270, 480);
     EXPECT_GE(end - start, 960 / 2.0);
+}
+
+// Without Ctrl the wheel scrolls at the pointer and makes no touch; a touchpad's stream stays
+// fine even where it lands on a whole notch, until it has been quiet for a while.
+TEST_F(Mapper, WheelWithoutCtrlScrolls) {
+    struct Turn {
+        std::uint32_t mouse;
+        double notches;
+        bool ctrl;
+        double time;
+        std::optional<bool> precise;  // none: no scroll
+    };
+    const std::vector<Turn> turns{
+        {kMouse, 1, false, 0, false},
+        {kMouse, -2, false, 10, false},
+        {kMouse, 0, false, 20, std::nullopt},
+        {kMouse, 1, true, 30, std::nullopt},  // Ctrl: the pinch's
+        {M::kMouseFromTouch, 1, false, 40, std::nullopt},
+        {5, -0.3, false, 100, true},
+        {5, 1, false, 100 + M::kPreciseSpanMs, true},
+        {kMouse, 1, false, 110, false},  // another device's stream is its own
+        {5, 1, false, 101 + 2 * M::kPreciseSpanMs, false},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(std::to_string(t.notches) + " at " + std::to_string(t.time));
+        const auto s = mapper.scroll(t.mouse, t.notches, 120, 340, t.ctrl, t.time);
+        ASSERT_EQ(s.has_value(), t.precise.has_value());
+        if (!s) continue;
+        EXPECT_EQ(s->precise, *t.precise);
+        EXPECT_EQ(s->dy, t.notches);
+        EXPECT_EQ(s->x, 120);
+        EXPECT_EQ(s->y, 340);
+        EXPECT_EQ(s->time, t.time);
+        mapper.wheel(t.mouse, t.notches, 120, 340, t.ctrl, t.time, out);
+        EXPECT_TRUE(out.empty());
+        EXPECT_FALSE(mapper.wheelPinchRunning());
+    }
+    // Ctrl still pinches.
+    EXPECT_FALSE(mapper.scroll(kMouse, 1, 120, 340, true, 900));
+    mapper.wheel(kMouse, 1, 120, 340, true, 900, out);
+    EXPECT_TRUE(mapper.wheelPinchRunning());
 }
 
 TEST_F(Mapper, TouchScreenFingersInScreenPixels) {

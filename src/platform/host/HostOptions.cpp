@@ -192,6 +192,9 @@ Desktop controls:
   left button drag               one finger
   Ctrl + drag, or right drag     two fingers a quarter screen apart, mirrored about the
                                  point pressed: dragging down spreads them, up pinches
+  wheel, touchpad two-finger     scroll the open list as a finger's drag would, springing
+  scroll                         back past either end (never ticks or opens; not while the
+                                 keyboard or a question is up)
   Ctrl + wheel                   pinch about the pointer (up spreads, down closes)
   touch screen                   real fingers
   Escape                         back key
@@ -220,6 +223,10 @@ Flow scripts (one command per line, # starts a comment, positions in screen pixe
   hold X Y MS                    finger 1 pressed still for MS
   pinch CX CY D0 D1 MS           fingers 1 (above) and 2 (below) on the vertical through CX,
                                  centred on CY, their distance going from D0 to D1
+  wheel X Y DY                   turn the wheel at X Y by DY notches, positive away from
+                                 the user (the list moves down); a notch glides 1.5 rows;
+                                 a fractional DY, and a whole one within 250 ms after it,
+                                 is a touchpad's fine scroll: 10 pixels a notch, at once
   key back|menu|search           a hardware key
   key NAME                       a computer keyboard's editing key while the on-screen keyboard
                                  is up: return, backspace, delete, left, right, home, end,

@@ -1,6 +1,7 @@
 #include "platform/input/DesktopTouchMapper.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillet {
 
@@ -97,6 +98,18 @@ void DesktopTouchMapper::wheel(std::uint32_t mouseId, double notches, double x, 
     _wheelY = y;
     _wheelFrame = 0;
     emitWheelFingers(out, TouchPhase::Began, time);
+}
+
+std::optional<ScrollEvent> DesktopTouchMapper::scroll(std::uint32_t mouseId, double notches, double x,
+                                                      double y, bool ctrl, double time) {
+    if (mouseId == kMouseFromTouch || ctrl || notches == 0) return std::nullopt;
+    // A touchpad's stream now and then lands on a whole notch; eased like a wheel's, it would lag
+    // behind the fingers.
+    const bool fractional = notches != std::trunc(notches);
+    if (fractional) _preciseAt[mouseId] = time;
+    const auto last = _preciseAt.find(mouseId);
+    const bool precise = last != _preciseAt.end() && time - last->second <= kPreciseSpanMs;
+    return ScrollEvent{x, y, notches, precise, time};
 }
 
 void DesktopTouchMapper::frame(double time, std::vector<TouchEvent>& out) {

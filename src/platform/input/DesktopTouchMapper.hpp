@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -8,7 +9,8 @@
 
 namespace quillet {
 
-// Turns a desktop's mouse, wheel and touch screen into the touches of a phone screen.
+// Turns a desktop's mouse, wheel and touch screen into the touches of a phone screen, and the
+// wheel without Ctrl into scrolls.
 // Positions are screen pixels of the device, except touch-screen fingers, which arrive
 // normalised (0–1) as the window system reports them. Every call appends the touches it
 // produces to `out`.
@@ -42,6 +44,12 @@ public:
     // `notches` > 0 (away from the user) spreads, < 0 closes. Ignored while a pinch or a press runs.
     void wheel(std::uint32_t mouseId, double notches, double x, double y, bool ctrl, double time,
                std::vector<TouchEvent>& out);
+    // Without Ctrl a turn of the wheel scrolls at the pointer. `notches` arrive as the window
+    // system counts them, fractional for a touchpad; a whole one inside a touchpad's stream
+    // (within `kPreciseSpanMs` of a fractional one from the same device) is a touchpad's too.
+    std::optional<ScrollEvent> scroll(std::uint32_t mouseId, double notches, double x, double y, bool ctrl,
+                                      double time);
+    static constexpr double kPreciseSpanMs = 250;
     void frame(double time, std::vector<TouchEvent>& out);
 
     void fingerDown(std::int64_t touchId, std::int64_t finger, double nx, double ny, double time,
@@ -82,6 +90,8 @@ private:
     int _wheelFrame = -1;
     double _wheelX = 0, _wheelY = 0, _wheelFrom = 0, _wheelTo = 0, _wheelDistance = 0;
     std::map<std::int64_t, std::pair<double, double>> _fingers;  // touch-screen fingers down
+    // The latest fractional scroll of each device, when.
+    std::map<std::uint32_t, double> _preciseAt;
 };
 
 }  // namespace quillet

@@ -10,9 +10,9 @@
 
 namespace quillet {
 
-// Screen-wide touch listeners, hardware-key listeners, and a computer keyboard's typed text and
-// editing keys. Every event goes to every listener of its kind, oldest first. A hardware key
-// counts as handled when any key listener says so.
+// Screen-wide touch listeners, hardware-key listeners, a computer keyboard's typed text and
+// editing keys, and the scrolls of a wheel or touchpad. Every event goes to every listener of
+// its kind, oldest first. A hardware key counts as handled when any key listener says so.
 class Input {
 public:
     using Id = ListenerList<>::Id;
@@ -39,6 +39,11 @@ public:
     }
     void removeDesktopKeyListener(Id id) { _desktopKey.remove(id); }
 
+    Id addScrollListener(std::function<void(const ScrollEvent&)> fn, std::weak_ptr<const void> owner = {}) {
+        return _scroll.add(std::move(fn), std::move(owner));
+    }
+    void removeScrollListener(Id id) { _scroll.remove(id); }
+
     void dispatchTouch(const TouchEvent& e) {
         track(e);
         _touch.call(e);
@@ -56,6 +61,7 @@ public:
         if (_textInput) _text.call(e);
     }
     void dispatchDesktopKey(const DesktopKeyEvent& e) { _desktopKey.call(e); }
+    void dispatchScroll(const ScrollEvent& e) { _scroll.call(e); }
 
     // The system's text input (its input method, its typed-text events) runs only while
     // something takes text; a host connects the switch to the system's own.
@@ -86,6 +92,7 @@ private:
     ListenerList<const KeyEvent&> _key;
     ListenerList<const TextInputEvent&> _text;
     ListenerList<const DesktopKeyEvent&> _desktopKey;
+    ListenerList<const ScrollEvent&> _scroll;
     std::function<void(bool)> _textInputSwitch;
     bool _handled = false;
     bool _multitouch = false;

@@ -29,6 +29,18 @@ struct TouchEvent {
     double time = 0;      // ms on the platform clock
 };
 
+// A turn of a mouse wheel or a touchpad's two-finger scroll, at the pointer (screen pixels of the
+// device). `dy` counts notches, positive away from the user (the content moves down); a wheel
+// turns by whole notches, a touchpad by fine ones, `kPreciseNotchPixels` of its travel each.
+struct ScrollEvent {
+    double x = 0, y = 0;
+    double dy = 0;
+    bool precise = false;  // a touchpad's fine scroll, to follow as it comes
+    double time = 0;       // ms on the platform clock
+};
+// Window systems count a touchpad's scroll in tenths of a notch of a pixel each.
+inline constexpr double kPreciseNotchPixels = 10;
+
 // A hardware key: "back", "menu" or "search".
 struct KeyEvent {
     std::string keyName;

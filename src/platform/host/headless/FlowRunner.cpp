@@ -143,6 +143,9 @@ private:
             case Kind::Pinch:
                 h.pinch(a[0], a[1], a[2], a[3], a[4]);
                 break;
+            case Kind::Wheel:
+                h.wheel(a[0], a[1], a[2]);
+                break;
             case Kind::Key:
                 if (const auto desktop = parseDesktopKeyName(c.text))
                     h.desktopKey(*desktop);

@@ -26,7 +26,7 @@ struct Syntax {
     std::string_view name;
     Phase phase;
     // One letter per argument: n a coordinate, d a distance (0 or more), m a duration in ms,
-    // c a frame count, f a finger id, i a screen size, u a seed, t a text.
+    // c a frame count, f a finger id, i a screen size, u a seed, t a text, w wheel notches.
     std::string_view args;
     std::string_view usage;
     Kind kind = Kind::Start;  // for commands after start
@@ -50,6 +50,8 @@ constexpr std::array kSyntax{
     Syntax{"drag", Phase::Run, "nnnnm", "X1 Y1 X2 Y2 MS", Kind::Drag},
     Syntax{"hold", Phase::Run, "nnm", "X Y MS", Kind::Hold},
     Syntax{"pinch", Phase::Run, "nnddm", "CX CY D0 D1 MS", Kind::Pinch},
+    // Notches of the wheel at X Y, positive away from the user; fractional ones a touchpad's.
+    Syntax{"wheel", Phase::Run, "nnw", "X Y DY", Kind::Wheel},
     // A phone key, or an editing key of the computer's keyboard ("return", "shift+left", "ctrl+v").
     Syntax{"key", Phase::Run, "t", "back|menu|search|EDITING-KEY", Kind::Key},
     // Typed on the computer's keyboard, one character a frame.
@@ -67,6 +69,7 @@ constexpr int kMinScreen = 16, kMaxScreen = 8192;
 constexpr double kMaxCoordinate = 1e6;
 constexpr double kMaxDurationMs = 24.0 * 60 * 60 * 1000;  // a day of virtual time
 constexpr std::int64_t kMaxFrames = 24LL * 60 * 60 * 60;  // a day of frames
+constexpr double kMaxNotches = 1000;                      // far more than a hand turns at once
 
 // Splits a line into words and "quoted texts" (with \" and \\ inside); '#' outside quotes ends it.
 std::optional<std::vector<Token>> tokenize(std::string_view line, std::string& error) {
@@ -195,6 +198,14 @@ private:
                         return bad("a distance of at most 1000000 pixels");
                     if (kind == 'm' && *v > kMaxDurationMs)
                         return bad("a time of at most a day (86400000 ms)");
+                    cmd.args.push_back(*v);
+                    break;
+                }
+                case 'w': {
+                    const auto v = parseDouble(t.text);
+                    if (!v) return bad("a number");
+                    if (*v == 0 || std::fabs(*v) > kMaxNotches)
+                        return bad("a turn of the wheel (notches, not 0, at most 1000 either way)");
                     cmd.args.push_back(*v);
                     break;
                 }

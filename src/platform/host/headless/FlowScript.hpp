@@ -12,7 +12,8 @@ namespace quillet {
 
 // One command of a flow after `start` (and `start` itself). Positions are screen pixels.
 // Besides touches and the phone's keys a flow uses the computer's keyboard: `type "TEXT"`,
-// `key NAME` for its editing keys (DesktopKeyNames.hpp lists them) and `clipboard "TEXT"`.
+// `key NAME` for its editing keys (DesktopKeyNames.hpp lists them) and `clipboard "TEXT"`; and
+// its wheel, `wheel X Y DY`.
 struct FlowCommand {
     enum class Kind {
         Start,
@@ -25,6 +26,7 @@ struct FlowCommand {
         Drag,
         Hold,
         Pinch,
+        Wheel,
         Key,
         Type,
         Clipboard,

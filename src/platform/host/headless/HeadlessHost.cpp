@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/host/SignalWatch.hpp"
+#include "platform/input/DesktopTouchMapper.hpp"
 #include "platform/render/SoftwareCanvas.hpp"
 
 namespace quillet {
@@ -49,7 +50,9 @@ void collectTexts(const DisplayObject& obj, double parentAlpha, double w, double
 }  // namespace
 
 HeadlessHost::HeadlessHost(const PlatformConfig& config, const AppFactory& makeApp)
-    : _platform(std::make_unique<Platform>(config)) {
+    : _platform(std::make_unique<Platform>(config)),
+      _mouse(std::make_unique<DesktopTouchMapper>(_platform->system.info().screenWidth,
+                                                  _platform->system.info().screenHeight)) {
     _platform->clock.setLocalTimeConverter(utcTime);
     _app = makeApp(*_platform);
 }
@@ -137,6 +140,14 @@ void HeadlessHost::pinch(double cx, double cy, double d0, double d1, double ms, 
     if (!lift) return;
     touch(TouchPhase::Ended, kFinger, cx, cy - d / 2);
     touch(TouchPhase::Ended, kSecondFinger, cx, cy + d / 2);
+}
+
+void HeadlessHost::wheel(double x, double y, double notches) {
+    if (_ended) return;
+    // The window's own mapping, so that a touchpad's whole notch counts as the window counts it.
+    const auto scroll = _mouse->scroll(kWheelMouse, notches, x, y, false, _platform->clock.now());
+    if (scroll) _platform->input.dispatchScroll(*scroll);
+    noteExitRequest();
 }
 
 void HeadlessHost::dropApp() {

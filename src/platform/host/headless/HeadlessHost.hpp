@@ -8,6 +8,7 @@
 
 namespace quillet {
 
+class DesktopTouchMapper;
 class SignalWatch;
 class SoftwareCanvas;
 
@@ -43,6 +44,10 @@ public:
     void pinch(double cx, double cy, double d0, double d1, double ms, bool lift = true);
     // The whole frames a span of ms takes, at least one.
     static int framesFor(double ms);
+    // A turn of the wheel at (x, y) by `notches`, positive away from the user; a fractional turn,
+    // and a whole one shortly after it, is a touchpad's fine scroll.
+    static constexpr std::uint32_t kWheelMouse = 0;
+    void wheel(double x, double y, double notches);
     bool key(const std::string& name);
     // A computer keyboard: typed text one character at a time, a frame after each, as a person
     // types; an editing key; the clipboard's text.
@@ -73,6 +78,7 @@ private:
 
     std::unique_ptr<Platform> _platform;
     std::unique_ptr<HostedApp> _app;
+    std::unique_ptr<DesktopTouchMapper> _mouse;  // the wheel's scrolls
     std::unique_ptr<SoftwareCanvas> _canvas;
     std::uint64_t _frames = 0;
     std::size_t _soundsDumped = 0;

@@ -204,6 +204,11 @@ void WindowLoop::handle(const SDL_Event& e) {
             float notches = e.wheel.preciseY;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
             _mapper.wheel(e.wheel.which, notches, _pointerX, _pointerY, ctrlHeld(), t, _touches);
+            if (const auto scroll =
+                    _mapper.scroll(e.wheel.which, notches, _pointerX, _pointerY, ctrlHeld(), t)) {
+                _platform.input.dispatchScroll(*scroll);
+                _poked = true;
+            }
             break;
         }
         case SDL_FINGERDOWN:
