@@ -1,7 +1,8 @@
 #include "list/ListSorter.hpp"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
+#include <cstring>
 
 #include "list/ListView.hpp"
 #include "list/ListViewButton.hpp"
@@ -9,6 +10,64 @@
 #include "timer/MonoTimer.hpp"
 
 namespace quillet {
+
+namespace {
+
+// One item's key, or the part of it a sort is comparing, beside the item's index.
+struct SortKey {
+    std::uint64_t word = 0;
+    std::uint32_t index = 0;
+};
+bool byWord(const SortKey& a, const SortKey& b) {
+    return a.word < b.word;
+}
+
+// A double's bits, reordered so that they compare as unsigned numbers as the doubles do.
+std::uint64_t orderedBits(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// A letters key packed 18 digits to a word, in base 11: a digit d counts d + 1 and the end of the
+// key 0, so that comparing the words in turn compares the keys as text (a prefix first), and a
+// sort compares numbers instead of strings that share a long beginning.
+constexpr std::size_t kDigitsPerWord = 18;
+
+void packDigits(std::string_view digits, std::vector<std::uint64_t>& words) {
+    for (std::size_t at = 0; at < digits.size(); at += kDigitsPerWord) {
+        std::uint64_t w = 0;
+        for (std::size_t k = at; k < at + kDigitsPerWord; ++k)
+            w = w * 11 + (k < digits.size() ? static_cast<std::uint64_t>(digits[k] - '0' + 1) : 0);
+        words.push_back(w);
+    }
+}
+
+// Sorts keys[from, to) by word `level` of their keys (`spans`: an item's first word and its number
+// of digits), then each run that agrees so far and goes on by the next word.
+void sortByWords(std::vector<SortKey>& keys, std::size_t from, std::size_t to, std::size_t level,
+                 const std::vector<std::uint64_t>& words,
+                 const std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+    for (std::size_t k = from; k < to; ++k) {
+        const auto [first, length] = spans[keys[k].index];
+        keys[k].word = level * kDigitsPerWord < length ? words[first + level] : 0;
+    }
+    const auto first = keys.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto last = keys.begin() + static_cast<std::ptrdiff_t>(to);
+    // Texts that begin alike ("Buy …") agree on their first words: nothing to sort there.
+    if (std::any_of(first, last, [&](const SortKey& k) { return k.word != first->word; }))
+        std::sort(first, last, byWord);
+    for (std::size_t a = from; a < to;) {
+        std::size_t b = a + 1;
+        while (b < to && keys[b].word == keys[a].word) ++b;
+        // Equal words that hold the end of one key hold the end of each.
+        if (b - a > 1 && spans[keys[a].index].second > (level + 1) * kDigitsPerWord)
+            sortByWords(keys, a, b, level + 1, words, spans);
+        a = b;
+    }
+}
+
+}  // namespace
 
 void ListSorter::appendLettersKey(std::string_view text, std::string& out) {
     for (const char ch : text) {
@@ -47,42 +106,54 @@ void ListSorter::sort(ListView& view, SortOrder order, int direction) {
     const std::size_t n = entries.size();
     std::vector<ListNodePtr> before;
     before.reserve(n);
-    // Every key once per item: all letters keys in one buffer, each a view into it.
-    std::string letters;
+    // The history holds each node twice, before and after: both references are taken while the
+    // node is at hand, and the second is only moved into its new place.
+    const bool recorded = !view.node()->locked;
+    std::vector<ListNodePtr> again;
+    if (recorded) again.reserve(n);
+    // Every key once per item, as numbers a sort compares cheaply.
+    std::vector<SortKey> keys(n);
+    std::vector<std::uint64_t> words;
     std::vector<std::pair<std::size_t, std::size_t>> spans(order == SortOrder::name ? n : 0);
-    std::vector<double> completion(order == SortOrder::completed ? n : 0);
+    std::string digits;
     for (std::size_t i = 0; i < n; ++i) {
+        // The items lie all over memory once sorted: ask for the ones ahead while this one is read.
+        if (i + 16 < n) {
+            const ListNode* ahead = entries[i + 16].node.get();
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->date);
+            __builtin_prefetch(&ahead->completedDate);
+        }
+        if (i + 8 < n && entries[i + 8].node->text) __builtin_prefetch(entries[i + 8].node->text->data());
         ListNode& item = *entries[i].node;
-        before.push_back(entries[i].node);
+        if (recorded) {
+            before.push_back(entries[i].node);
+            again.push_back(entries[i].node);
+        }
         if (!item.completedDate) item.completedDate = 0;
         if (!item.date) item.date = "0";
+        keys[i].index = static_cast<std::uint32_t>(i);
         if (order == SortOrder::name) {
-            const std::size_t from = letters.size();
-            appendLettersKey(item.text ? std::string_view(*item.text) : std::string_view(), letters);
-            spans[i] = {from, letters.size() - from};
+            digits.clear();
+            appendLettersKey(item.text ? std::string_view(*item.text) : std::string_view(), digits);
+            spans[i] = {words.size(), digits.size()};
+            packDigits(digits, words);
         } else {
-            completion[i] = completionKey(item);
+            keys[i].word = orderedBits(completionKey(item));
         }
     }
-    const auto key = [&](std::size_t i) {
-        return std::string_view(letters).substr(spans[i].first, spans[i].second);
-    };
-    std::vector<std::size_t> sorted(n);
-    std::iota(sorted.begin(), sorted.end(), 0);
-    const bool ascending = direction != 0;
     if (order == SortOrder::name)
-        std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
-            return ascending ? key(a) < key(b) : key(b) < key(a);
-        });
+        sortByWords(keys, 0, n, 0, words, spans);
     else
-        std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
-            return ascending ? completion[a] < completion[b] : completion[b] < completion[a];
-        });
+        std::sort(keys.begin(), keys.end(), byWord);
+    if (direction == 0) std::reverse(keys.begin(), keys.end());
+    std::vector<std::size_t> sorted(n);
+    for (std::size_t i = 0; i < n; ++i) sorted[i] = keys[i].index;
     entries.reorder(sorted);
-    if (!view.node()->locked) {
+    if (recorded) {
         std::vector<ListNodePtr> after;
         after.reserve(n);
-        for (const auto& e : entries.all()) after.push_back(e.node);
+        for (const std::size_t i : sorted) after.push_back(std::move(again[i]));
         _services.history.recordSort(view.node(), std::move(before), std::move(after));
     }
 
