@@ -122,8 +122,13 @@ void ListEntries::reorder(const std::vector<std::size_t>& order) {
     next.reserve(_entries.size());
     for (const std::size_t i : order) next.push_back(std::move(_entries[i]));
     _entries = std::move(next);
+    // Child i is entry i: the children move in the same order, touching no node (a long list's
+    // nodes lie far apart).
     auto& kids = children();
-    for (std::size_t i = 0; i < _entries.size(); ++i) kids[i] = _entries[i].node;
+    std::vector<ListNodePtr> nextKids;
+    nextKids.reserve(kids.size());
+    for (const std::size_t i : order) nextKids.push_back(std::move(kids[i]));
+    kids = std::move(nextKids);
     renumberFrom(0);
     if (_matches) refilter();
 }

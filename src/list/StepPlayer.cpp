@@ -1,6 +1,7 @@
 #include "list/StepPlayer.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "list/ItemCreator.hpp"
 #include "list/ListBrowser.hpp"
@@ -58,6 +59,16 @@ bool StepPlayer::applyToTree(TreeStep& step, bool forward, const ListNodePtr& li
         case StepKind::tick:
             setFields(list, step.node, forward ? step.after : step.before, step.kind == StepKind::tick);
             return true;
+        case StepKind::sort:
+            return arrange(list, forward ? step.orderAfter : step.orderBefore);
+        case StepKind::clear:
+            for (const ChangedNode& c : step.changed) {
+                setFields(list, c.node, forward ? c.after : c.before, true);
+                // Cleared again, a reminder runs again from now, as the clear started it.
+                if (forward && c.node->id && c.node->timer)
+                    timers.addTimer(*c.node->id, *c.node->timer, *c.node);
+            }
+            return true;
     }
     return false;
 }
@@ -88,6 +99,31 @@ void StepPlayer::redrawRowOf(const ListNode& node) const {
     for (const auto& view : _browser.views())
         for (const auto& row : view->windowRows())
             if (row->node().get() == &node) row->updateData();
+}
+
+bool StepPlayer::arrange(const ListNodePtr& list, const std::vector<ListNodePtr>& order) {
+    auto& children = list->children();
+    if (order.size() != children.size()) return false;
+    std::unordered_map<const ListNode*, std::size_t> at;
+    at.reserve(children.size());
+    for (std::size_t i = 0; i < children.size(); ++i) at.emplace(children[i].get(), i);
+    std::vector<std::size_t> from;
+    from.reserve(order.size());
+    for (const auto& node : order) {
+        const auto it = at.find(node.get());
+        if (it == at.end() || it->second == ListEntries::npos) return false;
+        from.push_back(it->second);
+        it->second = ListEntries::npos;  // each child once
+    }
+    if (ListView* view = viewOf(*list)) {
+        view->entries().reorder(from);
+        view->releaseWindow();
+        view->update();
+    } else {
+        children = order;
+    }
+    redrawRowOf(*list);
+    return true;
 }
 
 bool StepPlayer::place(const ListNodePtr& list, std::size_t index, const ListNodePtr& node) {

@@ -28,6 +28,8 @@ public:
 
 private:
     bool applyToTree(TreeStep& step, bool forward, const ListNodePtr& list);
+    // Puts the children of the list in `order`, which must hold each of them once.
+    bool arrange(const ListNodePtr& list, const std::vector<ListNodePtr>& order);
     bool place(const ListNodePtr& list, std::size_t index, const ListNodePtr& node);
     // A row on screen slides out and folds away (unless `atOnce`); the node leaves its list now
     // or at the end of the fold.

@@ -20,6 +20,8 @@ enum class StepKind : std::uint8_t {
     move,       // a node changed its place in its list
     edit,       // a node's text or colour changed
     tick,       // a node's check mark changed
+    sort,       // a list's children were put in a new order
+    clear,      // a list's check marks were all taken off
 };
 std::string_view stepKindName(StepKind kind);
 
@@ -31,6 +33,12 @@ struct NodeFields {
     std::optional<double> completedDate;
     std::optional<MonoTimer::Record> timer;           // the node's reminder record, if it had one
     std::optional<std::vector<NumberEntry>> numbers;  // as measured for its text
+};
+
+// A node a step changed, with its fields before and after.
+struct ChangedNode {
+    ListNodePtr node;
+    NodeFields before, after;
 };
 
 // One operation on the tree, small enough to keep many of and to send elsewhere: which node, in
@@ -49,6 +57,10 @@ struct TreeStep {
         std::optional<bool> before, after;
     };
     std::optional<ListNumbers> listNumbers;
+    // A sort or a clear changes many children of `list` at once (`node` is then the list itself):
+    // a sort keeps the children in their order before and after, a clear the ticked ones.
+    std::vector<ListNodePtr> orderBefore, orderAfter;
+    std::vector<ChangedNode> changed;
 };
 
 }  // namespace quillet

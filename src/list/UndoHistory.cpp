@@ -18,6 +18,10 @@ std::string_view stepKindName(StepKind kind) {
             return "edit";
         case StepKind::tick:
             return "tick";
+        case StepKind::sort:
+            return "sort";
+        case StepKind::clear:
+            return "clear";
     }
     return "";
 }
@@ -74,6 +78,22 @@ TreeStep* UndoHistory::recordChange(StepKind kind, const ListNodePtr& list, cons
     TreeStep step = stepOf(kind, list, node);
     step.before = std::move(before);
     step.after = std::move(after);
+    return record(std::move(step));
+}
+
+TreeStep* UndoHistory::recordSort(const ListNodePtr& list, std::vector<ListNodePtr> before,
+                                  std::vector<ListNodePtr> after) {
+    if (before == after) return nullptr;
+    TreeStep step = stepOf(StepKind::sort, list, list);
+    step.orderBefore = std::move(before);
+    step.orderAfter = std::move(after);
+    return record(std::move(step));
+}
+
+TreeStep* UndoHistory::recordClear(const ListNodePtr& list, std::vector<ChangedNode> cleared) {
+    if (cleared.empty()) return nullptr;
+    TreeStep step = stepOf(StepKind::clear, list, list);
+    step.changed = std::move(cleared);
     return record(std::move(step));
 }
 

@@ -31,6 +31,11 @@ public:
     TreeStep* recordMove(const ListNodePtr& list, std::size_t from, std::size_t to, const ListNodePtr& node);
     TreeStep* recordChange(StepKind kind, const ListNodePtr& list, const ListNodePtr& node, NodeFields before,
                            NodeFields after);
+    // The children of `list` in their order before and after a sort; none when it changed nothing.
+    TreeStep* recordSort(const ListNodePtr& list, std::vector<ListNodePtr> before,
+                         std::vector<ListNodePtr> after);
+    // The ticked children a clear unticked; none when there were none.
+    TreeStep* recordClear(const ListNodePtr& list, std::vector<ChangedNode> cleared);
     // An edit left the node's text empty; it had `text` before. Its removal follows.
     void noteErased(const ListNodePtr& node, std::string text);
 

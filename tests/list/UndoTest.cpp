@@ -5,6 +5,7 @@
 #include "alert/AlertWindow.hpp"
 #include "alert/Alerts.hpp"
 #include "keyboard/entry/KeyBoard.hpp"
+#include "list/ListSorter.hpp"
 #include "list/ListTestSupport.hpp"
 #include "list/UndoControl.hpp"
 #include "list/UndoHistory.hpp"
@@ -196,6 +197,76 @@ TEST_F(Undo_, ADuplicateAndAMoveGoBackAndComeAgain) {
     EXPECT_EQ(texts(*list), moved);
     undo();
     EXPECT_EQ(texts(*list), duplicated);
+}
+
+TEST_F(Undo_, ASortGoesBackAndComesAgainOpenOrClosed) {
+    ListSorter sorter{lists().services()};
+    tapRow("My lists");
+    auto list = openListFromMyLists("Shopping list");
+    ASSERT_TRUE(list);
+    const auto start = list->children();
+    sorter.sort(active(), SortOrder::name, 1);
+    h.waitMs(600);
+    const auto sorted = list->children();
+    ASSERT_NE(sorted, start);
+    ASSERT_EQ(history().newest()->kind, StepKind::sort);
+    // The nodes themselves, not copies.
+    EXPECT_EQ(history().newest()->orderBefore, start);
+    EXPECT_EQ(history().newest()->orderAfter, sorted);
+
+    undo();
+    EXPECT_EQ(list->children(), start);
+    EXPECT_FALSE(active().entries().fault(true));
+    for (std::size_t i = 0; i < start.size() && i < active().windowRows().size(); ++i)
+        EXPECT_EQ(active().windowRows()[i]->node(), start[i]);
+    redo();
+    EXPECT_EQ(list->children(), sorted);
+    EXPECT_FALSE(active().entries().fault(true));
+    closeList();
+    ASSERT_NE(lists().active()->node(), list);
+    undo();
+    EXPECT_EQ(list->children(), start);
+    redo();
+    EXPECT_EQ(list->children(), sorted);
+}
+
+TEST_F(Undo_, AClearGivesTheTicksBackWithTheirDates) {
+    ListSorter sorter{lists().services()};
+    tapRow("My lists");
+    auto list = openListFromMyLists("Shopping list");
+    ASSERT_TRUE(list);
+    for (const std::string t : {"Eggs", "Milk"}) {
+        row(t)->complete();
+        h.waitMs(300);
+    }
+    const std::int64_t ticks = list->completed.value_or(0);
+    ASSERT_GE(ticks, 2);
+    // Each child's tick and the moment of it.
+    const auto marks = [&] {
+        std::vector<std::pair<std::int64_t, double>> out;
+        for (const auto& c : list->children())
+            out.emplace_back(c->completed.value_or(0), c->completedDate.value_or(0));
+        return out;
+    };
+    const auto ticked = marks();
+    sorter.clear(active());
+    h.waitMs(1000);
+    ASSERT_EQ(list->completed, 0);
+    ASSERT_EQ(history().newest()->kind, StepKind::clear);
+    EXPECT_EQ(history().newest()->changed.size(), static_cast<std::size_t>(ticks));
+
+    undo();
+    EXPECT_EQ(list->completed, ticks);
+    EXPECT_EQ(marks(), ticked);
+    EXPECT_FALSE(active().entries().fault(true));
+    redo();
+    EXPECT_EQ(list->completed, 0);
+    for (const auto& c : list->children()) EXPECT_FALSE(c->isCompleted());
+    EXPECT_FALSE(active().entries().fault(true));
+    closeList();
+    undo();
+    EXPECT_EQ(list->completed, ticks);
+    EXPECT_EQ(marks(), ticked);
 }
 
 TEST_F(Undo_, WhileTheKeyboardIsUpCtrlZTakesBackTypingOnly) {

@@ -102,13 +102,36 @@ TEST(ComposerAddress, MailWithoutRecipients) {
 TEST(ComposerAddress, SystemOpensTheComposersAsAddresses) {
     System system(DeviceInfo{});
     std::vector<std::string> handed;
-    system.setUrlOpener([&](const std::string& url) { handed.push_back(url); });
+    system.setUrlOpener([&](const std::string& url) {
+        handed.push_back(url);
+        return true;
+    });
     system.showMailComposer({"a@b.c"}, "Lists & more", "1. milk\n2. eggs?");
     system.showMessageComposer("hi #1");
     const std::vector<std::string> want{
         "mailto:a%40b.c?subject=Lists%20%26%20more&body=1.%20milk%0A2.%20eggs%3F", "sms:?body=hi%20%231"};
     EXPECT_EQ(system.openedAddresses(), want);
     EXPECT_EQ(handed, want);
+}
+
+TEST(ComposerAddress, AnAddressNotOpenedIsReportedAndNotRecorded) {
+    System system(DeviceInfo{});
+    bool accept = true;
+    int handed = 0;
+    system.setUrlOpener([&](const std::string&) {
+        ++handed;
+        return accept;
+    });
+    EXPECT_TRUE(system.showMessageComposer("milk"));
+    accept = false;  // no program for the address
+    EXPECT_FALSE(system.showMailComposer({}, "s", "b"));
+    accept = true;
+    // Too long for a handler's command line: not even handed on.
+    EXPECT_TRUE(system.openURL(std::string(System::kLongestAddress, 'x')));
+    EXPECT_FALSE(system.openURL(std::string(System::kLongestAddress + 1, 'x')));
+    EXPECT_EQ(handed, 3);
+    ASSERT_EQ(system.openedAddresses().size(), 2u);
+    EXPECT_EQ(system.openedAddresses()[0], "sms:?body=milk");
 }
 
 }  // namespace

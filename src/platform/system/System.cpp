@@ -4,18 +4,20 @@
 
 namespace quillet {
 
-void System::openURL(const std::string& url) {
+bool System::openURL(const std::string& url) {
+    if (url.size() > kLongestAddress) return false;
+    if (_opener && !_opener(url)) return false;
     _opened.push_back(url);
-    if (_opener) _opener(url);
+    return true;
 }
 
-void System::showMailComposer(const std::vector<std::string>& to, const std::string& subject,
+bool System::showMailComposer(const std::vector<std::string>& to, const std::string& subject,
                               const std::string& body) {
-    openURL(mailtoAddress(to, subject, body));
+    return openURL(mailtoAddress(to, subject, body));
 }
 
-void System::showMessageComposer(const std::string& body) {
-    openURL(smsAddress(body));
+bool System::showMessageComposer(const std::string& body) {
+    return openURL(smsAddress(body));
 }
 
 const char* nameOf(SystemEvent e) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,15 +26,22 @@ public:
 
     const DeviceInfo& info() const { return _info; }
 
+    // The longest address handed on: a desktop passes it to its handler on a command line, which
+    // holds no more on Windows.
+    static constexpr std::size_t kLongestAddress = 32767;
+
     // Opens an address with the desktop's handler (or only records it on the headless host).
-    void openURL(const std::string& url);
+    // False when it could not be opened: it is too long, or the handler refused it (no mail
+    // program, say); it is not recorded then.
+    bool openURL(const std::string& url);
     // The composers become `mailto:` and `sms:` addresses with every part percent-encoded.
-    void showMailComposer(const std::vector<std::string>& to, const std::string& subject,
+    bool showMailComposer(const std::vector<std::string>& to, const std::string& subject,
                           const std::string& body);
-    void showMessageComposer(const std::string& body);
+    bool showMessageComposer(const std::string& body);
     // Every address opened so far, oldest first.
     const std::vector<std::string>& openedAddresses() const { return _opened; }
-    void setUrlOpener(std::function<void(const std::string&)> f) { _opener = std::move(f); }
+    // The opener answers whether the address was opened.
+    void setUrlOpener(std::function<bool(const std::string&)> f) { _opener = std::move(f); }
 
     // Application events. `applicationStart` raised before any listener exists is held back and
     // delivered to the first listener when the host next calls deliverPending().
@@ -59,7 +67,7 @@ public:
 private:
     DeviceInfo _info;
     std::vector<std::string> _opened;
-    std::function<void(const std::string&)> _opener;
+    std::function<bool(const std::string&)> _opener;
     ListenerList<SystemEvent> _listeners;
     std::vector<SystemEvent> _pending;
     bool _exitRequested = false;

@@ -173,7 +173,7 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
         driver = sdlDriver.get();
     }
     Platform platform(config);
-    platform.system.setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
+    platform.system.setUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     connectSdlTextServices(platform);
     std::unique_ptr<HostedApp> app = makeApp(platform);
     int status = 0;

@@ -1,0 +1,93 @@
+// Sorting and sharing long lists:
+// - sorting the open list of 100,000 items by its letters and by completion, from a shuffled
+//   order, until the rows start turning (goal: median ≤ 30 ms);
+// - the share text of a list of 10,000 items, and its mail address.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <numeric>
+#include <random>
+
+#include "BenchSupport.hpp"
+#include "list/ListBrowser.hpp"
+#include "list/ListSharing.hpp"
+#include "list/ListSorter.hpp"
+#include "list/ListView.hpp"
+#include "list/ListViewButton.hpp"
+#include "list/UndoHistory.hpp"
+#include "platform/system/ComposerAddress.hpp"
+
+namespace {
+
+using namespace quillet;
+
+std::shared_ptr<ListViewButton> rowOf(ListView& view, const std::string& text) {
+    for (const auto& r : view.windowRows())
+        if (r->node()->text == text) return r;
+    return nullptr;
+}
+
+void sortList(benchmark::State& state) {
+    bench::ScratchDir dir;
+    bench::BenchApp b{dir.str()};
+    b.startAndSettle();
+    auto& data = b.app->listData();
+    data.insert(data.begin(), bench::makeTree(1, static_cast<int>(state.range(0)))[0]);
+    ListBrowser& lists = b.app->lists();
+    const auto settle = [&] {
+        for (int i = 0; i < 40; ++i) b.frame();
+    };
+    lists.getInstance()->expand(rowOf(*lists.getInstance(), "My lists"));
+    settle();
+    lists.active()->expand(rowOf(*lists.active(), "List number 1"));
+    settle();
+    ListView& view = *lists.active();
+    ListSorter sorter{lists.services()};
+    const auto order = state.range(1) == 0 ? SortOrder::name : SortOrder::completed;
+    std::mt19937 random(7);
+    std::vector<std::size_t> shuffle(view.entries().size());
+    for (auto _ : state) {
+        std::iota(shuffle.begin(), shuffle.end(), 0);
+        std::shuffle(shuffle.begin(), shuffle.end(), random);
+        view.entries().reorder(shuffle);
+        b.app->history().clear();
+        const auto t0 = std::chrono::steady_clock::now();
+        sorter.sort(view, order, 1);
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        settle();
+        if (!view.isActive()) state.SkipWithError("the sort did not end");
+    }
+}
+BENCHMARK(sortList)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5);
+
+ListNodePtr longList(int items) {
+    auto list = bench::makeTree(1, items)[0];
+    list->text = "Everything \"we\" need & more";
+    return list;
+}
+
+void shareText(benchmark::State& state) {
+    const auto list = longList(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(ListSharing::shareText(*list));
+}
+BENCHMARK(shareText)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void shareAddress(benchmark::State& state) {
+    const auto list = longList(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const std::string text = ListSharing::shareText(*list);
+        benchmark::DoNotOptimize(
+            mailtoAddress({}, ListSharing::mailSubject(*list), ListSharing::mailBody(text)));
+    }
+}
+BENCHMARK(shareAddress)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include "list/ListSorter.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "list/ListView.hpp"
+#include "list/ListViewButton.hpp"
+#include "list/UndoHistory.hpp"
+#include "timer/MonoTimer.hpp"
+
+namespace quillet {
+
+namespace {
+
+// One item's key, or the part of it a sort is comparing, beside the item's index.
+struct SortKey {
+    std::uint64_t word = 0;
+    std::uint32_t index = 0;
+};
+bool byWord(const SortKey& a, const SortKey& b) {
+    return a.word < b.word;
+}
+
+// A double's bits, reordered so that they compare as unsigned numbers as the doubles do.
+std::uint64_t orderedBits(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// A letters key packed 18 digits to a word, in base 11: a digit d counts d + 1 and the end of the
+// key 0, so that comparing the words in turn compares the keys as text (a prefix first), and a
+// sort compares numbers instead of strings that share a long beginning.
+constexpr std::size_t kDigitsPerWord = 18;
+
+void packDigits(std::string_view digits, std::vector<std::uint64_t>& words) {
+    for (std::size_t at = 0; at < digits.size(); at += kDigitsPerWord) {
+        std::uint64_t w = 0;
+        for (std::size_t k = at; k < at + kDigitsPerWord; ++k)
+            w = w * 11 + (k < digits.size() ? static_cast<std::uint64_t>(digits[k] - '0' + 1) : 0);
+        words.push_back(w);
+    }
+}
+
+// Sorts keys[from, to) by word `level` of their keys (`spans`: an item's first word and its number
+// of digits), then each run that agrees so far and goes on by the next word.
+void sortByWords(std::vector<SortKey>& keys, std::size_t from, std::size_t to, std::size_t level,
+                 const std::vector<std::uint64_t>& words,
+                 const std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+    for (std::size_t k = from; k < to; ++k) {
+        const auto [first, length] = spans[keys[k].index];
+        keys[k].word = level * kDigitsPerWord < length ? words[first + level] : 0;
+    }
+    const auto first = keys.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto last = keys.begin() + static_cast<std::ptrdiff_t>(to);
+    // Texts that begin alike ("Buy …") agree on their first words: nothing to sort there.
+    if (std::any_of(first, last, [&](const SortKey& k) { return k.word != first->word; }))
+        std::sort(first, last, byWord);
+    for (std::size_t a = from; a < to;) {
+        std::size_t b = a + 1;
+        while (b < to && keys[b].word == keys[a].word) ++b;
+        // Equal words that hold the end of one key hold the end of each.
+        if (b - a > 1 && spans[keys[a].index].second > (level + 1) * kDigitsPerWord)
+            sortByWords(keys, a, b, level + 1, words, spans);
+        a = b;
+    }
+}
+
+}  // namespace
+
+void ListSorter::appendLettersKey(std::string_view text, std::string& out) {
+    for (const char ch : text) {
+        auto b = static_cast<unsigned char>(ch);
+        if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 'a' + 'A');
+        if (b >= 100) out.push_back(static_cast<char>('0' + b / 100));
+        if (b >= 10) out.push_back(static_cast<char>('0' + b / 10 % 10));
+        out.push_back(static_cast<char>('0' + b % 10));
+    }
+}
+
+std::string ListSorter::lettersKey(std::string_view text) {
+    std::string out;
+    appendLettersKey(text, out);
+    return out;
+}
+
+double ListSorter::completionKey(const ListNode& item) {
+    return static_cast<double>(item.completed.value_or(0)) + item.completedDate.value_or(0);
+}
+
+void ListSorter::sort(ListView& view, SortOrder order, int direction) {
+    if (!view.isActive()) return;
+    view.setActive(false);
+    if (_endTimer) _services.timers.cancel(_endTimer);
+    _endTimer = 0;
+
+    std::vector<ListNodePtr> shown;
+    for (const auto& row : view.windowRows()) {
+        shown.push_back(row->node());
+        row->endMouseOver();
+    }
+    view.releaseWindow();
+
+    ListEntries& entries = view.entries();
+    const std::size_t n = entries.size();
+    std::vector<ListNodePtr> before;
+    before.reserve(n);
+    // The history holds each node twice, before and after: both references are taken while the
+    // node is at hand, and the second is only moved into its new place.
+    const bool recorded = !view.node()->locked;
+    std::vector<ListNodePtr> again;
+    if (recorded) again.reserve(n);
+    // Every key once per item, as numbers a sort compares cheaply.
+    std::vector<SortKey> keys(n);
+    std::vector<std::uint64_t> words;
+    std::vector<std::pair<std::size_t, std::size_t>> spans(order == SortOrder::name ? n : 0);
+    std::string digits;
+    for (std::size_t i = 0; i < n; ++i) {
+        // The items lie all over memory once sorted: ask for the ones ahead while this one is read.
+        if (i + 16 < n) {
+            const ListNode* ahead = entries[i + 16].node.get();
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->date);
+            __builtin_prefetch(&ahead->completedDate);
+        }
+        if (i + 8 < n && entries[i + 8].node->text) __builtin_prefetch(entries[i + 8].node->text->data());
+        ListNode& item = *entries[i].node;
+        if (recorded) {
+            before.push_back(entries[i].node);
+            again.push_back(entries[i].node);
+        }
+        if (!item.completedDate) item.completedDate = 0;
+        if (!item.date) item.date = "0";
+        keys[i].index = static_cast<std::uint32_t>(i);
+        if (order == SortOrder::name) {
+            digits.clear();
+            appendLettersKey(item.text ? std::string_view(*item.text) : std::string_view(), digits);
+            spans[i] = {words.size(), digits.size()};
+            packDigits(digits, words);
+        } else {
+            keys[i].word = orderedBits(completionKey(item));
+        }
+    }
+    if (order == SortOrder::name)
+        sortByWords(keys, 0, n, 0, words, spans);
+    else
+        std::sort(keys.begin(), keys.end(), byWord);
+    if (direction == 0) std::reverse(keys.begin(), keys.end());
+    std::vector<std::size_t> sorted(n);
+    for (std::size_t i = 0; i < n; ++i) sorted[i] = keys[i].index;
+    entries.reorder(sorted);
+    if (recorded) {
+        std::vector<ListNodePtr> after;
+        after.reserve(n);
+        for (const std::size_t i : sorted) after.push_back(std::move(again[i]));
+        _services.history.recordSort(view.node(), std::move(before), std::move(after));
+    }
+
+    view.thawLayout();
+    view.update();
+    view.freezeLayout();
+
+    const auto self = view.shared_from_this();
+    const std::weak_ptr<ListView> weakView = self;
+    const std::weak_ptr<char> alive = _alive;
+    const auto& rows = view.windowRows();
+    bool bottomTurns = false;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const ListNodePtr was = k < shown.size() ? shown[k] : nullptr;
+        if (rows[k]->node() == was) continue;
+        const bool bottom = k + 1 == rows.size();
+        std::function<void()> done;
+        if (bottom) {
+            bottomTurns = true;
+            done = [this, alive, weakView] {
+                if (alive.lock()) finish(weakView);
+            };
+        }
+        std::optional<FakeRecord> fake;
+        if (was) fake = FakeRecord{was};
+        rows[k]->flip(kTurnStep * static_cast<double>(k + 1), std::move(fake), std::move(done), nullptr);
+    }
+    if (!bottomTurns) finishAfter(self, kSortRest);
+}
+
+void ListSorter::clear(ListView& view) {
+    if (view.showsAllLists()) return;
+    view.freezeLayout();
+    const ListNodePtr& list = view.node();
+    const auto self = view.shared_from_this();
+    const std::weak_ptr<ListView> weakView = self;
+    const std::weak_ptr<char> alive = _alive;
+    MonoTimer* itemTimers = &_services.itemTimers;
+    const auto& rows = view.windowRows();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const ListNode& item = *rows[k]->node();
+        auto fake = std::make_shared<ListNode>();
+        fake->id = item.id;
+        fake->timer = item.timer;
+        fake->completed = item.completed;
+        fake->text = item.text;
+        fake->type = item.type;
+        fake->color = item.color ? item.color : list->color;
+        std::function<void()> done;
+        if (k + 1 == rows.size())
+            done = [this, alive, weakView] {
+                if (alive.lock()) finish(weakView);
+            };
+        // A reminder of an item taken off starts again as it shows open.
+        auto restart = [alive, itemTimers](ListViewButton& row) {
+            ListNode& n = *row.node();
+            if (alive.lock() && n.id && n.timer) itemTimers->addTimer(*n.id, *n.timer, n);
+        };
+        rows[k]->flip(kTurnStep * static_cast<double>(k + 1), FakeRecord{std::move(fake)}, std::move(done),
+                      std::move(restart));
+    }
+
+    ListEntries& entries = view.entries();
+    std::vector<ChangedNode> cleared;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ListNodePtr& node = entries[i].node;
+        if (!node->isCompleted()) continue;
+        NodeFields before;
+        before.completed = node->completed;
+        before.completedDate = node->completedDate;
+        if (node->id)
+            if (const auto it = _services.itemTimers.timers().find(*node->id);
+                it != _services.itemTimers.timers().end())
+                before.timer = it->second;
+        NodeFields after = before;
+        after.completed = 0;
+        after.timer.reset();
+        entries.tick(i, false);
+        cleared.push_back({node, std::move(before), std::move(after)});
+    }
+    for (const auto& e : entries.all()) e.node->completed = 0;
+    list->completed = 0;
+    if (!list->locked) _services.history.recordClear(list, std::move(cleared));
+
+    if (rows.empty()) finishAfter(self, kClearRest);
+    view.setActive(false);
+    // The total sum bar of a list of numbers recomputes here once it exists.
+}
+
+void ListSorter::finishAfter(const std::shared_ptr<ListView>& view, double ms) {
+    const std::weak_ptr<ListView> weakView = view;
+    _endTimer = _services.timers.after(
+        ms,
+        [this, weakView] {
+            _endTimer = 0;
+            finish(weakView);
+        },
+        _alive);
+}
+
+void ListSorter::finish(const std::weak_ptr<ListView>& view) {
+    const auto v = view.lock();
+    if (!v) return;
+    v->thawLayout();
+    v->setActive(true);
+}
+
+}  // namespace quillet
