@@ -5,6 +5,9 @@
 #include <random>
 #include <string>
 
+#include "list/ListBrowser.hpp"
+#include "list/ListView.hpp"
+#include "list/ListViewButton.hpp"
 #include "platform/Platform.hpp"
 #include "shell/Application.hpp"
 #include "shell/model/ListNode.hpp"
@@ -86,5 +89,39 @@ inline std::vector<ListNodePtr> makeTree(int lists, int items) {
     }
     return out;
 }
+
+// The row of the view's window that shows `text`, if any.
+inline std::shared_ptr<ListViewButton> rowOf(ListView& view, const std::string& text) {
+    for (const auto& r : view.windowRows())
+        if (r->node()->text == text) return r;
+    return nullptr;
+}
+
+// "My lists" open, with a first list of `items` items put in front, opened too unless `openIt`
+// is false.
+struct OpenList {
+    ScratchDir dir;
+    BenchApp b{dir.str()};
+    std::shared_ptr<ListView> myLists, view;
+
+    explicit OpenList(int items, bool openIt = true) {
+        b.startAndSettle();
+        auto& data = b.app->listData();
+        data.insert(data.begin(), makeTree(1, items)[0]);
+        ListBrowser& lists = b.app->lists();
+        lists.getInstance()->expand(rowOf(*lists.getInstance(), "My lists"));
+        settle();
+        myLists = view = lists.active();
+        if (!openIt) return;
+        myLists->expand(rowOf(*myLists, "List number 1"));
+        settle();
+        view = lists.active();
+    }
+    void settle(int frames = 60) {
+        for (int i = 0; i < frames; ++i) b.frame();
+    }
+    // The view on screen now.
+    ListView& active() { return *b.app->lists().active(); }
+};
 
 }  // namespace quillet::bench

@@ -26,34 +26,8 @@ namespace {
 
 using namespace quillet;
 
-std::shared_ptr<ListViewButton> rowOf(ListView& view, const std::string& text) {
-    for (const auto& r : view.windowRows())
-        if (r->node()->text == text) return r;
-    return nullptr;
-}
-
-// Opens "My lists" and the first list in it, a list of `items` items.
-struct OpenList {
-    bench::ScratchDir dir;
-    bench::BenchApp b{dir.str()};
-    std::shared_ptr<ListView> myLists, view;
-
-    explicit OpenList(int items) {
-        b.startAndSettle();
-        auto& data = b.app->listData();
-        data.insert(data.begin(), bench::makeTree(1, items)[0]);
-        ListBrowser& lists = b.app->lists();
-        lists.getInstance()->expand(rowOf(*lists.getInstance(), "My lists"));
-        settle();
-        myLists = lists.active();
-        myLists->expand(rowOf(*myLists, "List number 1"));
-        settle();
-        view = lists.active();
-    }
-    void settle() {
-        for (int i = 0; i < 40; ++i) b.frame();
-    }
-};
+using bench::OpenList;
+using bench::rowOf;
 
 void flingFrame(benchmark::State& state) {
     OpenList open(static_cast<int>(state.range(0)));

@@ -22,27 +22,12 @@ namespace {
 
 using namespace quillet;
 
-std::shared_ptr<ListViewButton> rowOf(ListView& view, const std::string& text) {
-    for (const auto& r : view.windowRows())
-        if (r->node()->text == text) return r;
-    return nullptr;
-}
-
 void sortList(benchmark::State& state) {
-    bench::ScratchDir dir;
-    bench::BenchApp b{dir.str()};
-    b.startAndSettle();
-    auto& data = b.app->listData();
-    data.insert(data.begin(), bench::makeTree(1, static_cast<int>(state.range(0)))[0]);
+    bench::OpenList open(static_cast<int>(state.range(0)));
+    bench::BenchApp& b = open.b;
     ListBrowser& lists = b.app->lists();
-    const auto settle = [&] {
-        for (int i = 0; i < 40; ++i) b.frame();
-    };
-    lists.getInstance()->expand(rowOf(*lists.getInstance(), "My lists"));
-    settle();
-    lists.active()->expand(rowOf(*lists.active(), "List number 1"));
-    settle();
-    ListView& view = *lists.active();
+    const auto settle = [&] { open.settle(40); };
+    ListView& view = *open.view;
     ListSorter sorter{lists.services()};
     const auto order = state.range(1) == 0 ? SortOrder::name : SortOrder::completed;
     std::mt19937 random(7);

@@ -25,43 +25,18 @@ namespace {
 
 using namespace quillet;
 
-struct Opened {
-    bench::ScratchDir dir;
-    bench::BenchApp b{dir.str()};
-
-    // Opens "My lists", with a first list of `items` items put in front; `openIt` opens that too.
-    Opened(int items, bool openIt) {
-        b.startAndSettle();
-        auto& data = b.app->listData();
-        data.insert(data.begin(), bench::makeTree(1, items)[0]);
-        ListBrowser& lists = b.app->lists();
-        lists.getInstance()->expand(rowOf(*lists.getInstance(), "My lists"));
-        settle();
-        if (openIt) {
-            lists.active()->expand(rowOf(*lists.active(), "List number 1"));
-            settle();
-        }
-    }
-    static std::shared_ptr<ListViewButton> rowOf(ListView& view, const std::string& text) {
-        for (const auto& r : view.windowRows())
-            if (r->node()->text == text) return r;
-        return nullptr;
-    }
-    void settle() {
-        for (int i = 0; i < 60; ++i) b.frame();
-    }
-    ListView& view() { return *b.app->lists().active(); }
-};
+using bench::OpenList;
+using bench::rowOf;
 
 void removalFoldFrame(benchmark::State& state) {
-    Opened open(static_cast<int>(state.range(0)), true);
+    OpenList open(static_cast<int>(state.range(0)));
     Platform& p = *open.b.platform;
     RowRemoval& removal = open.b.app->rowRemoval();
     std::vector<double> frameUs, commitUs;
     frameUs.reserve(64 * 40);
     commitUs.reserve(64);
     for (auto _ : state) {
-        ListView& v = open.view();
+        ListView& v = open.active();
         v.markTouched(v.windowRows()[1]);
         removal.removeTouchedRow(v);
         double slowest = 0, total = 0;
@@ -85,7 +60,7 @@ void removalFoldFrame(benchmark::State& state) {
     };
     state.counters["medianFrameUs"] = median(frameUs);
     state.counters["commitUs"] = median(commitUs);
-    state.counters["items"] = static_cast<double>(open.view().entries().size());
+    state.counters["items"] = static_cast<double>(open.active().entries().size());
 }
 BENCHMARK(removalFoldFrame)
     ->Arg(100)
@@ -96,12 +71,12 @@ BENCHMARK(removalFoldFrame)
     ->Repetitions(3);
 
 void undoRemovedList(benchmark::State& state) {
-    Opened open(static_cast<int>(state.range(0)), false);
+    OpenList open(static_cast<int>(state.range(0)), false);
     RowRemoval& removal = open.b.app->rowRemoval();
     UndoControl& undo = open.b.app->undoControl();
     for (auto _ : state) {
-        ListView& v = open.view();
-        v.markTouched(Opened::rowOf(v, "List number 1"));
+        ListView& v = open.active();
+        v.markTouched(rowOf(v, "List number 1"));
         removal.removeTouchedRow(v);
         // The question a list with items asks is answered yes, and the removal runs its course.
         if (open.b.app->alerts().active())

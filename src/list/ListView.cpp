@@ -231,31 +231,25 @@ void ListView::applyDragScroll(double fingerY) {
     _scroll = bandedScroll(_touch.startScroll - (fingerY - _touch.startY));
 }
 
-double ListView::bandedScroll(double target) const {
-    const double S = _layout.size;
-    const double R = _layout.rows;
-    const double T = _layout.toolsOffset();
-    const double E = _layout.editOffset();
-    const double p = _layout.totalShare();
+ListView::ScrollRange ListView::scrollRange() const {
+    const double S = _layout.size, R = _layout.rows, p = _layout.totalShare();
     const double N = static_cast<double>(_buttons.size());
-    const double M = (N - R + p) * S + T;
+    return {(N - R + p) * S + _layout.toolsOffset(), _layout.editOffset(), N <= R - p};
+}
+
+double ListView::bandedScroll(double target) const {
+    const auto [M, E, fits] = scrollRange();
     if (target < 0) return -std::pow(-target, 0.9);
-    if (N > R - p && target > M) return M + E + std::pow(target - M, 0.9);
-    if (N <= R - p && target > 0) return std::pow(target, 0.9);
+    if (!fits && target > M) return M + E + std::pow(target - M, 0.9);
+    if (fits && target > 0) return std::pow(target, 0.9);
     return target;
 }
 
 double ListView::unbandedScroll(double scroll) const {
-    const double S = _layout.size;
-    const double R = _layout.rows;
-    const double T = _layout.toolsOffset();
-    const double E = _layout.editOffset();
-    const double p = _layout.totalShare();
-    const double N = static_cast<double>(_buttons.size());
-    const double M = (N - R + p) * S + T;
+    const auto [M, E, fits] = scrollRange();
     if (scroll < 0) return -std::pow(-scroll, 1 / 0.9);
-    if (N > R - p && scroll > M + E) return M + std::pow(scroll - M - E, 1 / 0.9);
-    if (N <= R - p && scroll > 0) return std::pow(scroll, 1 / 0.9);
+    if (!fits && scroll > M + E) return M + std::pow(scroll - M - E, 1 / 0.9);
+    if (fits && scroll > 0) return std::pow(scroll, 1 / 0.9);
     return scroll;
 }
 

@@ -167,6 +167,12 @@ private:
     double clampedStoredScroll(double stored) const;
     void placeFunctionRow();
     void applyDragScroll(double fingerY);
+    // The largest scroll M, the edit's lift E beyond it, and whether all rows fit on one screen.
+    struct ScrollRange {
+        double M, E;
+        bool fits;
+    };
+    ScrollRange scrollRange() const;
     // Where a drag to `target` puts the scroll, on the rubber band beyond either end; and back.
     double bandedScroll(double target) const;
     double unbandedScroll(double scroll) const;
