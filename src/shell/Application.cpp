@@ -35,6 +35,7 @@
 #include "shell/RootTree.hpp"
 #include "shell/model/DefaultLists.hpp"
 #include "shell/model/ListNodeJson.hpp"
+#include "tools/ToolsMenu.hpp"
 #include "utils/Utils.hpp"
 
 namespace quillet {
@@ -382,14 +383,34 @@ void Application::makeTextEntry() {
     _undoControl = std::make_unique<UndoControl>(_platform.input, _sounds, _history, *_stepPlayer, [this] {
         return !_listWiring.isKeyboardUp() && !_alerts->active() && _stepPlayer->listsAtRest();
     });
-    // While something holds the screen the phone's keys only send away the owner in charge: an
-    // open question is answered with its last button, the keyboard goes down.
-    _platform.input.addKeyListener([this](const KeyEvent& e) { return e.down && _inputCapture.sendAway(); },
-                                   _alive);
+    // The bar answers the phone's keys: while something holds the screen they only send away the
+    // owner in charge (an open question is answered with its last button, the keyboard goes down).
+    _tools = std::make_unique<ToolsMenu>(ToolsMenu::Parts{
+        .lists = *_lists,
+        .alerts = *_alerts,
+        .capture = _inputCapture,
+        .settings = _settings,
+        .device = _platform.system.info(),
+        .actions = _toolActions,
+        .quit = [this] { quit(); },
+        .isItemHeld = [this] { return _rowReorder->isReordering(); },
+        .isEditing = [this] { return _textEntry->isActive(); },
+        .sendKeyboardAway =
+            [this] {
+                if (_textEntry->isKeyboardUp()) _keyboard->animateOut();
+            },
+    });
+    _listWiring.connectTools(*_tools);
+}
+
+void Application::quit() {
+    onSystemEvent(SystemEvent::applicationSuspend);
+    _platform.system.requestExit();
 }
 
 void Application::showListAndToolsMenu() {
     _lists->createView(_root, nullptr);
+    _tools->show();
     // Showing the root's rows took ids from the counter; that is no change of the user's.
     _store.loaded(stateTexts());
     // Notices said while starting (and while the store was waited for) show over the lists.
@@ -507,6 +528,7 @@ void Application::writeDump(Json& out) {
                          {"listening", p.hearsTouches()},
                          {"active", p.activeColor() ? Json(*p.activeColor()) : Json(nullptr)}};
     }
+    if (_tools) out["tools"] = _tools->describe();
     out["store"] = _store.describe();
     if (_stage == Stage::Ended) {
         // What a next start would read: the store itself, opened afresh.

@@ -4,6 +4,7 @@
 #include "keyboard/entry/KeyBoard.hpp"
 #include "list/ListHandOvers.hpp"
 #include "list/ListSurroundings.hpp"
+#include "tools/ToolActions.hpp"
 
 namespace quillet {
 
@@ -12,6 +13,16 @@ class RowRemoval;
 class RowReorder;
 class RowSwipe;
 class ColorPicker;
+class ToolsMenu;
+
+// What the tools bar's sort, clear and share buttons do, until the sorting and the sharing of
+// lists come: nothing, and nothing is shown.
+class ToolsNotYetBuilt : public ToolActions {
+public:
+    void sort(SortOrder, int) override {}  // the open list sorted by letters or by completion
+    void clear() override {}               // its check marks taken off
+    void share(int) override {}            // sent by mail or message
+};
 
 // What the lists ask of the components around them that are not part of the program yet, in one
 // place. Each line stands in for one behaviour, with what its component will do there; until
@@ -20,20 +31,9 @@ class ColorPicker;
 // deleted and not answered there leaves ListWiring abstract, and the program does not build.
 class NotYetBuilt : public ListSurroundings, public ListHandOvers, public EditSurroundings {
 public:
-    // The tools bar and its search field; the keyboard's search hooks (KeyboardHooks) are set when
-    // the search field comes.
-    void toolsSetColor(int) override {}                        // its buttons in the open list's colour
-    void toolsBackground(Color) override {}                    // the bar in a shade of the background
-    void toolsGotoStart(bool) override {}                      // back to the start view, search closed
-    void toolsUpdate() override {}                             // the tools that apply to the open list
-    void toolsOpenSearchView() override {}                     // a still filtered list's search again
-    void toolsFlipBackSortMenu() override {}                   // a touched row turns the sort faces back
-    void toolsFront() override {}                              // the bar raised above rows and windows
-    bool isSearchFieldOpen() const override { return false; }  // the list filtered as a query is typed
-    bool isToolsBarShown() const override { return false; }    // an edit fades the back button out
-    void fadeBackButton(double, double) override {}            // and back in when it ends
-    // Its show/hide button's corner, where a tap reaches no row.
-    std::optional<Bounds> cornerButtonBounds() const override { return std::nullopt; }
+    // The search field: the list filtered as a query is typed. The bar opens it through its
+    // search opener once it comes; the keyboard's search hooks (KeyboardHooks) are set then.
+    bool isSearchFieldOpen() const override { return false; }
 
     // The total sum bar: the sums of the open and of the ticked numbers at the bottom.
     double totalBarShare() const override { return 0; }  // the share of a row it takes from the list
@@ -60,8 +60,12 @@ public:
         RowReorder* reorder = nullptr;
         KeyBoard* textEntry = nullptr;
         ColorPicker* picker = nullptr;
+        ToolsMenu* tools = nullptr;
     };
     void connect(Receivers receivers) { _receivers = std::move(receivers); }
+    // The tools bar comes after the list browser, which colours it from the start: its colours
+    // are kept until it is connected, and it is painted with them then.
+    void connectTools(ToolsMenu& tools);
 
     bool isKeyboardUp() const override;
 
@@ -92,6 +96,18 @@ public:
     void hideColorPicker() override;
     bool isColorPickerShown() const override;
 
+    // The tools bar.
+    void toolsSetColor(int colorIndex) override;
+    void toolsBackground(Color fill) override;
+    void toolsGotoStart(bool keepKeyboard) override;
+    void toolsUpdate() override;
+    void toolsOpenSearchView() override;
+    void toolsFlipBackSortMenu() override;
+    void toolsFront() override;
+    bool isToolsBarShown() const override;
+    void fadeBackButton(double alpha, double delay) override;
+    std::optional<Bounds> cornerButtonBounds() const override;
+
 private:
     ItemCreator& creator() const;
     ColorPicker& picker() const;
@@ -99,8 +115,10 @@ private:
     RowSwipe& swipe() const;
     RowReorder& reorder() const;
     KeyBoard& textEntry() const;
+    ToolsMenu& tools() const;
 
     Receivers _receivers;
+    std::optional<Color> _toolsFill;  // until the bar is connected
 };
 
 }  // namespace quillet

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../list/ListTestSupport.hpp"
+#include "alert/AlertWindow.hpp"
+#include "alert/Alerts.hpp"
+#include "settings/SettingsManager.hpp"
+#include "tools/ToolsMenu.hpp"
+
+namespace quillet::testing {
+namespace {
+
+struct ToolsBar : ListFixture {
+    ToolsMenu& tools() { return h.app->tools(); }
+    // The middle of a button of the bar on screen.
+    void tapButton(ToolsButton& b, double settleMs = 500) {
+        const Bounds r = b.bg()->screenBounds();
+        h.tap((r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2);
+        h.waitMs(settleMs);
+    }
+    std::vector<bool> startActive() {
+        std::vector<bool> out;
+        for (int i = 1; i <= 5; ++i) out.push_back(tools().startView().button(i).isActive());
+        return out;
+    }
+    int clickSounds(std::size_t from) {
+        int n = 0;
+        for (const auto& s : h.soundsSince(from)) n += s.name == "move_begin";
+        return n;
+    }
+};
+
+// Sort, clear, search, share, close: what each kind of list allows, and drawn dimmed otherwise.
+TEST_F(ToolsBar, TheButtonsThatApplyFollowTheOpenList) {
+    using Active = std::vector<bool>;
+    EXPECT_EQ(startActive(), (Active{false, false, false, false, true})) << "root";
+    tapRow("Settings");
+    EXPECT_EQ(startActive(), (Active{false, false, false, false, true})) << "Settings";
+    h.pinch(320, 700, 600, 120, 300);
+    h.waitMs(700);
+    tapRow("My lists");
+    EXPECT_EQ(startActive(), (Active{true, false, true, false, true})) << "My lists";
+    openListFromMyLists("Shopping list");
+    EXPECT_EQ(startActive(), (Active{true, true, true, true, true})) << "Shopping list";
+    for (int i = 1; i <= 5; ++i) EXPECT_DOUBLE_EQ(tools().startView().button(i).group()->alpha, 1) << i;
+    h.pinch(320, 700, 600, 120, 300);
+    h.waitMs(700);
+    EXPECT_DOUBLE_EQ(tools().startView().button(2).group()->alpha, 0.3);
+}
+
+TEST_F(ToolsBar, ADimmedButtonIsSilentAndDoesNothing) {
+    const std::size_t before = h.soundCount();
+    tapButton(tools().startView().button(1));
+    EXPECT_EQ(clickSounds(before), 0);
+    EXPECT_FALSE(tools().isSortViewShown());
+    EXPECT_TRUE(tools().startView().isVisible());
+}
+
+TEST_F(ToolsBar, ATouchThatBeganOffTheButtonIsNoClick) {
+    tapRow("My lists");
+    const Bounds sort = tools().startView().button(1).bg()->screenBounds();
+    const double x = (sort.xMin + sort.xMax) / 2, y = (sort.yMin + sort.yMax) / 2;
+    const std::size_t before = h.soundCount();
+    h.down(1, x, y + 3 * S());
+    h.move(1, x, y);
+    h.up(1, x, y);
+    h.waitMs(500);
+    EXPECT_EQ(clickSounds(before), 0);
+    EXPECT_FALSE(tools().isSortViewShown());
+    // Begun and ended on it, it is one, with its pitch above 4.
+    tapButton(tools().startView().button(1));
+    EXPECT_TRUE(tools().isSortViewShown());
+    ASSERT_EQ(clickSounds(before), 1);
+}
+
+TEST_F(ToolsBar, TheSortFacesTurnWithEachClickAndBackWhenARowIsTouched) {
+    tapRow("My lists");
+    openListFromMyLists("Shopping list");
+    tapButton(tools().startView().button(1));
+    ASSERT_TRUE(tools().isSortViewShown());
+    ToolsButton& letters = tools().sortView().button(1);
+    EXPECT_EQ(letters.value(), 0);
+    EXPECT_EQ(letters.faceFiles(), (std::vector<std::string>{"images/icons/sort/letters@360.png",
+                                                             "images/icons/sort/letters_reverse@360.png"}));
+    tapButton(letters);
+    EXPECT_EQ(letters.value(), 1);  // the second face shows
+    EXPECT_FALSE(letters.image()[0]->isVisible);
+    EXPECT_TRUE(letters.image()[1]->isVisible);
+    h.tap(320, rowY("Bread"));
+    h.waitMs(500);
+    EXPECT_EQ(letters.value(), 0);
+    // The third button goes back to the start view.
+    tapButton(tools().sortView().button(3));
+    EXPECT_FALSE(tools().isSortViewShown());
+    EXPECT_TRUE(tools().startView().isVisible());
+}
+
+TEST_F(ToolsBar, CloseSlidesTheBarAwayAndTheCornerBringsItBack) {
+    tapRow("My lists");
+    ASSERT_DOUBLE_EQ(T(), S());
+    const auto listsBefore = active().node();
+    tapButton(tools().startView().button(5), 1500);
+    EXPECT_FALSE(tools().isVisible());
+    EXPECT_DOUBLE_EQ(T(), 0);
+    EXPECT_DOUBLE_EQ(tools().startView().button(5).group()->alpha, 0);
+    ASSERT_TRUE(tools().cornerButtonBounds());
+    // The corner over the first row: the bar comes back, no list opens.
+    h.tap(lists().W - 20, S() / 2);
+    h.waitMs(600);
+    EXPECT_TRUE(tools().isVisible());
+    EXPECT_DOUBLE_EQ(T(), S());
+    EXPECT_EQ(active().node(), listsBefore);
+    EXPECT_NEAR(tools().backButton().group()->alpha, 0.3, 1e-9);
+}
+
+struct BackCase {
+    const char* model;
+    int confirmExit;
+    bool asks, quits;
+};
+
+struct BackAtTheTop : ::testing::TestWithParam<BackCase> {};
+
+TEST_P(BackAtTheTop, IsNothingOnAppleDevicesElseAsksOrQuitsByTheSetting) {
+    const BackCase& c = GetParam();
+    TempDir dir;
+    DeviceInfo device = phone();
+    device.model = c.model;
+    AppHarness h(dir.str(), device);
+    h.startAndSettle();
+    h.waitMs(400);
+    h.app->settings().set(Setting::confirmExit, c.confirmExit);
+    EXPECT_TRUE(h.host->key("back"));
+    h.waitMs(500);
+    EXPECT_EQ(h.app->alerts().active(), c.asks) << c.model;
+    EXPECT_EQ(h.platform->system.exitRequested(), c.quits) << c.model;
+    if (c.asks) {
+        ASSERT_EQ(h.app->alerts().shown().size(), 1u);
+        h.host->key("back");  // cancels: "no"
+        h.waitMs(500);
+        EXPECT_FALSE(h.platform->system.exitRequested());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, BackAtTheTop,
+                         ::testing::Values(BackCase{"iPhone", 1, false, false},
+                                           BackCase{"iPad", 0, false, false},
+                                           BackCase{"Nexus 4", 1, true, false},
+                                           BackCase{"Nexus 4", 0, false, true},
+                                           BackCase{"Desktop", 0, false, true}));
+
+}  // namespace
+}  // namespace quillet::testing
