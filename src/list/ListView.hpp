@@ -147,6 +147,9 @@ public:
     void expand(const RowPtr& row);
     void maximize();
     std::vector<TweenPtr> contract();
+    // Closes this list, the open one, into its row as a whole pinch would (the back action);
+    // false when it has no parent list or is not open and at rest enough to close.
+    bool close();
     std::vector<TweenPtr> minimize();
     void onAnimate();
     void onPinchStarted(const GestureEvent& e);

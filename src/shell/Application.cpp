@@ -20,6 +20,8 @@
 #include "list/ItemCreator.hpp"
 #include "list/ListBrowser.hpp"
 #include "list/ListServices.hpp"
+#include "list/ListSharing.hpp"
+#include "list/ListSorter.hpp"
 #include "list/ListView.hpp"
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
@@ -35,6 +37,7 @@
 #include "shell/RootTree.hpp"
 #include "shell/model/DefaultLists.hpp"
 #include "shell/model/ListNodeJson.hpp"
+#include "tools/OpenListTools.hpp"
 #include "tools/ToolsMenu.hpp"
 #include "utils/Utils.hpp"
 
@@ -385,13 +388,16 @@ void Application::makeTextEntry() {
     });
     // The bar answers the phone's keys: while something holds the screen they only send away the
     // owner in charge (an open question is answered with its last button, the keyboard goes down).
+    _sorter = std::make_unique<ListSorter>(*_listServices);
+    _sharing = std::make_unique<ListSharing>(_platform.system, _platform.clipboard, *_alerts);
+    _toolActions = std::make_unique<OpenListTools>(*_lists, *_sorter, *_sharing);
     _tools = std::make_unique<ToolsMenu>(ToolsMenu::Parts{
         .lists = *_lists,
         .alerts = *_alerts,
         .capture = _inputCapture,
         .settings = _settings,
         .device = _platform.system.info(),
-        .actions = _toolActions,
+        .actions = *_toolActions,
         .quit = [this] { quit(); },
         .isItemHeld = [this] { return _rowReorder->isReordering(); },
         .isEditing = [this] { return _textEntry->isActive(); },
@@ -405,6 +411,9 @@ void Application::makeTextEntry() {
 
 void Application::quit() {
     onSystemEvent(SystemEvent::applicationSuspend);
+    // Then ends as closing the window does: what the suspend could not save is kept for the
+    // next start, and the store is closed cleanly.
+    onSystemEvent(SystemEvent::applicationExit);
     _platform.system.requestExit();
 }
 

@@ -39,6 +39,9 @@ class KeyGraphicsPool;
 class ListBrowser;
 class RowReorder;
 struct ListServices;
+class ListSharing;
+class ListSorter;
+class OpenListTools;
 class MonoKeyboard;
 class StepPlayer;
 class UndoControl;
@@ -195,8 +198,10 @@ private:
     std::unique_ptr<StepPlayer> _stepPlayer;
     std::unique_ptr<UndoControl> _undoControl;  // Ctrl+Z and Ctrl+Shift+Z
     std::unique_ptr<KeyBoard> _textEntry;       // the editing of a row; made last, gone first
-    ToolsNotYetBuilt _toolActions;              // what sort, clear and share do
-    std::unique_ptr<ToolsMenu> _tools;          // the bar at the top, the back button, the phone's keys
+    std::unique_ptr<ListSorter> _sorter;        // the bar's sort and clear
+    std::unique_ptr<ListSharing> _sharing;      // the bar's share
+    std::unique_ptr<OpenListTools> _toolActions;
+    std::unique_ptr<ToolsMenu> _tools;  // the bar at the top, the back button, the phone's keys
 
     ListNodePtr _root;                        // never stored
     std::vector<ListNodePtr> _languageItems;  // the children of "Language"

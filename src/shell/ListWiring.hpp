@@ -4,7 +4,6 @@
 #include "keyboard/entry/KeyBoard.hpp"
 #include "list/ListHandOvers.hpp"
 #include "list/ListSurroundings.hpp"
-#include "tools/ToolActions.hpp"
 
 namespace quillet {
 
@@ -14,15 +13,6 @@ class RowReorder;
 class RowSwipe;
 class ColorPicker;
 class ToolsMenu;
-
-// What the tools bar's sort, clear and share buttons do, until the sorting and the sharing of
-// lists come: nothing, and nothing is shown.
-class ToolsNotYetBuilt : public ToolActions {
-public:
-    void sort(SortOrder, int) override {}  // the open list sorted by letters or by completion
-    void clear() override {}               // its check marks taken off
-    void share(int) override {}            // sent by mail or message
-};
 
 // What the lists ask of the components around them that are not part of the program yet, in one
 // place. Each line stands in for one behaviour, with what its component will do there; until

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "list/ListSorter.hpp"
 
 namespace quillet {
@@ -12,7 +15,9 @@ public:
     virtual void sort(SortOrder order, int direction) = 0;
     // Takes every check mark off the open list (after the user said yes).
     virtual void clear() = 0;
-    // The answer of the share question: 1 mail, 2 message, anything else nothing.
+    // The answers the share question offers, the last one cancelling.
+    virtual std::vector<std::string> shareChoices() const = 0;
+    // The answer of the share question (1-based, as its buttons); the last one does nothing.
     virtual void share(int value) = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "foundation/DisplayPool.hpp"
 #include "foundation/InputCapture.hpp"
 #include "list/ListBrowser.hpp"
+#include "list/ListSharing.hpp"
 #include "list/ListView.hpp"
 #include "list/TouchGesture.hpp"
 #include "platform/display/Display.hpp"
@@ -155,9 +156,8 @@ void ToolsMenu::eventClick(const ToolsButton::Click& c) {
             if (_startView->button(kSearch).isActive()) openSearch(true);
             break;
         case kShare: {
-            std::vector<std::string> labels{"Email", "Message", "Cancel"};
-            if (Utils::isKindle(_parts.device)) labels = {"Email", "Cancel"};
-            auto window = _parts.alerts.show("Choose how you want to share this list.", labels);
+            if (!view || view->showsAllLists() || !view->parentView()) return;
+            auto window = _parts.alerts.show(ListSharing::kQuestion, _parts.actions.shareChoices());
             if (!window) return;
             window->addEventListener(
                 AlertEvent::onClick, this,
@@ -285,7 +285,7 @@ void ToolsMenu::eventBack() {
     auto view = _parts.lists.active();
     if (!view) return;
     if (view->parentView()) {
-        if (!view->isMinimizing() && !_parts.isItemHeld()) view->minimize();
+        if (!_parts.isItemHeld()) view->close();
         return;
     }
     quitFromTop();
