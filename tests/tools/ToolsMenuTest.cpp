@@ -7,6 +7,8 @@
 #include "alert/AlertWindow.hpp"
 #include "alert/Alerts.hpp"
 #include "settings/SettingsManager.hpp"
+#include "shell/model/ListNodeJson.hpp"
+#include "shell/store/Database.hpp"
 #include "tools/ToolsMenu.hpp"
 
 namespace quillet::testing {
@@ -113,6 +115,29 @@ TEST_F(ToolsBar, CloseSlidesTheBarAwayAndTheCornerBringsItBack) {
     EXPECT_DOUBLE_EQ(T(), S());
     EXPECT_EQ(active().node(), listsBefore);
     EXPECT_NEAR(tools().backButton().group()->alpha, 0.3, 1e-9);
+}
+
+// Ctrl+Q at any level: the question first, and on "Yes" the save of a suspend and then the end
+// of closing the window, with nothing the screen showed lost.
+TEST_F(ToolsBar, QuitAsksThenSavesEverythingAndEnds) {
+    tapRow("My lists");
+    tapRow("Shopping list");
+    tapRow("Eggs");
+    ASSERT_TRUE(active().node()->children()[0]->isCompleted());
+    EXPECT_TRUE(h.host->key("quit"));
+    h.waitMs(500);
+    ASSERT_TRUE(h.app->alerts().active());
+    EXPECT_FALSE(h.platform->system.exitRequested());
+    h.app->alerts().instance()->dismiss(1);
+    h.waitMs(600);
+    EXPECT_TRUE(h.platform->system.exitRequested());
+    EXPECT_EQ(h.app->stage(), Application::Stage::Ended);
+    const Json inMemory = nodesToJson(h.app->listData());
+    Database db;
+    db.init(dir.str());
+    const Json stored = db.getData("lists");
+    ASSERT_TRUE(stored.contains("value"));
+    EXPECT_EQ(nodesToJson(nodesFromJson(stored["value"])), inMemory);
 }
 
 struct BackCase {
