@@ -209,18 +209,26 @@ TEST_F(Search, CancelRestoresTheWholeListAfterOneMorePass) {
     expectConsistent();
 }
 
-TEST_F(Search, TheBackKeyReturnsTheBarToItsStartAndLeavesTheListFiltered) {
+// The back and menu keys return the bar to its start view (the menu key does not hide it while
+// the search is open) and leave the list filtered; the search opened again starts there.
+TEST_F(Search, ThePhonesKeysReturnTheBarToItsStartAndLeaveTheListFiltered) {
     openList({"Eggs", "Bread", "Milk"});
     search("e");
-    EXPECT_TRUE(h.host->key("back"));
-    h.waitMs(800);
-    EXPECT_FALSE(field());
-    EXPECT_FALSE(keyboardShown());
-    EXPECT_TRUE(tools().startView().isVisible());
-    EXPECT_EQ(active().node()->text, "Search me");  // no list closed
-    EXPECT_TRUE(active().entries().isFiltered());
-    EXPECT_EQ(onScreen(), (Texts{"Eggs", "Bread"}));
-    expectConsistent();
+    for (const char* key : {"back", "menu"}) {
+        ASSERT_TRUE(field()) << key;
+        EXPECT_EQ(field()->shownQuery(), "E") << key;
+        EXPECT_TRUE(h.host->key(key));
+        h.waitMs(800);
+        EXPECT_FALSE(field()) << key;
+        EXPECT_FALSE(keyboardShown()) << key;
+        EXPECT_TRUE(tools().isVisible()) << key;
+        EXPECT_TRUE(tools().startView().isVisible()) << key;
+        EXPECT_EQ(active().node()->text, "Search me") << key;  // no list closed
+        EXPECT_TRUE(active().entries().isFiltered()) << key;
+        EXPECT_EQ(onScreen(), (Texts{"Eggs", "Bread"})) << key;
+        expectConsistent();
+        tapButton(searchButton());
+    }
 }
 
 // Leaving a filtered list for one of its lists and coming back opens the search again, without
