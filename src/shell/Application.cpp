@@ -324,8 +324,11 @@ void Application::startApplication() {
         KeyboardServices{p.display, _timeWarp, p.timers, p.clock, p.frames, p.input, _inputCapture, _sounds,
                          _settings, _keyboards, _layoutNumber, *_keyGraphics, _utf8, _lists->_color},
         *_lists, textEnvironment(), p.clipboard,
-        // The keyboard is shown only by the text entry, which exists by then.
-        [this] { textEntry().destroy(); });
+        // The text entry exists by then; the keyboard is its own only while it edits a row, and
+        // the search field's otherwise.
+        [this] {
+            if (textEntry().isKeyboardUp()) textEntry().destroy();
+        });
     _keyboard = std::move(board);
     _desktopTyping = std::move(typing);
     _keyboard->reset();
@@ -393,6 +396,7 @@ void Application::makeTextEntry() {
     _toolActions = std::make_unique<OpenListTools>(*_lists, *_sorter, *_sharing);
     _tools = std::make_unique<ToolsMenu>(ToolsMenu::Parts{
         .lists = *_lists,
+        .keyboard = *_keyboard,
         .alerts = *_alerts,
         .capture = _inputCapture,
         .settings = _settings,
@@ -401,10 +405,8 @@ void Application::makeTextEntry() {
         .quit = [this] { quit(); },
         .isItemHeld = [this] { return _rowReorder->isReordering(); },
         .isEditing = [this] { return _textEntry->isActive(); },
-        .sendKeyboardAway =
-            [this] {
-                if (_textEntry->isKeyboardUp()) _keyboard->animateOut();
-            },
+        // Up on a row being edited or on the search field.
+        .sendKeyboardAway = [this] { _keyboard->animateOut(); },
     });
     _listWiring.connectTools(*_tools);
 }

@@ -48,6 +48,10 @@ void ListWiring::connectTools(ToolsMenu& tools) {
     if (_toolsFill) tools.setBackground(*_toolsFill);
 }
 
+bool ListWiring::isSearchFieldOpen() const {
+    return tools().isSearchFieldOpen();
+}
+
 void ListWiring::toolsSetColor(int colorIndex) {
     if (_receivers.tools) _receivers.tools->setColor(colorIndex);
 }

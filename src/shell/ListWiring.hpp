@@ -21,10 +21,6 @@ class ToolsMenu;
 // deleted and not answered there leaves ListWiring abstract, and the program does not build.
 class NotYetBuilt : public ListSurroundings, public ListHandOvers, public EditSurroundings {
 public:
-    // The search field: the list filtered as a query is typed. The bar opens it through its
-    // search opener once it comes; the keyboard's search hooks (KeyboardHooks) are set then.
-    bool isSearchFieldOpen() const override { return false; }
-
     // The total sum bar: the sums of the open and of the ticked numbers at the bottom.
     double totalBarShare() const override { return 0; }  // the share of a row it takes from the list
     void totalBarColor(Color) override {}                // its shade of the background
@@ -86,7 +82,8 @@ public:
     void hideColorPicker() override;
     bool isColorPickerShown() const override;
 
-    // The tools bar.
+    // The tools bar, and its search field.
+    bool isSearchFieldOpen() const override;
     void toolsSetColor(int colorIndex) override;
     void toolsBackground(Color fill) override;
     void toolsGotoStart(bool keepKeyboard) override;

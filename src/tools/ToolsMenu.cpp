@@ -4,9 +4,11 @@
 #include "alert/Alerts.hpp"
 #include "foundation/DisplayPool.hpp"
 #include "foundation/InputCapture.hpp"
+#include "keyboard/MonoKeyboard.hpp"
 #include "list/ListBrowser.hpp"
 #include "list/ListSharing.hpp"
 #include "list/ListView.hpp"
+#include "list/ListViewButtonGraphics.hpp"
 #include "list/TouchGesture.hpp"
 #include "platform/display/Display.hpp"
 #include "platform/system/DeviceInfo.hpp"
@@ -21,6 +23,8 @@ namespace {
 enum StartButton { kSort = 1, kClear, kSearch, kShare, kClose };
 enum SortButton { kLetters = 1, kCompleted, kGoBack };
 constexpr double kSlideMs = 400;
+constexpr double kSearchScale = 0.7;  // of the search button at the end of the bar
+constexpr double kFieldShare = 0.8;   // of the bar's width, the search field's
 }  // namespace
 
 ToolsMenu::ToolsMenu(Parts parts) : _parts(std::move(parts)), _S(_parts.lists.size), _W(_parts.lists.W) {
@@ -66,10 +70,16 @@ ToolsMenu::ToolsMenu(Parts parts) : _parts(std::move(parts)), _S(_parts.lists.si
     _backButton->group()->alpha = 0.3;
     _backButton->onClick([this](const ToolsButton::Click&) { eventBack(); });
 
+    _queryDisplay = _parts.lists.makeRowGraphics(nullptr);
+    _queryDisplay->isVisible = false;
+    _group->insert(_queryDisplay);
+    _searchPass = std::make_unique<SearchPass>(_parts.lists);
+
     s.input.addKeyListener([this](const KeyEvent& e) { return onKey(e); }, _alive);
 }
 
 ToolsMenu::~ToolsMenu() {
+    if (_searchField) _searchField->removeSelf();
     _group->removeSelf();
 }
 
@@ -97,7 +107,19 @@ Json ToolsMenu::describe() const {
             {"view", _sortView->isVisible() ? "sort" : "start"},
             {"start", describeView(*_startView)},
             {"sort", describeView(*_sortView)},
-            {"back", describeButton(*_backButton)}};
+            {"back", describeButton(*_backButton)},
+            {"search", describeSearch()}};
+}
+
+Json ToolsMenu::describeSearch() const {
+    if (!_searchField) return {{"open", false}, {"passing", _searchPass->isRunning()}};
+    const SearchField& f = *_searchField;
+    return {{"open", true},
+            {"query", f.shownQuery()},
+            {"filtered", f.lastFiltered()},
+            {"loading", f.isLoadingShown()},
+            {"keyboard", f.isTyping()},
+            {"passing", _searchPass->isRunning()}};
 }
 
 bool ToolsMenu::acceptsInput() const {
@@ -133,7 +155,10 @@ void ToolsMenu::update() {
 }
 
 void ToolsMenu::eventClick(const ToolsButton::Click& c) {
-    if (isSearchFieldOpen()) return;
+    if (isSearchFieldOpen()) {
+        if (c.button.id() == kSearch) cancelSearch();
+        return;
+    }
     auto view = _parts.lists.active();
     switch (c.button.id()) {
         case kSort:
@@ -188,9 +213,86 @@ void ToolsMenu::eventSort(const ToolsButton::Click& c) {
 }
 
 void ToolsMenu::openSearch(bool withKeyboard) {
-    if (isSearchFieldOpen() || !_openSearch) return;
+    auto view = _parts.lists.active();
+    if (isSearchFieldOpen() || !view) return;
     if (!_visible) show();
-    _openSearch(withKeyboard);
+    const ListServices& s = _parts.lists.services();
+    TimeWarp& tw = s.timeWarp;
+    view->setActive(false);
+    for (int id : {kSort, kClear, kShare, kClose}) {
+        const GroupPtr& g = _startView->button(id).group();
+        tw.removeTweens(*g, {&DisplayObject::y});
+        tw.to(g, {{&DisplayObject::y, -_S}},
+              TweenSettings{.time = 200, .transition = Easing::InExpo, .owner = _alive});
+    }
+    ToolsButton& search = _startView->button(kSearch);
+    const GroupPtr& g = search.group();
+    tw.removeTweens(*g,
+                    {&DisplayObject::x, &DisplayObject::y, &DisplayObject::xScale, &DisplayObject::yScale});
+    tw.to(g,
+          {{&DisplayObject::x, _W - 0.8 * search.width()},
+           {&DisplayObject::y, _S * (1 - kSearchScale) / 2},
+           {&DisplayObject::xScale, kSearchScale},
+           {&DisplayObject::yScale, kSearchScale}},
+          TweenSettings{.time = 200, .delay = 100, .transition = Easing::InOutExpo, .owner = _alive});
+
+    _searchField = std::make_shared<SearchField>(
+        SearchField::Parts{.lists = _parts.lists,
+                           .keyboard = _parts.keyboard,
+                           .button = search,
+                           .display = _queryDisplay,
+                           .bar = _group,
+                           .barBackground = _bg,
+                           .screenHeight = static_cast<double>(s.display.screenHeight()),
+                           .runPass = [this] { runSearchPass(); },
+                           .close = [this] { gotoStart(false); }},
+        0, 0, kFieldShare * _W, _S);
+    _searchField->open(withKeyboard);
+    const std::weak_ptr<ListView> weak = view;
+    s.timers.after(
+        800,
+        [this, weak] {
+            const auto v = weak.lock();
+            if (v && !_searchPass->isRunning()) v->setActive(true);
+        },
+        _alive);
+}
+
+void ToolsMenu::closeSearchField() {
+    if (!_searchField) return;
+    const auto field = std::move(_searchField);
+    field->removeSelf();
+    _startView->show(0);
+    const ListServices& s = _parts.lists.services();
+    ToolsButton& search = _startView->button(kSearch);
+    s.timeWarp.removeTweens(*search.group(), {&DisplayObject::x});
+    s.timeWarp.to(search.group(), {{&DisplayObject::x, 2 * search.width()}},
+                  TweenSettings{.time = 300, .transition = Easing::InOutExpo, .owner = _alive});
+}
+
+void ToolsMenu::runSearchPass() {
+    auto view = _parts.lists.active();
+    if (!view) return;
+    const std::string query = _searchField ? _searchField->query() : std::string();
+    const std::weak_ptr<ListView> weak = view;
+    _searchPass->run(*view, query, [this, query, weak] { searchPassEnded(query, weak); });
+}
+
+void ToolsMenu::searchPassEnded(const std::string& query, const std::weak_ptr<ListView>& view) {
+    if (_searchField && _searchField->isTyping()) _parts.keyboard.letTouchesThrough();
+    if (!_searchField || _searchField->shownQuery().empty())
+        if (const auto v = view.lock()) v->entries().clearFilter();
+    if (_searchField) _searchField->passEnded(query);
+}
+
+void ToolsMenu::cancelSearch() {
+    _parts.lists.services().timers.after(
+        1,
+        [this] {
+            gotoStart(false);
+            runSearchPass();
+        },
+        _alive);
 }
 
 void ToolsMenu::openSearchView() {
@@ -203,6 +305,7 @@ void ToolsMenu::flipBackSortMenu() {
 
 void ToolsMenu::gotoStart(bool keepKeyboard) {
     if (!_visible) return;
+    closeSearchField();
     if (!_startView->isVisible()) _startView->show(0);
     if (_sortView->isVisible()) _sortView->hide(0);
     update();
@@ -254,6 +357,7 @@ void ToolsMenu::hide() {
         return;
     }
     _visible = false;
+    closeSearchField();
     const ListServices& s = _parts.lists.services();
     TimeWarp& tw = s.timeWarp;
     const GroupPtr& holder = s.layers._poolHolder;
@@ -321,7 +425,7 @@ bool ToolsMenu::onKey(const KeyEvent& e) {
         if (!isSearchFieldOpen()) hide();
     } else if (k == "search") {
         if (!isSortViewShown()) {
-            openSearch(true);
+            if (!isSearchFieldOpen() && _startView->button(kSearch).isActive()) openSearch(true);
             return true;
         }
     } else if (k == "quit") {

@@ -9,6 +9,8 @@
 #include "platform/display/Shapes.hpp"
 #include "platform/input/InputEvents.hpp"
 #include "platform/json/Json.hpp"
+#include "tools/SearchField.hpp"
+#include "tools/SearchPass.hpp"
 #include "tools/ToolActions.hpp"
 #include "tools/ToolsButton.hpp"
 #include "tools/ToolsView.hpp"
@@ -18,6 +20,9 @@ namespace quillet {
 class Alerts;
 class InputCapture;
 class ListBrowser;
+class ListView;
+class ListViewButtonGraphics;
+class MonoKeyboard;
 class SettingsManager;
 struct DeviceInfo;
 
@@ -28,6 +33,7 @@ class ToolsMenu {
 public:
     struct Parts {
         ListBrowser& lists;
+        MonoKeyboard& keyboard;  // the search types with it
         Alerts& alerts;
         InputCapture& capture;
         const SettingsManager& settings;
@@ -44,14 +50,13 @@ public:
     ToolsMenu(const ToolsMenu&) = delete;
     ToolsMenu& operator=(const ToolsMenu&) = delete;
 
-    // The search field comes later; it opens through this, told whether to bring the keyboard.
-    void setSearchOpener(std::function<void(bool withKeyboard)> open) { _openSearch = std::move(open); }
-
     void show();
     // Hides a shown bar; shows a hidden one.
     void hide();
     void update();
+    // Back to the start view: a search field open closes, its filter staying on the list.
     void gotoStart(bool keepKeyboard);
+    // The search again, without the keyboard, on a list that came back filtered.
     void openSearchView();
     void flipBackSortMenu();
     void toFront();
@@ -68,9 +73,14 @@ public:
 
     // The bar for a dump: shown or not, the view, and each button's face, place and state.
     Json describe() const;
+    // The search: open or not, the query shown and filtered, the loading icon, the keyboard.
+    Json describeSearch() const;
 
     bool isVisible() const { return _visible; }
-    bool isSearchFieldOpen() const { return false; }
+    bool isSearchFieldOpen() const { return _searchField != nullptr; }
+    const SearchField* searchField() const { return _searchField.get(); }
+    const SearchPass& searchPass() const { return *_searchPass; }
+    const std::shared_ptr<ListViewButtonGraphics>& queryDisplay() const { return _queryDisplay; }
     bool isSortViewShown() const { return _sortView->isVisible(); }
     // The close button where a tap reaches no row, while the bar is away.
     std::optional<Bounds> cornerButtonBounds() const;
@@ -86,6 +96,11 @@ private:
     void eventClick(const ToolsButton::Click& c);
     void eventSort(const ToolsButton::Click& c);
     void openSearch(bool withKeyboard);
+    void closeSearchField();
+    // A filtering pass of the open list by the field's query (empty once the field is gone).
+    void runSearchPass();
+    void searchPassEnded(const std::string& query, const std::weak_ptr<ListView>& view);
+    void cancelSearch();
     void fadeBack(double alpha, double delay);
     bool acceptsInput() const;
 
@@ -96,8 +111,10 @@ private:
     std::unique_ptr<ToolsView> _startView;
     std::unique_ptr<ToolsView> _sortView;
     std::unique_ptr<ToolsButton> _backButton;
-    std::function<void(bool)> _openSearch;
-    bool _visible = false;  // set 10 ms after showing starts
+    std::shared_ptr<ListViewButtonGraphics> _queryDisplay;  // made once, shown by each search field
+    std::unique_ptr<SearchPass> _searchPass;
+    std::shared_ptr<SearchField> _searchField;  // while the search is open
+    bool _visible = false;                      // set 10 ms after showing starts
     std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
