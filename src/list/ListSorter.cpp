@@ -116,7 +116,8 @@ ListSorter::~ListSorter() {
 }
 
 void ListSorter::sort(ListView& view, SortOrder order, int direction) {
-    if (!view.isActive() || _job) return;
+    // The settings' lists and the root keep their order.
+    if (!view.isActive() || _job || view.node()->locked) return;
     view.setActive(false);
     if (_endTimer) _services.timers.cancel(_endTimer);
     _endTimer = 0;
@@ -262,7 +263,7 @@ void ListSorter::place() {
 }
 
 void ListSorter::clear(ListView& view) {
-    if (view.showsAllLists()) return;
+    if (view.showsAllLists() || view.node()->locked) return;
     view.freezeLayout();
     const ListNodePtr& list = view.node();
     const auto self = view.shared_from_this();

@@ -1,6 +1,7 @@
 #include "tools/SearchField.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "keyboard/MonoKeyboard.hpp"
 #include "list/ListBrowser.hpp"
@@ -80,6 +81,7 @@ void SearchField::open(bool withKeyboard) {
 
 void SearchField::focusKeyboard() {
     _query = *_data->text;
+    _dropQueryAtEnd = false;
     _parts.keyboard.setFocus(shared_from_this());
     // The filtered list stays touchable and scrollable under the keyboard.
     _parts.keyboard.letTouchesThrough();
@@ -124,7 +126,11 @@ void SearchField::onChange() {
 void SearchField::onSubmitted() {
     if (_removed) return;
     const auto self = shared_from_this();  // closing removes the field
-    _query.reset();
+    // The passes under way go on until the list shows what the field shows.
+    if (_cycling)
+        _dropQueryAtEnd = true;
+    else
+        _query.reset();
     if (_data->text->empty()) _parts.close();
 }
 
@@ -138,6 +144,7 @@ void SearchField::passEnded(const std::string& passQuery) {
     }
     _cycling = false;
     hideLoading();
+    if (std::exchange(_dropQueryAtEnd, false)) _query.reset();
 }
 
 void SearchField::eventTouch(const GestureEvent& e) {

@@ -89,6 +89,7 @@ private:
     Parts _parts;
     ListNodePtr _data;                  // its text is the query the keyboard edits
     std::optional<std::string> _query;  // what filtering reads, from opening until Enter
+    bool _dropQueryAtEnd = false;       // Enter came while the list was behind the query
     std::string _lastFiltered;
     double _width;
     RectShapePtr _touchArea;

@@ -75,7 +75,7 @@ void ToolsButton::eventTouch(const GestureEvent& e) {
     if (e.phase != TouchPhase::Ended || !isInside(e.x, e.y)) return;
     const bool began = _clickedInside;
     _clickedInside = false;
-    if (!_active || !began || !_services.acceptsInput()) return;
+    if (!_active || !_shown || !began || !_services.acceptsInput()) return;
     const int clicked = value();
     auto alive = std::weak_ptr<const void>(_alive);
     if (_onClick) _onClick({*this, clicked});

@@ -55,6 +55,9 @@ public:
     // Fades to opacity 1, or to 0.3 for an inactive button that ignores clicks.
     void setActive(bool active);
     bool isActive() const { return _active; }
+    // A button slid out of the bar, waiting above the screen, takes no click.
+    void setShown(bool shown) { _shown = shown; }
+    bool isShown() const { return _shown; }
     void flipToNext();
     void flipTo(double side);
     // Back to the face before the last turn, once.
@@ -90,6 +93,7 @@ private:
     double _currentSide = 1;
     std::optional<double> _lastSide;
     bool _active = true;
+    bool _shown = true;
     bool _clickedInside = false;
     ClickHandler _onClick;
     TweenPtr _fade;

@@ -68,7 +68,11 @@ ToolsMenu::ToolsMenu(Parts parts) : _parts(std::move(parts)), _S(_parts.lists.si
     _backButton->group()->x = -_backButton->width() / 8;
     _backButton->group()->y = _parts.lists.Hs - _S;
     _backButton->group()->alpha = 0.3;
-    _backButton->onClick([this](const ToolsButton::Click&) { eventBack(); });
+    // Faded out while a row is edited, the button takes no touch then; nor under a window or the
+    // keyboard, which hold the screen.
+    _backButton->onClick([this](const ToolsButton::Click&) {
+        if (!_parts.isEditing() && !_parts.capture.active()) eventBack();
+    });
 
     _queryDisplay = _parts.lists.makeRowGraphics(nullptr);
     _queryDisplay->isVisible = false;
@@ -214,12 +218,14 @@ void ToolsMenu::eventSort(const ToolsButton::Click& c) {
 
 void ToolsMenu::openSearch(bool withKeyboard) {
     auto view = _parts.lists.active();
-    if (isSearchFieldOpen() || !view) return;
+    // A list closing, turning its rows or taking a lifted row cannot be searched now.
+    if (isSearchFieldOpen() || !view || !view->isActive()) return;
     if (!_visible) show();
     const ListServices& s = _parts.lists.services();
     TimeWarp& tw = s.timeWarp;
     view->setActive(false);
     for (int id : {kSort, kClear, kShare, kClose}) {
+        _startView->button(id).setShown(false);
         const GroupPtr& g = _startView->button(id).group();
         tw.removeTweens(*g, {&DisplayObject::y});
         tw.to(g, {{&DisplayObject::y, -_S}},

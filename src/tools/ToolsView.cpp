@@ -10,6 +10,7 @@ ToolsView::ToolsView(const ToolsButtonServices& services, const GroupPtr& bar, d
         auto b = std::make_unique<ToolsButton>(services, faces[i], w, static_cast<int>(i + 1));
         b->group()->x = w * static_cast<double>(i);
         b->group()->y = -_rowHeight;
+        b->setShown(false);
         bar->insert(b->group());
         _button.push_back(std::move(b));
     }
@@ -24,6 +25,7 @@ void ToolsView::onClick(const ToolsButton::ClickHandler& handler) {
 void ToolsView::show(double delay) {
     _visible = true;
     for (std::size_t i = 0; i < _button.size(); ++i) {
+        _button[i]->setShown(true);
         const GroupPtr& g = _button[i]->group();
         _timeWarp.removeTweens(*g, {&DisplayObject::y, &DisplayObject::xScale, &DisplayObject::yScale});
         _timeWarp.to(g, {{&DisplayObject::y, 0}, {&DisplayObject::xScale, 1}, {&DisplayObject::yScale, 1}},
@@ -37,6 +39,7 @@ void ToolsView::show(double delay) {
 void ToolsView::hide(double delay) {
     _visible = false;
     for (std::size_t i = 0; i < _button.size(); ++i) {
+        _button[i]->setShown(false);
         _button[i]->flipBack();
         const GroupPtr& g = _button[i]->group();
         _timeWarp.removeTweens(*g, {&DisplayObject::y});

@@ -1,6 +1,8 @@
 // Random gestures at random places and times, with the browser's invariants checked after every
 // event. QUILLET_MONKEY_SEED and QUILLET_MONKEY_SECONDS choose one run (default 180 s); without
-// them eight fixed seeds run for 30 s each (support/MonkeyPlan.hpp).
+// them eight fixed seeds run for 30 s each (support/MonkeyPlan.hpp). QUILLET_MONKEY_TRACE prints
+// every action as it is made.
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <random>
@@ -23,6 +25,7 @@
 #include "support/CaptureRule.hpp"
 #include "support/MonkeyPlan.hpp"
 #include "tools/ToolsMenu.hpp"
+#include "utils/Utf8.hpp"
 
 namespace quillet::testing {
 namespace {
@@ -78,8 +81,13 @@ public:
                 ASSERT_TRUE(lists.rowGraphics().isLent(*e.row->graphics()));
             }
         }
-        // Every lent row graphics belongs to a row, and the pool never loses one.
-        ASSERT_EQ(shown.size(), lists.rowGraphics().lentCount());
+        // Every lent row graphics belongs to a row, or to a stand-in of a search pass turning an
+        // emptied slot to nothing, and the pool never loses one.
+        const SearchPass& pass = _h.app->tools().searchPass();
+        ASSERT_EQ(shown.size() + pass.standIns(), lists.rowGraphics().lentCount());
+        if (!pass.isRunning()) {
+            ASSERT_EQ(pass.standIns(), 0u) << "a stand-in left after its pass";
+        }
         ASSERT_EQ(lists.rowGraphics().size(), static_cast<std::size_t>(ListBrowser::kRowGraphics));
 
         // At most one row is edited, in the one view that is editing.
@@ -195,7 +203,7 @@ public:
         auto x = [&] { return uniform(0, W); };
         auto y = [&] { return uniform(0, H); };
         std::ostringstream what;
-        switch (pick({30, 20, 10, 14, 6, 3, 17, 8, 6, 4, 6, 6, 10, 6, 8, 5, 12, 3})) {
+        switch (pick({30, 20, 10, 14, 6, 3, 17, 8, 6, 4, 6, 6, 10, 6, 8, 5, 12, 3, 8})) {
             case 0: {
                 const double px = x(), py = y();
                 what << "tap " << px << " " << py;
@@ -418,6 +426,51 @@ public:
                 _h.host->key(key);
                 break;
             }
+            case 18: {
+                // The search: opened by its key, then a piece of a query typed, taken back or
+                // entered; once the passes have caught up, the rows are the items that hold it.
+                ToolsMenu& tools = _h.app->tools();
+                if (!tools.isSearchFieldOpen()) {
+                    what << "search key";
+                    _h.host->key("search");
+                    break;
+                }
+                const char* const pieces[] = {"e", "a", "l", "mi", ".", "zz", "ö"};
+                switch (pick({6, 2, 1})) {
+                    case 0: {
+                        const char* piece = pieces[pick({3, 2, 2, 1, 1, 1, 1})];
+                        what << "search for " << piece;
+                        _h.type(piece);
+                        break;
+                    }
+                    case 1:
+                        what << "search backspace";
+                        _h.key(DesktopKey::Backspace);
+                        break;
+                    default:
+                        what << "search enter";
+                        _h.key(DesktopKey::Return);
+                        break;
+                }
+                for (int i = 0; i < 200 && tools.searchField() && tools.searchField()->isCycling(); ++i)
+                    _h.frame();
+                _h.waitMs(100);
+                const auto view = _h.app->lists().active();
+                const SearchField* field = tools.searchField();
+                if (!view || !field || field->isCycling() || tools.searchPass().isRunning()) break;
+                const ListEntries& entries = view->entries();
+                std::string query;
+                Utf8::upperInto(field->shownQuery(), query);
+                std::string scratch;
+                std::vector<std::size_t> matching;
+                for (std::size_t i = 0; i < entries.size(); ++i)
+                    if (SearchPass::holds(entries[i].node->text.value_or(""), query, scratch))
+                        matching.push_back(i);
+                std::vector<std::size_t> shown;
+                for (std::size_t k = 0; k < entries.shownSize(); ++k) shown.push_back(entries.shownIndex(k));
+                EXPECT_EQ(shown, matching) << "rows of the search \"" << field->shownQuery() << "\"";
+                break;
+            }
             default: {
                 const double ms = uniform(0, 700);
                 what << "wait " << ms;
@@ -522,6 +575,8 @@ void runMonkey(std::uint64_t seed, double seconds) {
             while (!h.host->ended() && begun + h.platform->clock.now() < seconds * 1000 &&
                    !::testing::Test::HasFatalFailure()) {
                 recent.push_back(monkey.act());
+                if (std::getenv("QUILLET_MONKEY_TRACE"))
+                    std::cout << begun + h.platform->clock.now() << " ms: " << recent.back() << "\n";
                 if (recent.size() > 8) recent.erase(recent.begin());
                 if (h.host->ended()) break;
                 std::string trail;

@@ -187,6 +187,33 @@ TEST_F(Search, EnterClosesAnEmptySearchAndKeepsAFilteredOne) {
     expectConsistent();
 }
 
+// Enter typed before the passes have caught up: they go on until the rows are those of the
+// query the field shows, and only then does typing stop reaching the filter.
+TEST_F(Search, EnterWhileThePassesAreBehindStillFiltersByTheShownQuery) {
+    openList({"Eggs", "Bread", "Milk", "Melon"});
+    tapButton(searchButton());
+    h.type("me");
+    h.key(DesktopKey::Return);  // within the wait before the first pass
+    h.waitMs(2000);
+    ASSERT_TRUE(field());
+    EXPECT_FALSE(field()->isCycling());
+    EXPECT_EQ(field()->shownQuery(), "Me");
+    EXPECT_EQ(shown(), (Texts{"Melon"}));
+    EXPECT_EQ(field()->query(), "");
+    expectConsistent();
+}
+
+// While the open list closes (or turns its rows) the search does not open: it would stay open
+// over the list below, which the bar cannot search.
+TEST_F(Search, TheSearchKeyWaitsForTheListToBeAtRest) {
+    openList({"Eggs", "Bread"});
+    ASSERT_TRUE(active().close());
+    h.host->key("search");
+    h.waitMs(800);
+    EXPECT_FALSE(field());
+    EXPECT_EQ(active().node()->name, "lists");
+}
+
 TEST_F(Search, CancelRestoresTheWholeListAfterOneMorePass) {
     openList({"Eggs", "Bread", "Milk"});
     search("e");

@@ -99,6 +99,47 @@ TEST_F(ToolsBar, TheSortFacesTurnWithEachClickAndBackWhenARowIsTouched) {
     EXPECT_TRUE(tools().startView().isVisible());
 }
 
+// The sort view's buttons wait above the screen while the start view shows; a touch there
+// (the screen's edge, a stray pointer) sorts nothing. Nor does a sort reach a locked list.
+TEST_F(ToolsBar, AButtonOutOfTheBarTakesNoClick) {
+    tapRow("My lists");
+    tapRow("Shopping list");
+    const auto order = active().node()->children();
+    ToolsButton& letters = tools().sortView().button(1);
+    ASSERT_FALSE(letters.isShown());
+    tapButton(letters);
+    EXPECT_EQ(active().node()->children(), order);
+    EXPECT_FALSE(h.app->history().newest());
+    // Shown, then left again by its third button: out of the bar once more.
+    tapButton(tools().startView().button(1));
+    ASSERT_TRUE(letters.isShown());
+    tapButton(tools().sortView().button(3));
+    EXPECT_FALSE(letters.isShown());
+    EXPECT_TRUE(tools().startView().button(1).isShown());
+}
+
+// The back button is faded out while a row is edited: a tap on it neither closes the list nor
+// ends the edit.
+TEST_F(ToolsBar, TheBackButtonRestsWhileARowIsEdited) {
+    tapRow("My lists");
+    tapRow("Shopping list");
+    const auto list = active().node();
+    // Swiped right by more than a row: the row opens for editing.
+    const double y = rowY("Eggs");
+    h.down(1, 200, y);
+    h.frame();
+    for (int i = 1; i <= 6; ++i) {
+        h.move(1, 200 + 1.5 * S() * i / 6, y);
+        h.frame();
+    }
+    h.up(1, 200 + 1.5 * S(), y);
+    h.waitMs(1000);
+    ASSERT_TRUE(h.app->textEntry().isActive());
+    tapButton(tools().backButton());
+    EXPECT_TRUE(h.app->textEntry().isActive());
+    EXPECT_EQ(active().node(), list);
+}
+
 TEST_F(ToolsBar, CloseSlidesTheBarAwayAndTheCornerBringsItBack) {
     tapRow("My lists");
     ASSERT_DOUBLE_EQ(T(), S());
