@@ -60,6 +60,8 @@ public:
     void openSearchView();
     void flipBackSortMenu();
     void toFront();
+    // The faces stay white on every list colour: only the background follows the list, through
+    // setBackground, so a new colour index changes nothing here.
     void setColor(int) {}
     void setBackground(Color fill);
     // Fades the back button in 200 ms, after `delay` (an edit hides it).
