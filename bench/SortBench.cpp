@@ -1,6 +1,7 @@
 // Sorting and sharing long lists:
 // - sorting the open list of 100,000 items by its letters and by completion, from a shuffled
-//   order, until the rows start turning (goal: median ≤ 30 ms);
+//   order, until the rows start turning (goal: median ≤ 30 ms of work in all, none of the frames
+//   it spreads over more than 16 ms);
 // - the share text of a list of 10,000 items, and its mail address.
 #include <benchmark/benchmark.h>
 
@@ -32,18 +33,31 @@ void sortList(benchmark::State& state) {
     const auto order = state.range(1) == 0 ? SortOrder::name : SortOrder::completed;
     std::mt19937 random(7);
     std::vector<std::size_t> shuffle(view.entries().size());
+    double longest = 0;
     for (auto _ : state) {
         std::iota(shuffle.begin(), shuffle.end(), 0);
         std::shuffle(shuffle.begin(), shuffle.end(), random);
         view.entries().reorder(shuffle);
         b.app->history().clear();
-        const auto t0 = std::chrono::steady_clock::now();
+        // The work of the call and of each frame until the order is in place, the longest apart.
+        auto t0 = std::chrono::steady_clock::now();
         sorter.sort(view, order, 1);
-        const auto t1 = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        auto t1 = std::chrono::steady_clock::now();
+        double work = std::chrono::duration<double>(t1 - t0).count(), frame = work;
+        while (sorter.isSorting()) {
+            t0 = std::chrono::steady_clock::now();
+            b.frame();
+            t1 = std::chrono::steady_clock::now();
+            const double one = std::chrono::duration<double>(t1 - t0).count();
+            work += one;
+            frame = std::max(frame, one);
+        }
+        state.SetIterationTime(work);
+        longest = std::max(longest, frame);
         settle();
         if (!view.isActive()) state.SkipWithError("the sort did not end");
     }
+    state.counters["longest_frame_ms"] = longest * 1000;
 }
 BENCHMARK(sortList)
     ->Args({100000, 0})

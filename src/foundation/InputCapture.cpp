@@ -15,6 +15,7 @@ struct InputCapture::Stack {
         Rank rank;
         Holder holder;
         std::weak_ptr<const void> owner;
+        bool through = false;
         bool live() const { return !owner.expired(); }
     };
 
@@ -54,7 +55,8 @@ InputCapture::Claim InputCapture::claim(Rank rank, Holder holder, std::weak_ptr<
 }
 
 bool InputCapture::active() const {
-    return _stack->top() != nullptr;
+    return std::any_of(_stack->entries.begin(), _stack->entries.end(),
+                       [](const Stack::Entry& e) { return e.live() && !e.through; });
 }
 
 bool InputCapture::sendAway() {
@@ -94,6 +96,20 @@ bool InputCapture::Claim::isHeld() const {
     const auto stack = _stack.lock();
     return stack && std::any_of(stack->entries.begin(), stack->entries.end(),
                                 [this](const Stack::Entry& e) { return e.id == _id && e.live(); });
+}
+
+void InputCapture::Claim::letTouchesThrough(bool through) {
+    const auto stack = _stack.lock();
+    if (!stack) return;
+    for (auto& e : stack->entries)
+        if (e.id == _id) e.through = through;
+}
+
+bool InputCapture::Claim::letsTouchesThrough() const {
+    const auto stack = _stack.lock();
+    if (!stack) return false;
+    return std::any_of(stack->entries.begin(), stack->entries.end(),
+                       [this](const Stack::Entry& e) { return e.id == _id && e.through; });
 }
 
 bool InputCapture::Claim::isInCharge() const {

@@ -50,6 +50,10 @@ public:
         bool isHeld() const;
         // Held, and on top of every other claim held: this owner takes the touches and the keys.
         bool isInCharge() const;
+        // A claim that lets touches through keeps its owner in charge of the keys and its typing,
+        // but captures no input: the keyboard under the search, over a list that stays usable.
+        void letTouchesThrough(bool through);
+        bool letsTouchesThrough() const;
 
     private:
         friend class InputCapture;
@@ -70,7 +74,7 @@ public:
     // claim its owner forgot could never be told from a live one.
     [[nodiscard]] Claim claim(Rank rank, Holder holder, std::weak_ptr<const void> owner);
 
-    // Input is captured: some claim is held.
+    // Input is captured: some claim is held that does not let touches through.
     bool active() const;
     // Sends the owner in charge away; false when nobody holds the screen (the key is not ours).
     bool sendAway();

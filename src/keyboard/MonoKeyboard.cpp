@@ -144,6 +144,7 @@ void MonoKeyboard::setFocus(const std::shared_ptr<EditableText>& text) {
         holder.letGo = [this] { forgetTouches(); };
         _claim = _services.capture.claim(InputCapture::Rank::screen, std::move(holder), _alive);
     }
+    _claim.letTouchesThrough(false);
     if (const auto before = _textObject.lock(); before && before != text) before->showEditing(false);
     _textObject = text;
     _select.clear();

@@ -96,6 +96,10 @@ public:
     // Takes the screen (beneath any window that is up; a keyboard that still holds it keeps its
     // place), binds the text, makes or moves the cursor and shows the keyboard.
     void setFocus(const std::shared_ptr<EditableText>& text);
+    // Keeps the keys and the typing but lets touches past the keyboard reach the list and the
+    // tools bar, until the next `setFocus`: the search types over a list that stays usable.
+    void letTouchesThrough() { _claim.letTouchesThrough(true); }
+    bool letsTouchesThrough() const { return _claim.letsTouchesThrough(); }
     // A text is about to be bound (a new item being made): typing from the computer in the next
     // `withinMs` waits for it instead of being lost, and goes in once it is bound (or is dropped,
     // as it always was, if none is).

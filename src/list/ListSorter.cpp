@@ -89,34 +89,96 @@ double ListSorter::completionKey(const ListNode& item) {
     return static_cast<double>(item.completed.value_or(0)) + item.completedDate.value_or(0);
 }
 
+// A sort under way: the keys are made a slice of items a frame, so that a long list never holds
+// a frame; the order is put in place at once when they are all made.
+struct ListSorter::Job {
+    std::weak_ptr<ListView> view;
+    SortOrder order = SortOrder::name;
+    int direction = 0;
+    std::size_t size = 0;   // of the list when the sort began
+    std::size_t next = 0;   // the first item without its key
+    bool recorded = false;  // a step of the history; the settings' own lists are not
+    bool keysSorted = false;
+    bool lost = false;  // the view went, or its list changed under the sort
+    std::vector<SortKey> keys;
+    // The history holds each node twice, before and after: both references are taken while the
+    // node is at hand, and the second is only moved into its new place.
+    std::vector<ListNodePtr> before, again;
+    std::vector<std::uint64_t> words;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::string digits;
+};
+
+ListSorter::ListSorter(const ListServices& services) : _services(services) {}
+
+ListSorter::~ListSorter() {
+    if (_tick) _services.frames.remove(_tick);
+}
+
 void ListSorter::sort(ListView& view, SortOrder order, int direction) {
-    if (!view.isActive()) return;
+    // The settings' lists and the root keep their order.
+    if (!view.isActive() || _job || view.node()->locked) return;
     view.setActive(false);
     if (_endTimer) _services.timers.cancel(_endTimer);
     _endTimer = 0;
+    for (const auto& row : view.windowRows()) row->endMouseOver();
 
-    std::vector<ListNodePtr> shown;
-    for (const auto& row : view.windowRows()) {
-        shown.push_back(row->node());
-        row->endMouseOver();
+    _job = std::make_unique<Job>();
+    Job& job = *_job;
+    job.view = view.shared_from_this();
+    job.order = order;
+    job.direction = direction;
+    job.size = view.entries().size();
+    job.keys.resize(job.size);
+    if (order == SortOrder::name) job.spans.resize(job.size);
+    job.recorded = !view.node()->locked;
+    if (job.recorded) {
+        job.before.reserve(job.size);
+        job.again.reserve(job.size);
     }
-    view.releaseWindow();
+    // A short list is sorted at once; a long one makes its keys over frames, sorts them in the
+    // next and is put in order in the one after, so that no frame does all the work.
+    if (makeKeys(kKeysPerFrame)) {
+        sortKeys();
+        place();
+        return;
+    }
+    _tick = _services.frames.add(
+        [this] {
+            if (!_job->lost && _job->next < _job->size) {
+                makeKeys(kKeysPerFrame);
+            } else if (!_job->lost && !_job->keysSorted) {
+                sortKeys();
+            } else {
+                _services.frames.remove(_tick);
+                _tick = 0;
+                place();
+            }
+        },
+        _alive, [] { return true; });
+}
 
-    ListEntries& entries = view.entries();
-    const std::size_t n = entries.size();
-    std::vector<ListNodePtr> before;
-    before.reserve(n);
-    // The history holds each node twice, before and after: both references are taken while the
-    // node is at hand, and the second is only moved into its new place.
-    const bool recorded = !view.node()->locked;
-    std::vector<ListNodePtr> again;
-    if (recorded) again.reserve(n);
-    // Every key once per item, as numbers a sort compares cheaply.
-    std::vector<SortKey> keys(n);
-    std::vector<std::uint64_t> words;
-    std::vector<std::pair<std::size_t, std::size_t>> spans(order == SortOrder::name ? n : 0);
-    std::string digits;
-    for (std::size_t i = 0; i < n; ++i) {
+void ListSorter::sortKeys() {
+    Job& job = *_job;
+    job.keysSorted = true;
+    if (job.lost) return;
+    if (job.order == SortOrder::name)
+        sortByWords(job.keys, 0, job.size, 0, job.words, job.spans);
+    else
+        std::sort(job.keys.begin(), job.keys.end(), byWord);
+    if (job.direction == 0) std::reverse(job.keys.begin(), job.keys.end());
+}
+
+bool ListSorter::makeKeys(std::size_t count) {
+    Job& job = *_job;
+    const auto view = job.view.lock();
+    if (!view || view->entries().size() != job.size) {
+        job.lost = true;  // place() lets it go
+        return true;
+    }
+    const ListEntries& entries = view->entries();
+    const std::size_t n = job.size, end = std::min(n, job.next + count);
+    for (std::size_t i = job.next; i < end; ++i) {
         // The items lie all over memory once sorted: ask for the ones ahead while this one is read.
         if (i + 16 < n) {
             const ListNode* ahead = entries[i + 16].node.get();
@@ -126,35 +188,51 @@ void ListSorter::sort(ListView& view, SortOrder order, int direction) {
         }
         if (i + 8 < n && entries[i + 8].node->text) __builtin_prefetch(entries[i + 8].node->text->data());
         ListNode& item = *entries[i].node;
-        if (recorded) {
-            before.push_back(entries[i].node);
-            again.push_back(entries[i].node);
+        if (job.recorded) {
+            job.before.push_back(entries[i].node);
+            job.again.push_back(entries[i].node);
         }
         if (!item.completedDate) item.completedDate = 0;
         if (!item.date) item.date = "0";
-        keys[i].index = static_cast<std::uint32_t>(i);
-        if (order == SortOrder::name) {
-            digits.clear();
-            appendLettersKey(item.text ? std::string_view(*item.text) : std::string_view(), digits);
-            spans[i] = {words.size(), digits.size()};
-            packDigits(digits, words);
+        job.keys[i].index = static_cast<std::uint32_t>(i);
+        if (job.order == SortOrder::name) {
+            job.digits.clear();
+            appendLettersKey(item.text ? std::string_view(*item.text) : std::string_view(), job.digits);
+            job.spans[i] = {job.words.size(), job.digits.size()};
+            packDigits(job.digits, job.words);
         } else {
-            keys[i].word = orderedBits(completionKey(item));
+            job.keys[i].word = orderedBits(completionKey(item));
         }
     }
-    if (order == SortOrder::name)
-        sortByWords(keys, 0, n, 0, words, spans);
-    else
-        std::sort(keys.begin(), keys.end(), byWord);
-    if (direction == 0) std::reverse(keys.begin(), keys.end());
+    job.next = end;
+    return end == n;
+}
+
+void ListSorter::place() {
+    const std::unique_ptr<Job> job = std::move(_job);
+    const auto held = job->view.lock();
+    if (!held) return;
+    ListView& view = *held;
+    ListEntries& entries = view.entries();
+    const std::size_t n = job->size;
+    // The list changed under the sort (nothing should change it while it refuses input): let go.
+    if (job->lost || entries.size() != n) {
+        finish(job->view);
+        return;
+    }
+    const std::vector<SortKey>& keys = job->keys;
+    std::vector<ListNodePtr> shown;
+    for (const auto& row : view.windowRows()) shown.push_back(row->node());
+    view.releaseWindow();
+
     std::vector<std::size_t> sorted(n);
     for (std::size_t i = 0; i < n; ++i) sorted[i] = keys[i].index;
     entries.reorder(sorted);
-    if (recorded) {
+    if (job->recorded) {
         std::vector<ListNodePtr> after;
         after.reserve(n);
-        for (const std::size_t i : sorted) after.push_back(std::move(again[i]));
-        _services.history.recordSort(view.node(), std::move(before), std::move(after));
+        for (const std::size_t i : sorted) after.push_back(std::move(job->again[i]));
+        _services.history.recordSort(view.node(), std::move(job->before), std::move(after));
     }
 
     view.thawLayout();
@@ -185,7 +263,7 @@ void ListSorter::sort(ListView& view, SortOrder order, int direction) {
 }
 
 void ListSorter::clear(ListView& view) {
-    if (view.showsAllLists()) return;
+    if (view.showsAllLists() || view.node()->locked) return;
     view.freezeLayout();
     const ListNodePtr& list = view.node();
     const auto self = view.shared_from_this();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "list/ListServices.hpp"
+#include "platform/time/FrameTicker.hpp"
 #include "platform/time/Timers.hpp"
 #include "shell/model/ListNode.hpp"
 
@@ -23,12 +24,17 @@ public:
     static constexpr double kSortRest = 400;   // when the bottom row has nothing to turn
     static constexpr double kClearRest = 600;  // when no row is visible
 
-    explicit ListSorter(const ListServices& services) : _services(services) {}
+    // Items whose keys are made in one frame; a shorter list is sorted at once.
+    static constexpr std::size_t kKeysPerFrame = 25000;
+
+    explicit ListSorter(const ListServices& services);
+    ~ListSorter();
     ListSorter(const ListSorter&) = delete;
     ListSorter& operator=(const ListSorter&) = delete;
 
     // Direction 0 puts the highest key first, any other value the lowest. Dropped while the view
-    // refuses input.
+    // refuses input or another sort is under way. A list longer than a frame's keys is sorted
+    // over several frames, refusing input meanwhile; its rows turn once the order is in place.
     void sort(ListView& view, SortOrder order, int direction);
     // The list of all lists keeps its counts.
     void clear(ListView& view);
@@ -39,14 +45,25 @@ public:
     static std::string lettersKey(std::string_view text);
     // Open items lie in [0, 1), completed ones in [1, 2); within one run a later tick is smaller.
     static double completionKey(const ListNode& item);
+    // A sort has begun and its order is not in place yet.
+    bool isSorting() const { return _job != nullptr; }
 
 private:
+    struct Job;
+    // Makes the keys of up to `count` more items; true once every item has its key (or the sort
+    // cannot go on).
+    bool makeKeys(std::size_t count);
+    void sortKeys();
+    // Puts the list in the keys' order and turns the rows.
+    void place();
     // The end of a sort or a clear, when its last turn has ended or its rest has passed.
     void finish(const std::weak_ptr<ListView>& view);
     void finishAfter(const std::shared_ptr<ListView>& view, double ms);
 
     const ListServices& _services;
     Timers::Id _endTimer = 0;
+    std::unique_ptr<Job> _job;
+    FrameTicker::Id _tick = 0;
     std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 

@@ -601,6 +601,15 @@ void ListView::expand(const RowPtr& row) {
     tw.to(shared_from_this(), {{offsetValue(), _offsetY - rowY - _layout.size}}, std::move(slide));
 }
 
+bool ListView::close() {
+    auto p = parentView();
+    if (!p || _isMinimizing || !isActive() || _pinchClose.isRunning() || !_browser.isActiveView(*this))
+        return false;
+    setActive(false);
+    p->contract();
+    return true;
+}
+
 void ListView::finishOpen() {
     releaseWindow();
     setActive(false);

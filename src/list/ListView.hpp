@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/EventDispatcher.hpp"
@@ -110,6 +111,9 @@ public:
     void beginEdit() { _isEditing = true; }
     void endEdit() { _isEditing = false; }
     bool isMinimizing() const { return _isMinimizing; }
+    // The query the search last filtered this view with; a search opened on it again starts there.
+    const std::string& lastFiltered() const { return _lastFiltered; }
+    void rememberFilter(std::string query) { _lastFiltered = std::move(query); }
     bool isPinching() const { return _pinchClose.isRunning(); }
     // Touch state: a vertical drag scrolls; a sideways swipe of the touched row runs; the touch
     // began in the top band (where pulling down creates); the press-and-hold timer is armed.
@@ -147,6 +151,9 @@ public:
     void expand(const RowPtr& row);
     void maximize();
     std::vector<TweenPtr> contract();
+    // Closes this list, the open one, into its row as a whole pinch would (the back action);
+    // false when it has no parent list or is not open and at rest enough to close.
+    bool close();
     std::vector<TweenPtr> minimize();
     void onAnimate();
     void onPinchStarted(const GestureEvent& e);
@@ -216,6 +223,7 @@ private:
     bool _isMinimizing = false;
     bool _wheeling = false;
     double _wheelTarget = 0;  // where the wheel has taken the scroll before the rubber band
+    std::string _lastFiltered;
 
     std::vector<RowPtr> _nextWindow;  // reused by every layout pass
     std::uint64_t _passStamp = 0;

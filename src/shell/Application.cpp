@@ -20,6 +20,8 @@
 #include "list/ItemCreator.hpp"
 #include "list/ListBrowser.hpp"
 #include "list/ListServices.hpp"
+#include "list/ListSharing.hpp"
+#include "list/ListSorter.hpp"
 #include "list/ListView.hpp"
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
@@ -35,6 +37,8 @@
 #include "shell/RootTree.hpp"
 #include "shell/model/DefaultLists.hpp"
 #include "shell/model/ListNodeJson.hpp"
+#include "tools/OpenListTools.hpp"
+#include "tools/ToolsMenu.hpp"
 #include "utils/Utils.hpp"
 
 namespace quillet {
@@ -320,8 +324,11 @@ void Application::startApplication() {
         KeyboardServices{p.display, _timeWarp, p.timers, p.clock, p.frames, p.input, _inputCapture, _sounds,
                          _settings, _keyboards, _layoutNumber, *_keyGraphics, _utf8, _lists->_color},
         *_lists, textEnvironment(), p.clipboard,
-        // The keyboard is shown only by the text entry, which exists by then.
-        [this] { textEntry().destroy(); });
+        // The text entry exists by then; the keyboard is its own only while it edits a row, and
+        // the search field's otherwise.
+        [this] {
+            if (textEntry().isKeyboardUp()) textEntry().destroy();
+        });
     _keyboard = std::move(board);
     _desktopTyping = std::move(typing);
     _keyboard->reset();
@@ -382,14 +389,39 @@ void Application::makeTextEntry() {
     _undoControl = std::make_unique<UndoControl>(_platform.input, _sounds, _history, *_stepPlayer, [this] {
         return !_listWiring.isKeyboardUp() && !_alerts->active() && _stepPlayer->listsAtRest();
     });
-    // While something holds the screen the phone's keys only send away the owner in charge: an
-    // open question is answered with its last button, the keyboard goes down.
-    _platform.input.addKeyListener([this](const KeyEvent& e) { return e.down && _inputCapture.sendAway(); },
-                                   _alive);
+    // The bar answers the phone's keys: while something holds the screen they only send away the
+    // owner in charge (an open question is answered with its last button, the keyboard goes down).
+    _sorter = std::make_unique<ListSorter>(*_listServices);
+    _sharing = std::make_unique<ListSharing>(_platform.system, _platform.clipboard, *_alerts);
+    _toolActions = std::make_unique<OpenListTools>(*_lists, *_sorter, *_sharing);
+    _tools = std::make_unique<ToolsMenu>(ToolsMenu::Parts{
+        .lists = *_lists,
+        .keyboard = *_keyboard,
+        .alerts = *_alerts,
+        .capture = _inputCapture,
+        .settings = _settings,
+        .device = _platform.system.info(),
+        .actions = *_toolActions,
+        .quit = [this] { quit(); },
+        .isItemHeld = [this] { return _rowReorder->isReordering(); },
+        .isEditing = [this] { return _textEntry->isActive(); },
+        // Up on a row being edited or on the search field.
+        .sendKeyboardAway = [this] { _keyboard->animateOut(); },
+    });
+    _listWiring.connectTools(*_tools);
+}
+
+void Application::quit() {
+    onSystemEvent(SystemEvent::applicationSuspend);
+    // Then ends as closing the window does: what the suspend could not save is kept for the
+    // next start, and the store is closed cleanly.
+    onSystemEvent(SystemEvent::applicationExit);
+    _platform.system.requestExit();
 }
 
 void Application::showListAndToolsMenu() {
     _lists->createView(_root, nullptr);
+    _tools->show();
     // Showing the root's rows took ids from the counter; that is no change of the user's.
     _store.loaded(stateTexts());
     // Notices said while starting (and while the store was waited for) show over the lists.
@@ -507,6 +539,7 @@ void Application::writeDump(Json& out) {
                          {"listening", p.hearsTouches()},
                          {"active", p.activeColor() ? Json(*p.activeColor()) : Json(nullptr)}};
     }
+    if (_tools) out["tools"] = _tools->describe();
     out["store"] = _store.describe();
     if (_stage == Stage::Ended) {
         // What a next start would read: the store itself, opened afresh.

@@ -39,6 +39,9 @@ class KeyGraphicsPool;
 class ListBrowser;
 class RowReorder;
 struct ListServices;
+class ListSharing;
+class ListSorter;
+class OpenListTools;
 class MonoKeyboard;
 class StepPlayer;
 class UndoControl;
@@ -48,6 +51,7 @@ class RowRemoval;
 class RowSwipe;
 class KeyBoard;
 class ColorPicker;
+class ToolsMenu;
 
 // The application context: owns every component, runs the start-up stages behind the loading
 // clock, holds the tree of lists, and saves the state when the application is suspended or ends,
@@ -117,6 +121,9 @@ public:
     UndoHistory& history() { return _history; }
     UndoControl& undoControl() const { return made(_undoControl, "the undo keys"); }
     RowReorder& rowReorder() const { return made(_rowReorder, "the row reorder"); }
+    ToolsMenu& tools() const { return made(_tools, "the tools bar"); }
+    // Saves as for a suspend and ends the run, as closing the window does.
+    void quit();
     bool hasAlerts() const { return _alerts != nullptr; }
     bool hasKeyboard() const { return _keyboard != nullptr; }
     bool hasDesktopTyping() const { return _desktopTyping != nullptr; }
@@ -191,6 +198,10 @@ private:
     std::unique_ptr<StepPlayer> _stepPlayer;
     std::unique_ptr<UndoControl> _undoControl;  // Ctrl+Z and Ctrl+Shift+Z
     std::unique_ptr<KeyBoard> _textEntry;       // the editing of a row; made last, gone first
+    std::unique_ptr<ListSorter> _sorter;        // the bar's sort and clear
+    std::unique_ptr<ListSharing> _sharing;      // the bar's share
+    std::unique_ptr<OpenListTools> _toolActions;
+    std::unique_ptr<ToolsMenu> _tools;  // the bar at the top, the back button, the phone's keys
 
     ListNodePtr _root;                        // never stored
     std::vector<ListNodePtr> _languageItems;  // the children of "Language"

@@ -2,6 +2,8 @@
 
 #include "keyboard/DesktopTyping.hpp"
 #include "list/ListBrowser.hpp"
+#include "list/ListSurroundings.hpp"
+#include "list/ListView.hpp"
 #include "list/TouchGesture.hpp"
 
 namespace quillet {
@@ -13,6 +15,11 @@ KeyboardParts makeKeyboard(const KeyboardServices& services, ListBrowser& lists,
     KeyboardHooks hooks;
     hooks.resetGestures = [&lists] { lists.gesture()->reset(); };
     hooks.endEdit = std::move(endEdit);
+    // Typing a query, a touch on the field's text would otherwise land on the list beneath.
+    hooks.isSearchFieldOpen = [&lists] { return lists.surroundings().isSearchFieldOpen(); };
+    hooks.setListAcceptsInput = [&lists](bool accepts) {
+        if (auto view = lists.active()) view->setActive(accepts);
+    };
     KeyboardParts parts;
     parts.keyboard = std::make_unique<MonoKeyboard>(services, metrics, std::move(hooks));
     parts.desktopTyping = std::make_unique<DesktopTyping>(services.input, clipboard, *parts.keyboard);

@@ -7,6 +7,7 @@
 #include "list/RowRemoval.hpp"
 #include "list/RowReorder.hpp"
 #include "list/RowSwipe.hpp"
+#include "tools/ToolsMenu.hpp"
 
 namespace quillet {
 
@@ -35,6 +36,63 @@ RowReorder& ListWiring::reorder() const {
 KeyBoard& ListWiring::textEntry() const {
     if (!_receivers.textEntry) throw std::logic_error("the text entry was asked before it was connected");
     return *_receivers.textEntry;
+}
+
+ToolsMenu& ListWiring::tools() const {
+    if (!_receivers.tools) throw std::logic_error("the tools bar was asked before it was connected");
+    return *_receivers.tools;
+}
+
+void ListWiring::connectTools(ToolsMenu& tools) {
+    _receivers.tools = &tools;
+    if (_toolsFill) tools.setBackground(*_toolsFill);
+}
+
+bool ListWiring::isSearchFieldOpen() const {
+    return tools().isSearchFieldOpen();
+}
+
+void ListWiring::toolsSetColor(int colorIndex) {
+    if (_receivers.tools) _receivers.tools->setColor(colorIndex);
+}
+
+void ListWiring::toolsBackground(Color fill) {
+    if (_receivers.tools)
+        _receivers.tools->setBackground(fill);
+    else
+        _toolsFill = fill;
+}
+
+void ListWiring::toolsGotoStart(bool keepKeyboard) {
+    tools().gotoStart(keepKeyboard);
+}
+
+void ListWiring::toolsUpdate() {
+    tools().update();
+}
+
+void ListWiring::toolsOpenSearchView() {
+    tools().openSearchView();
+}
+
+void ListWiring::toolsFlipBackSortMenu() {
+    tools().flipBackSortMenu();
+}
+
+void ListWiring::toolsFront() {
+    tools().toFront();
+}
+
+bool ListWiring::isToolsBarShown() const {
+    return tools().isVisible();
+}
+
+void ListWiring::fadeBackButton(double alpha, double delay) {
+    tools().fadeBackButton(alpha, delay);
+}
+
+std::optional<Bounds> ListWiring::cornerButtonBounds() const {
+    return tools().cornerButtonBounds();
 }
 
 ColorPicker& ListWiring::picker() const {

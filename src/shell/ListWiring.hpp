@@ -12,6 +12,7 @@ class RowRemoval;
 class RowReorder;
 class RowSwipe;
 class ColorPicker;
+class ToolsMenu;
 
 // What the lists ask of the components around them that are not part of the program yet, in one
 // place. Each line stands in for one behaviour, with what its component will do there; until
@@ -20,21 +21,6 @@ class ColorPicker;
 // deleted and not answered there leaves ListWiring abstract, and the program does not build.
 class NotYetBuilt : public ListSurroundings, public ListHandOvers, public EditSurroundings {
 public:
-    // The tools bar and its search field; the keyboard's search hooks (KeyboardHooks) are set when
-    // the search field comes.
-    void toolsSetColor(int) override {}                        // its buttons in the open list's colour
-    void toolsBackground(Color) override {}                    // the bar in a shade of the background
-    void toolsGotoStart(bool) override {}                      // back to the start view, search closed
-    void toolsUpdate() override {}                             // the tools that apply to the open list
-    void toolsOpenSearchView() override {}                     // a still filtered list's search again
-    void toolsFlipBackSortMenu() override {}                   // a touched row turns the sort faces back
-    void toolsFront() override {}                              // the bar raised above rows and windows
-    bool isSearchFieldOpen() const override { return false; }  // the list filtered as a query is typed
-    bool isToolsBarShown() const override { return false; }    // an edit fades the back button out
-    void fadeBackButton(double, double) override {}            // and back in when it ends
-    // Its show/hide button's corner, where a tap reaches no row.
-    std::optional<Bounds> cornerButtonBounds() const override { return std::nullopt; }
-
     // The total sum bar: the sums of the open and of the ticked numbers at the bottom.
     double totalBarShare() const override { return 0; }  // the share of a row it takes from the list
     void totalBarColor(Color) override {}                // its shade of the background
@@ -60,8 +46,12 @@ public:
         RowReorder* reorder = nullptr;
         KeyBoard* textEntry = nullptr;
         ColorPicker* picker = nullptr;
+        ToolsMenu* tools = nullptr;
     };
     void connect(Receivers receivers) { _receivers = std::move(receivers); }
+    // The tools bar comes after the list browser, which colours it from the start: its colours
+    // are kept until it is connected, and it is painted with them then.
+    void connectTools(ToolsMenu& tools);
 
     bool isKeyboardUp() const override;
 
@@ -92,6 +82,19 @@ public:
     void hideColorPicker() override;
     bool isColorPickerShown() const override;
 
+    // The tools bar, and its search field.
+    bool isSearchFieldOpen() const override;
+    void toolsSetColor(int colorIndex) override;
+    void toolsBackground(Color fill) override;
+    void toolsGotoStart(bool keepKeyboard) override;
+    void toolsUpdate() override;
+    void toolsOpenSearchView() override;
+    void toolsFlipBackSortMenu() override;
+    void toolsFront() override;
+    bool isToolsBarShown() const override;
+    void fadeBackButton(double alpha, double delay) override;
+    std::optional<Bounds> cornerButtonBounds() const override;
+
 private:
     ItemCreator& creator() const;
     ColorPicker& picker() const;
@@ -99,8 +102,10 @@ private:
     RowSwipe& swipe() const;
     RowReorder& reorder() const;
     KeyBoard& textEntry() const;
+    ToolsMenu& tools() const;
 
     Receivers _receivers;
+    std::optional<Color> _toolsFill;  // until the bar is connected
 };
 
 }  // namespace quillet

@@ -102,34 +102,51 @@ std::string Utf8::sub(std::string_view text, int start, int end) {
     return result;
 }
 
-std::string Utf8::mapCase(std::string_view text, bool toUpper) {
-    std::string out;
-    out.reserve(text.size());
+void Utf8::appendCase(std::string_view text, bool toUpper, std::string& out) {
     for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        // ASCII, as the table maps it: only the letters change.
+        if (b < 128) {
+            if (toUpper && b >= 'a' && b <= 'z')
+                out.push_back(static_cast<char>(b - 'a' + 'A'));
+            else if (!toUpper && b >= 'A' && b <= 'Z')
+                out.push_back(static_cast<char>(b - 'A' + 'a'));
+            else
+                out.push_back(static_cast<char>(b));
+            ++i;
+            continue;
+        }
         const std::size_t n = charAt(text, i);
         const std::string_view ch = text.substr(i, n);
         i += n;
         // A stray byte is not a character of any script: it stays as it is.
-        const bool valid = n > 1 || static_cast<unsigned char>(ch[0]) < 128;
-        const CaseRow* row = valid ? UTF8Codes::find(static_cast<char32_t>(CodeFromUTF8(ch))) : nullptr;
+        const CaseRow* row = n > 1 ? UTF8Codes::find(static_cast<char32_t>(CodeFromUTF8(ch))) : nullptr;
         if (row)
             out += CodeToUTF8(toUpper ? row->upper : row->lower);
         else
             out += ch;
     }
-    return out;
+}
+
+void Utf8::upperInto(std::string_view text, std::string& out) {
+    out.clear();
+    appendCase(text, true, out);
 }
 
 std::string Utf8::upper(std::string_view text) {
     if (const auto it = _upper.find(text); it != _upper.end()) return it->second;
-    std::string result = mapCase(text, true);
+    std::string result;
+    result.reserve(text.size());
+    appendCase(text, true, result);
     remember(_upper, std::string(text), result);
     return result;
 }
 
 std::string Utf8::lower(std::string_view text) {
     if (const auto it = _lower.find(text); it != _lower.end()) return it->second;
-    std::string result = mapCase(text, false);
+    std::string result;
+    result.reserve(text.size());
+    appendCase(text, false, result);
     remember(_lower, std::string(text), result);
     return result;
 }

@@ -25,6 +25,9 @@ public:
     std::string sub(std::string_view text, int start, int end = -1);
     std::string upper(std::string_view text);
     std::string lower(std::string_view text);
+    // The upper-cased text into `out` (its buffer reused), without the memo: for passes over many
+    // texts that each come once.
+    static void upperInto(std::string_view text, std::string& out);
     // The same list object for an equal call, for as long as the memo holds it; read-only.
     Pieces split(std::string_view text, std::string_view separator);
     static std::string join(const std::vector<std::string>& pieces, std::string_view separator);
@@ -51,7 +54,7 @@ private:
 
     template <class V>
     static void remember(Memo<V>& memo, std::string key, V value);
-    std::string mapCase(std::string_view text, bool toUpper);
+    static void appendCase(std::string_view text, bool toUpper, std::string& out);
 
     Memo<int> _len;
     Memo<std::string> _sub, _upper, _lower;

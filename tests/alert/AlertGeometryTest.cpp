@@ -48,7 +48,8 @@ TEST_P(AlertPanel, HeightFollowsTheButtonCountAndButtonsStackBelowTheMessage) {
         const Bounds panel = w->panel->screenBounds();
         EXPECT_NEAR(panel.width(), GetParam().screenShare * screenW, 1e-9);
         EXPECT_NEAR(panel.xMin, (screenW - panel.width()) / 2, 1e-9);
-        EXPECT_NEAR(panel.yMin, R / 2, 1e-9);
+        // Half a row below the top of the content layer, which the tools bar pushes down.
+        EXPECT_NEAR(panel.yMin, R / 2 + app.h.app->lists().toolsOffset(), 1e-9);
         for (int i = 1; i <= n; ++i) {
             const Bounds b = app.buttonBounds(*w, i);
             EXPECT_NEAR(b.yMin - panel.yMin, M + 0.8 * R + (i - 1) * 1.25 * R, 1e-9) << n << "/" << i;

@@ -272,9 +272,9 @@ void runAlertMonkey(std::uint64_t seed, double seconds) {
             app.h.type(text);
             what << "type " << text;
         } else if (r < 0.9) {
-            const bool captured = app.h.app->inputCapture().active();
-            // Ours only while something holds the screen; it then goes to the owner in charge.
-            EXPECT_EQ(app.h.host->key("back"), captured);
+            // Always ours: while something holds the screen it goes to the owner in charge, else
+            // to the tools bar.
+            EXPECT_TRUE(app.h.host->key("back"));
             what << "back key";
         } else {
             app.h.waitMs(uniform(0, 400));

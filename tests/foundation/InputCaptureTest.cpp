@@ -128,6 +128,28 @@ TEST(InputCapture, ThePhonesKeysGoToTheOwnerInChargeOnly) {
     EXPECT_TRUE(kb.claim.isInCharge());
 }
 
+// The keyboard under the search keeps its keys, while the list beneath takes touches; a window
+// over it captures them again, and so does the claim once it stops letting them through.
+TEST(InputCapture, AClaimThatLetsTouchesThroughCapturesNothingButStaysInCharge) {
+    Owners o;
+    auto& kb = o.take("kb");
+    kb.claim.letTouchesThrough(true);
+    EXPECT_FALSE(o.capture.active());
+    EXPECT_TRUE(kb.claim.isInCharge());
+    EXPECT_TRUE(kb.claim.letsTouchesThrough());
+    auto& w1 = o.take("w1");
+    EXPECT_TRUE(o.capture.active());
+    w1.claim.release();
+    EXPECT_FALSE(o.capture.active());
+    kb.claim.letTouchesThrough(false);
+    EXPECT_TRUE(o.capture.active());
+    kb.claim.letTouchesThrough(true);
+    kb.claim.release();
+    EXPECT_FALSE(kb.claim.letsTouchesThrough());
+    o.take("kb");  // a new claim captures again
+    EXPECT_TRUE(o.capture.active());
+}
+
 TEST(InputCapture, AClaimEndsWithWhateverHoldsIt) {
     InputCapture capture;
     auto keyboard = std::make_shared<char>();

@@ -232,7 +232,7 @@ TEST_F(ScreenOwners, ThePhonesBackKeyGoesToTheOwnerInCharge) {
     EXPECT_TRUE(h.host->key("back")) << "the keyboard holds the screen until it has slid away";
     h.waitMs(400);
     EXPECT_FALSE(capture().active());
-    EXPECT_FALSE(h.host->key("back"));
+    EXPECT_TRUE(h.host->key("back")) << "the tools bar takes every key";
     EXPECT_EQ(edited(), "Milk");
     expectRule("at the end");
 }

@@ -2,6 +2,7 @@
 // add button chains new items; the edit's end undoes it all and takes away an emptied item.
 #include "keyboard/entry/KeyBoard.hpp"
 
+#include <algorithm>
 #include <functional>
 
 #include "../list/ListTestSupport.hpp"
@@ -67,7 +68,7 @@ TEST_F(TextEntry_, TheEditedRowComesToTheTopRowAndTheScrollComesBack) {
     v.scrollTo(4 * S());
     v.update();
     // Spread open below the fourth visible row: the new item follows entry 8.
-    h.pinch(320, 4 * S() + S() / 2 + S() / 2, 100, 600, 300);
+    h.pinch(320, T() + 4 * S() + S() / 2 + S() / 2, 100, 600, 300);
     h.waitMs(1000);
     ASSERT_TRUE(entry().isActive());
     const auto edited = entry().editedRow();
@@ -226,7 +227,7 @@ TEST_F(TextEntry_, ThePhonesBackKeyOnlySendsTheKeyboardOrTheQuestionAway) {
     h.waitMs(600);
     EXPECT_EQ(answer, 2);
     EXPECT_FALSE(h.app->inputCapture().active());
-    EXPECT_FALSE(h.host->key("back"));  // nothing holds the screen: the key is not ours
+    EXPECT_TRUE(h.host->key("back"));  // nothing holds the screen: the tools bar takes the key
 }
 
 // An edit can begin in a list that is no longer on screen (an item made by a timer after another
@@ -292,7 +293,12 @@ INSTANTIATE_TEST_SUITE_P(
         SlideBackCase{"APinchGivenUp", [](TextEntry_& t) { t.h.pinch(320, 600, 500, 400, 60); }, "My lists"},
         SlideBackCase{"APinchThatClosesTheList", [](TextEntry_& t) { t.h.pinch(320, 600, 500, 60, 300); },
                       ""},
-        SlideBackCase{"ATapThatOpensAList", [](TextEntry_& t) { t.tapRow("Shopping list!", 0); },
+        // On the part of the row that has come out below the tools bar.
+        SlideBackCase{"ATapThatOpensAList",
+                      [](TextEntry_& t) {
+                          t.h.tap(320, std::max(t.rowY("Shopping list!"), t.T() + 2));
+                          t.h.frame();
+                      },
                       "Shopping list!"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -69,15 +69,15 @@ TEST_F(ItemCreator_, ABlankItemIsNamedTypedAndDatedWithoutLeadingZeros) {
 TEST_F(ItemCreator_, SpreadingOpensAGapThatMakesAnItemOnlyWhenOpenAtTheEnd) {
     auto list = openNewList(6);
     // Closed again before letting go: the rows run back, nothing is made.
-    h.pinch(320, 2 * S(), 100, 200, 300, false);
-    h.up(1, 320, 2 * S() - 100);
-    h.up(2, 320, 2 * S() + 100);
+    h.pinch(320, T() + 2 * S(), 100, 200, 300, false);
+    h.up(1, 320, T() + 2 * S() - 100);
+    h.up(2, 320, T() + 2 * S() + 100);
     h.waitMs(800);
     EXPECT_EQ(list->childCount(), 6u);
     EXPECT_FALSE(entry().isActive());
     for (const auto& r : active().windowRows()) EXPECT_NEAR(r->y(), (r->position() - 1) * S(), 1e-6);
     // Spread far: the gap opens and an item is made after the row above the fingers.
-    h.pinch(320, 2 * S(), 100, 700, 300);
+    h.pinch(320, T() + 2 * S(), 100, 700, 300);
     h.waitMs(900);
     ASSERT_EQ(list->childCount(), 7u);
     EXPECT_EQ(list->children()[2]->text, "");

@@ -155,7 +155,7 @@ TEST_F(ListEntries_, AStoredScrollBeyondTheListIsHeldInItsRange) {
     openListFromMyLists("Scrolled far");
     ListView& v = active();
     ASSERT_EQ(v.node(), list);
-    const double M = (20 - lists().rows) * S();
+    const double M = (20 - lists().rows) * S() + T();  // the bar takes a row from the screen
     EXPECT_DOUBLE_EQ(v.scroll(), M);
     EXPECT_FALSE(v.windowRows().empty());
     EXPECT_EQ(v.windowRows().back()->node()->text, "Row 20");

@@ -66,6 +66,8 @@ struct ListFixture : ::testing::Test {
     ListBrowser& lists() { return h.app->lists(); }
     ListView& active() { return *lists().active(); }
     double S() { return lists().size; }
+    // How far the tools bar pushes the list down: screen heights of rows start there.
+    double T() { return lists().toolsOffset(); }
 
     std::shared_ptr<ListViewButton> row(const std::string& text) {
         for (const auto& r : active().windowRows())
@@ -85,13 +87,14 @@ struct ListFixture : ::testing::Test {
     // A pull from the top band: past the 20 pixels that start a scroll, then `distance` more,
     // and `settleMs` after letting go.
     void pull(double distance, double settleMs = 800) {
-        h.down(1, 320, 60);
+        const double top = T();
+        h.down(1, 320, top + 60);
         h.frame();
-        h.move(1, 320, 81);
+        h.move(1, 320, top + 81);
         h.frame();
-        h.move(1, 320, 81 + distance);
+        h.move(1, 320, top + 81 + distance);
         h.frame();
-        h.up(1, 320, 81 + distance);
+        h.up(1, 320, top + 81 + distance);
         h.waitMs(settleMs);
     }
     // A list of `n` items "Item 1" … under "My lists", opened.
@@ -105,8 +108,11 @@ struct ListFixture : ::testing::Test {
         return openListFromMyLists(name);
     }
     ListNodePtr openListFromMyLists(const std::string& name) {
-        // Scroll "My lists" so the row is in view, then open it.
-        for (int tries = 0; tries < 5 && !row(name); ++tries) {
+        // Scroll "My lists" so the row is in view, then open it. A row of the window may stand
+        // below the screen's edge.
+        const double H = h.platform->display.screenHeight();
+        const auto inView = [&] { return row(name) && rowY(name) < H - S() / 2; };
+        for (int tries = 0; tries < 5 && !inView(); ++tries) {
             h.drag(320, 900, 320, 300, 300);
             h.waitMs(1600);
         }

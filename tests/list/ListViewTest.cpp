@@ -79,7 +79,7 @@ TEST_F(ListView_, DraggingPastTheEndsIsCompressed) {
     openNewList(30);
     ListView& v = active();
     const double s = S();
-    const double M = 22 * s;
+    const double M = 22 * s + T();  // the bar takes a row from the screen
     struct Case {
         double startScroll;
         double fingerTravel;  // downwards, beyond the 20 px that start the scroll
@@ -123,7 +123,7 @@ TEST_F(ListView_, ShortListDragsUpOnlyAgainstCompressionAndSpringsBack) {
 TEST_F(ListView_, LongListSpringsBackFromBeyondItsEnd) {
     openNewList(30);
     ListView& v = active();
-    const double M = 22 * S();
+    const double M = 22 * S() + T();
     v.scrollTo(M);
     v.update();
     h.drag(320, 900, 320, 400, 200);

@@ -1,6 +1,8 @@
 // Random gestures at random places and times, with the browser's invariants checked after every
 // event. QUILLET_MONKEY_SEED and QUILLET_MONKEY_SECONDS choose one run (default 180 s); without
-// them eight fixed seeds run for 30 s each (support/MonkeyPlan.hpp).
+// them eight fixed seeds run for 30 s each (support/MonkeyPlan.hpp). QUILLET_MONKEY_TRACE prints
+// every action as it is made.
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <random>
@@ -22,6 +24,8 @@
 #include "shell/store/Database.hpp"
 #include "support/CaptureRule.hpp"
 #include "support/MonkeyPlan.hpp"
+#include "tools/ToolsMenu.hpp"
+#include "utils/Utf8.hpp"
 
 namespace quillet::testing {
 namespace {
@@ -58,7 +62,7 @@ const char* const kTypings[] = {"a",
 
 class Monkey {
 public:
-    Monkey(AppHarness& h, std::uint64_t seed) : _h(h), _rng(seed) {}
+    Monkey(AppHarness& h, std::mt19937_64& rng) : _h(h), _rng(rng) {}
 
     // Everything the list browser promises between events.
     void check(const std::string& after) {
@@ -77,8 +81,13 @@ public:
                 ASSERT_TRUE(lists.rowGraphics().isLent(*e.row->graphics()));
             }
         }
-        // Every lent row graphics belongs to a row, and the pool never loses one.
-        ASSERT_EQ(shown.size(), lists.rowGraphics().lentCount());
+        // Every lent row graphics belongs to a row, or to a stand-in of a search pass turning an
+        // emptied slot to nothing, and the pool never loses one.
+        const SearchPass& pass = _h.app->tools().searchPass();
+        ASSERT_EQ(shown.size() + pass.standIns(), lists.rowGraphics().lentCount());
+        if (!pass.isRunning()) {
+            ASSERT_EQ(pass.standIns(), 0u) << "a stand-in left after its pass";
+        }
         ASSERT_EQ(lists.rowGraphics().size(), static_cast<std::size_t>(ListBrowser::kRowGraphics));
 
         // At most one row is edited, in the one view that is editing.
@@ -164,6 +173,21 @@ public:
         for (const auto& list : app.listData()) each(list);
         for (const auto& [id, record] : app.monoTimer().timers())
             ASSERT_TRUE(ids.count(id)) << "a reminder without its item: " << record.text;
+        // At rest, the bar's buttons are enabled as the open list allows: a locked list (the
+        // settings' own) takes no tool; the list of all lists can be sorted and searched only.
+        ToolsMenu& tools = app.tools();
+        if (const auto view = lists.active();
+            view && tools.isVisible() && view->isActive() && app.timeWarp().count() == 0) {
+            const bool locked = view->node()->locked, all = view->showsAllLists();
+            const bool expected[] = {!locked, !locked && !all, !locked, !locked && !all, true};
+            for (int id = 1; id <= 5; ++id)
+                ASSERT_EQ(tools.startView().button(id).isActive(), expected[id - 1])
+                    << "tool " << id << " in \"" << view->node()->text.value_or("") << "\"";
+            if (tools.isSortViewShown()) {
+                ASSERT_FALSE(locked) << "sorting a locked list";
+                ASSERT_FALSE(tools.startView().isVisible());
+            }
+        }
         for (const auto& list : _h.app->listData()) {
             std::int64_t done = 0;
             if (list->data)
@@ -179,7 +203,7 @@ public:
         auto x = [&] { return uniform(0, W); };
         auto y = [&] { return uniform(0, H); };
         std::ostringstream what;
-        switch (pick({30, 20, 10, 14, 6, 3, 17, 8, 6, 4, 6, 6, 10, 6, 8, 5})) {
+        switch (pick({30, 20, 10, 14, 6, 3, 17, 8, 6, 4, 6, 6, 10, 6, 8, 5, 12, 3, 8})) {
             case 0: {
                 const double px = x(), py = y();
                 what << "tap " << px << " " << py;
@@ -363,9 +387,88 @@ public:
                     what << "no question";
                     break;
                 }
-                const int choice = pick({1, 1}) + 1;
+                // Quitting ends the run (it starts again), so that question is mostly declined.
+                const bool quitting =
+                    _h.app->alerts().describe().dump().find("Do you want to quit?") != std::string::npos;
+                const int choice = pick(quitting ? std::initializer_list<double>{1, 4}
+                                                 : std::initializer_list<double>{1, 1}) +
+                                   1;
                 what << "answer " << choice;
                 window->dismiss(choice);
+                break;
+            }
+            case 16: {
+                // A button of the tools bar as it shows, the corner that brings the bar back, or
+                // the back button in the lower-left corner.
+                ToolsMenu& tools = _h.app->tools();
+                std::optional<Bounds> b;
+                if (pick({1, 8})) {
+                    what << "back button";
+                    b = tools.backButton().bg()->screenBounds();
+                } else if (!tools.isVisible()) {
+                    what << "corner";
+                    b = tools.cornerButtonBounds();
+                } else {
+                    const bool sort = tools.isSortViewShown();
+                    ToolsView& v = sort ? tools.sortView() : tools.startView();
+                    const int id = 1 + static_cast<int>(uniform(0, static_cast<double>(v.size()) - 0.001));
+                    what << (sort ? "sort tool " : "tool ") << id;
+                    b = v.button(id).bg()->screenBounds();
+                }
+                if (!b) break;
+                _h.tap((b->xMin + b->xMax) / 2, (b->yMin + b->yMax) / 2);
+                break;
+            }
+            case 17: {
+                const char* const keys[] = {"back", "menu", "search", "quit"};
+                const char* const key = keys[pick({5, 3, 3, 1})];
+                what << "key " << key;
+                _h.host->key(key);
+                break;
+            }
+            case 18: {
+                // The search: opened by its key, then a piece of a query typed, taken back or
+                // entered; once the passes have caught up, the rows are the items that hold it.
+                ToolsMenu& tools = _h.app->tools();
+                if (!tools.isSearchFieldOpen()) {
+                    what << "search key";
+                    _h.host->key("search");
+                    break;
+                }
+                const char* const pieces[] = {"e", "a", "l", "mi", ".", "zz", "ö"};
+                switch (pick({6, 2, 1})) {
+                    case 0: {
+                        const char* piece = pieces[pick({3, 2, 2, 1, 1, 1, 1})];
+                        what << "search for " << piece;
+                        _h.type(piece);
+                        break;
+                    }
+                    case 1:
+                        what << "search backspace";
+                        _h.key(DesktopKey::Backspace);
+                        break;
+                    default:
+                        what << "search enter";
+                        _h.key(DesktopKey::Return);
+                        break;
+                }
+                for (int i = 0; i < 200 && tools.searchField() && tools.searchField()->isCycling(); ++i)
+                    _h.frame();
+                _h.waitMs(100);
+                const auto view = _h.app->lists().active();
+                const SearchField* field = tools.searchField();
+                if (!view || !field || field->isCycling() || tools.searchPass().isRunning()) break;
+                const ListEntries& entries = view->entries();
+                std::string query;
+                Utf8::upperInto(field->shownQuery(), query);
+                std::string scratch;
+                std::vector<std::size_t> matching;
+                for (std::size_t i = 0; i < entries.size(); ++i)
+                    if (SearchPass::holds(entries[i].node->text.value_or(""), query, scratch))
+                        matching.push_back(i);
+                std::vector<std::size_t> shown;
+                for (std::size_t k = 0; k < entries.shownSize(); ++k) shown.push_back(entries.shownIndex(k));
+                EXPECT_EQ(shown, matching) << "rows of the search \"" << field->shownQuery() << "\"";
                 break;
             }
             default: {
@@ -386,7 +489,7 @@ private:
     }
 
     AppHarness& _h;
-    std::mt19937_64 _rng;
+    std::mt19937_64& _rng;  // one sequence across the restarts of a run
 };
 
 // A row shown for the first time gives its node an id and a count of ticks: the start of a run
@@ -440,51 +543,76 @@ bool undoEverything(AppHarness& h) {
     return h.app->history().undoable() == 0;
 }
 
+// The lists as the store holds them on disk.
+Json storedLists(const std::string& dir) {
+    Database db;
+    db.init(dir);
+    const Json stored = db.getData("lists");
+    if (!stored.contains("value")) return Json(nullptr);
+    return nodesToJson(nodesFromJson(stored["value"]));
+}
+
 // One run: random actions for `seconds` of virtual time with the browser's promises checked
-// after each; undoing everything gives back the lists of the start, and the store must hold
-// exactly what the application held.
+// after each. A run the user quits starts again on the same folder; the store must then hold
+// exactly what the application held. A run that lasts to the end undoes everything, which gives
+// back the lists of its start, and exits.
 void runMonkey(std::uint64_t seed, double seconds) {
     TempDir dir;
-    Json inMemory;
-    {
-        AppHarness h(dir.str(), phone());
-        h.startAndSettle();
-        Monkey monkey(h, seed);
-        monkey.check("start");
-        giveEveryNodeItsRowFields(*h.app);
-        const std::string start = storedAsWritten(h.app->listData());
-        std::vector<std::string> recent;
-        while (h.platform->clock.now() < seconds * 1000 && !::testing::Test::HasFatalFailure()) {
-            recent.push_back(monkey.act());
-            if (recent.size() > 8) recent.erase(recent.begin());
-            std::string trail;
-            for (const auto& r : recent) trail += r + "; ";
-            monkey.check(trail);
+    std::mt19937_64 rng(seed);
+    double elapsed = 0;
+    for (int start = 1; elapsed < seconds * 1000 && !::testing::Test::HasFatalFailure(); ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        Json inMemory;
+        {
+            AppHarness h(dir.str(), phone());
+            h.startAndSettle();
+            Monkey monkey(h, rng);
+            monkey.check("start");
+            giveEveryNodeItsRowFields(*h.app);
+            const std::string atStart = storedAsWritten(h.app->listData());
+            std::vector<std::string> recent;
+            const double begun = elapsed;
+            while (!h.host->ended() && begun + h.platform->clock.now() < seconds * 1000 &&
+                   !::testing::Test::HasFatalFailure()) {
+                recent.push_back(monkey.act());
+                if (std::getenv("QUILLET_MONKEY_TRACE"))
+                    std::cout << begun + h.platform->clock.now() << " ms: " << recent.back() << "\n";
+                if (recent.size() > 8) recent.erase(recent.begin());
+                if (h.host->ended()) break;
+                std::string trail;
+                for (const auto& r : recent) trail += r + "; ";
+                monkey.check(trail);
+            }
+            elapsed = begun + h.platform->clock.now();
+            ASSERT_FALSE(::testing::Test::HasFatalFailure()) << "seed " << seed;
+            std::map<std::string, int> played;
+            for (const auto& r : h.platform->audio.records()) ++played[r.name];
+            std::string summary;
+            for (const auto& [name, n] : played) summary += name + " " + std::to_string(n) + ", ";
+            ::testing::Test::RecordProperty(
+                "sounds of seed " + std::to_string(seed) + " start " + std::to_string(start), summary);
+            std::cout << "monkey seed " << seed << " start " << start << ": " << summary
+                      << (h.host->ended() ? "quit by the user" : "") << "\n";
+            if (h.host->ended()) {
+                // Quitting went through the save: nothing the screen showed is lost.
+                inMemory = nodesToJson(h.app->listData());
+                EXPECT_EQ(storedLists(dir.str()), inMemory) << "seed " << seed << ": quit without the save";
+                continue;
+            }
+            const std::size_t steps = h.app->history().undoable();
+            const bool allUndone = undoEverything(h);
+            monkey.check("undoing everything");
+            ASSERT_TRUE(allUndone) << "seed " << seed << ": " << h.app->history().undoable() << " of "
+                                   << steps << " steps left";
+            // Once the history is full its oldest steps are gone, and the start cannot come back.
+            if (steps < UndoHistory::kKept) {
+                EXPECT_EQ(storedAsWritten(h.app->listData()), atStart) << "seed " << seed;
+            }
+            h.event(SystemEvent::applicationExit);
+            inMemory = nodesToJson(h.app->listData());
         }
-        ASSERT_FALSE(::testing::Test::HasFatalFailure()) << "seed " << seed;
-        std::map<std::string, int> played;
-        for (const auto& r : h.platform->audio.records()) ++played[r.name];
-        std::string summary;
-        for (const auto& [name, n] : played) summary += name + " " + std::to_string(n) + ", ";
-        ::testing::Test::RecordProperty("sounds of seed " + std::to_string(seed), summary);
-        std::cout << "monkey seed " << seed << ": " << summary << "\n";
-        const std::size_t steps = h.app->history().undoable();
-        const bool allUndone = undoEverything(h);
-        monkey.check("undoing everything");
-        ASSERT_TRUE(allUndone) << "seed " << seed << ": " << h.app->history().undoable() << " of " << steps
-                               << " steps left";
-        // Once the history is full its oldest steps are gone, and the start cannot come back.
-        if (steps < UndoHistory::kKept) {
-            EXPECT_EQ(storedAsWritten(h.app->listData()), start) << "seed " << seed;
-        }
-        h.event(SystemEvent::applicationExit);
-        inMemory = nodesToJson(h.app->listData());
+        EXPECT_EQ(storedLists(dir.str()), inMemory) << "seed " << seed;
     }
-    Database db;
-    db.init(dir.str());
-    const Json stored = db.getData("lists");
-    ASSERT_TRUE(stored.contains("value"));
-    EXPECT_EQ(nodesToJson(nodesFromJson(stored["value"])), inMemory);
 }
 
 TEST(Monkey, RandomGesturesKeepTheBrowserConsistent) {

@@ -116,6 +116,36 @@ TEST_F(Sort_, ByCompletionFollowsTheTicksOfThisRun) {
     expectNoFault();
 }
 
+// A list longer than a frame's keys is sorted over frames: nothing moves and nothing is taken
+// until its order is in place, and a second sort meanwhile is dropped.
+TEST_F(Sort_, ALongListIsSortedOverFramesAndTakesNoTouchesMeanwhile) {
+    const std::size_t n = 2 * ListSorter::kKeysPerFrame + 1;
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < n; ++i) items.push_back("Item " + std::to_string(n - i));
+    auto list = openList(items);
+    ASSERT_TRUE(list);
+    const auto first = list->children().front();
+    sorter->sort(active(), SortOrder::name, 1);
+    EXPECT_TRUE(sorter->isSorting());
+    EXPECT_FALSE(active().isActive());
+    EXPECT_EQ(list->children().front(), first);  // not in place yet
+    sorter->sort(active(), SortOrder::name, 0);  // dropped
+    int frames = 0;
+    for (; sorter->isSorting() && frames < 10; ++frames) {
+        EXPECT_EQ(list->children().front(), first);
+        h.frame();
+    }
+    EXPECT_FALSE(sorter->isSorting());
+    EXPECT_GE(frames, 3);  // the rest of the keys, their sort, the new order
+    // "Item 1" < "Item 10" < "Item 100" …, A to Z by the letters key.
+    EXPECT_EQ(list->children().front()->text, "Item 1");
+    EXPECT_EQ(list->children()[1]->text, "Item 10");
+    EXPECT_EQ(h.app->history().newest()->kind, StepKind::sort);
+    msUntilActive();
+    EXPECT_TRUE(active().isActive());
+    expectNoFault();
+}
+
 TEST_F(Sort_, TheListRefusesTouchesUntilTheBottomRowHasTurned) {
     auto list = openList({"Bread", "Eggs", "Milk"});
     ASSERT_TRUE(list);

@@ -306,9 +306,17 @@ TEST(HardwareKeys, DesktopKeysStandForThePhoneKeys) {
         std::string_view name;
     };
     const Case cases[] = {
-        {SDLK_ESCAPE, false, "back"},      {SDLK_AC_BACK, false, "back"}, {SDLK_MENU, false, "menu"},
-        {SDLK_APPLICATION, false, "menu"}, {SDLK_F10, false, "menu"},     {SDLK_f, true, "search"},
-        {SDLK_AC_SEARCH, false, "search"}, {SDLK_f, false, ""},           {SDLK_BACKSPACE, false, ""},
+        {SDLK_ESCAPE, false, "back"},
+        {SDLK_AC_BACK, false, "back"},
+        {SDLK_MENU, false, "menu"},
+        {SDLK_APPLICATION, false, "menu"},
+        {SDLK_F10, false, "menu"},
+        {SDLK_f, true, "search"},
+        {SDLK_AC_SEARCH, false, "search"},
+        {SDLK_f, false, ""},
+        {SDLK_q, true, "quit"},
+        {SDLK_q, false, ""},
+        {SDLK_BACKSPACE, false, ""},
         {SDLK_RETURN, true, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(hardwareKeyName(c.key, c.ctrl), c.name) << SDL_GetKeyName(c.key);

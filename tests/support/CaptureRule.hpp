@@ -6,14 +6,16 @@
 #include "alert/Alerts.hpp"
 #include "keyboard/MonoKeyboard.hpp"
 #include "shell/Application.hpp"
+#include "tools/ToolsMenu.hpp"
 
 namespace quillet::testing {
 
 // Who holds the screen in a running application, told from the owners themselves: input is
 // captured exactly while some owner holds the screen (an alert window from its creation until it
 // has slid away, the keyboard while it is up or sliding away), each of them holds a claim of its
-// own and nothing else does, and the window in front, when one is shown, is in charge. What
-// breaks the rule, if anything.
+// own and nothing else does, and the window in front, when one is shown, is in charge. The
+// search's keyboard holds the screen but lets touches through to the filtered list, and only the
+// search's does. What breaks the rule, if anything.
 inline std::optional<std::string> captureFault(const Application& app) {
     const bool captured = app.inputCapture().active();
     std::size_t owners = 0;
@@ -25,6 +27,7 @@ inline std::optional<std::string> captureFault(const Application& app) {
             ++owners;
         }
     bool keyboardUp = false;
+    std::size_t through = 0;
     if (app.hasKeyboard()) {
         const MonoKeyboard& k = app.keyboard();
         keyboardUp = k.isShown() || k.isHiding();
@@ -32,8 +35,13 @@ inline std::optional<std::string> captureFault(const Application& app) {
             return std::string("the keyboard is ") + (keyboardUp ? "up" : "down") + " but " +
                    (keyboardUp ? "holds no claim" : "holds a claim");
         owners += keyboardUp ? 1 : 0;
+        if (keyboardUp && k.letsTouchesThrough()) {
+            ++through;
+            if (k.isShown() && !k.isHiding() && !app.tools().isSearchFieldOpen())
+                return "the keyboard lets touches through with no search open";
+        }
     }
-    if (captured != (owners > 0))
+    if (captured != (owners > through))
         return std::string("input is ") + (captured ? "captured" : "not captured") + " with " +
                std::to_string(owners) + " owners on screen";
     if (app.inputCapture().claimCount() != owners)

@@ -220,9 +220,10 @@ struct WindowRun {
     }
 };
 
-// The row texts of the iPhone's first screen: "My lists" at the top, then "Shopping list" third
-// in it, and its first item "Eggs" at the top once opened.
-constexpr int kX = 320, kFirstRowY = 71, kThirdRowY = 355;
+// The row texts of the iPhone's first screen: "My lists" at the top under the tools bar (one
+// row of 142 high), then "Shopping list" third in it, and its first item "Eggs" at the top once
+// opened.
+constexpr int kX = 320, kFirstRowY = 142 + 71, kThirdRowY = 142 + 355;
 
 TEST(WindowRest, ATickIsSavedByItselfWhileTheWindowSleeps) {
     WindowRun r;

@@ -197,10 +197,11 @@ Desktop controls:
                                  keyboard or a question is up)
   Ctrl + wheel                   pinch about the pointer (up spreads, down closes)
   touch screen                   real fingers
-  Escape                         back key
-  Menu or F10                    menu key
+  Escape                         back key: closes the open list; at the top, quits
+  Menu or F10                    menu key: shows or hides the tools bar
   Ctrl+F                         search key (while the keyboard or a question is up, each of
-                                 the three sends it away)
+                                 these sends it away)
+  Ctrl+Q                         quit, asking first when "Ask to close" is on
   typing, Enter, Backspace,      while the on-screen keyboard is up: type, submit, delete,
   Delete, arrows, Home, End      move the cursor (with Shift: select)
   Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V select all, copy, cut, paste

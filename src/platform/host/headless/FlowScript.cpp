@@ -53,7 +53,7 @@ constexpr std::array kSyntax{
     // Notches of the wheel at X Y, positive away from the user; fractional ones a touchpad's.
     Syntax{"wheel", Phase::Run, "nnw", "X Y DY", Kind::Wheel},
     // A phone key, or an editing key of the computer's keyboard ("return", "shift+left", "ctrl+v").
-    Syntax{"key", Phase::Run, "t", "back|menu|search|EDITING-KEY", Kind::Key},
+    Syntax{"key", Phase::Run, "t", "back|menu|search|quit|EDITING-KEY", Kind::Key},
     // Typed on the computer's keyboard, one character a frame.
     Syntax{"type", Phase::Run, "t", "\"TEXT\"", Kind::Type},
     Syntax{"clipboard", Phase::Run, "t", "\"TEXT\"", Kind::Clipboard},
@@ -326,9 +326,10 @@ private:
             case Kind::Pinch:
                 return checkFinger(1, false, c.line) && checkFinger(2, false, c.line);
             case Kind::Key:
-                if (c.text == "back" || c.text == "menu" || c.text == "search" || parseDesktopKeyName(c.text))
+                if (c.text == "back" || c.text == "menu" || c.text == "search" || c.text == "quit" ||
+                    parseDesktopKeyName(c.text))
                     return true;
-                fail(c.line, "unknown key \"" + echoedToken(c.text) + "\" (back, menu, search, " +
+                fail(c.line, "unknown key \"" + echoedToken(c.text) + "\" (back, menu, search, quit, " +
                                  desktopKeyNames() + ")");
                 return false;
             case Kind::Shot:

@@ -219,6 +219,7 @@ Json HeadlessHost::dump() {
     for (std::size_t i = _addressesDumped; i < opened.size(); ++i) addresses.push_back(opened[i]);
     _addressesDumped = opened.size();
     out["addresses"] = std::move(addresses);
+    out["clipboard"] = _platform->clipboard.text();
 
     const DeviceInfo& info = _platform->system.info();
     out["time"] = rounded(_platform->clock.now());

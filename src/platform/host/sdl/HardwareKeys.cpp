@@ -17,6 +17,8 @@ std::string_view hardwareKeyName(std::int32_t sdlKeycode, bool ctrl) {
             return "search";
         case SDLK_f:
             return ctrl ? "search" : "";
+        case SDLK_q:  // leaves as the back key does at the top level
+            return ctrl ? "quit" : "";
         default:
             return "";
     }
