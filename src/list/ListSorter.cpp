@@ -34,13 +34,32 @@ std::uint64_t orderedBits(double value) {
 // sort compares numbers instead of strings that share a long beginning.
 constexpr std::size_t kDigitsPerWord = 18;
 
-void packDigits(std::string_view digits, std::vector<std::uint64_t>& words) {
-    for (std::size_t at = 0; at < digits.size(); at += kDigitsPerWord) {
-        std::uint64_t w = 0;
-        for (std::size_t k = at; k < at + kDigitsPerWord; ++k)
-            w = w * 11 + (k < digits.size() ? static_cast<std::uint64_t>(digits[k] - '0' + 1) : 0);
+// Packs a text's letters key straight from its bytes, without writing the digits out; returns the
+// number of digits.
+std::size_t packLettersKey(std::string_view text, std::vector<std::uint64_t>& words) {
+    std::uint64_t w = 0;
+    std::size_t inWord = 0, count = 0;
+    const auto put = [&](unsigned digit) {
+        w = w * 11 + digit + 1;
+        if (++inWord == kDigitsPerWord) {
+            words.push_back(w);
+            w = 0;
+            inWord = 0;
+        }
+    };
+    for (const char ch : text) {
+        auto b = static_cast<unsigned char>(ch);
+        if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 'a' + 'A');
+        if (b >= 100) put(b / 100u);
+        if (b >= 10) put(b / 10u % 10u);
+        put(b % 10u);
+        count += b >= 100 ? 3 : b >= 10 ? 2 : 1;
+    }
+    if (inWord > 0) {
+        for (; inWord < kDigitsPerWord; ++inWord) w *= 11;  // the end of the key counts 0
         words.push_back(w);
     }
+    return count;
 }
 
 // Sorts keys[from, to) by word `level` of their keys (`spans`: an item's first word and its number
@@ -106,7 +125,6 @@ struct ListSorter::Job {
     std::vector<ListNodePtr> before, again;
     std::vector<std::uint64_t> words;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
-    std::string digits;
 };
 
 ListSorter::ListSorter(const ListServices& services) : _services(services) {}
@@ -196,10 +214,10 @@ bool ListSorter::makeKeys(std::size_t count) {
         if (!item.date) item.date = "0";
         job.keys[i].index = static_cast<std::uint32_t>(i);
         if (job.order == SortOrder::name) {
-            job.digits.clear();
-            appendLettersKey(item.text ? std::string_view(*item.text) : std::string_view(), job.digits);
-            job.spans[i] = {job.words.size(), job.digits.size()};
-            packDigits(job.digits, job.words);
+            const std::size_t first = job.words.size();
+            job.spans[i] = {
+                first,
+                packLettersKey(item.text ? std::string_view(*item.text) : std::string_view(), job.words)};
         } else {
             job.keys[i].word = orderedBits(completionKey(item));
         }
