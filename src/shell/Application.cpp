@@ -69,7 +69,12 @@ Application::Application(Platform& p, std::shared_ptr<UserNotices> userNotices,
       _autoSave(
           p.clock, p.timers, [this] { return isIdle(); }, [this] { return saveUnasked(); }),
       _monoTimer(p.clock),
-      _sounds(p.audio, _settings, p.random, p.assetDir()) {}
+      _sounds(p.audio, _settings, p.random, p.assetDir()),
+      _rating(
+          [this](std::string message, std::vector<std::string> labels) {
+              return alerts().show(std::move(message), std::move(labels));
+          },
+          p.system, [this](const Json& record) { return saveRating(record); }) {}
 
 Application::~Application() {
     _platform.timers.cancel(_openRetry);
@@ -286,6 +291,10 @@ void Application::readStore() {
     ReadLosses colourLosses;
     _pieChart.init(_database, &colourLosses);
     _store.readInPart("last_color", colourLosses);
+
+    // A count that cannot be read starts again: nothing of the user's is lost with it.
+    const auto rating = _store.read(RateManager::kKey);
+    _rating.init(rating ? parseJson(*rating).value_or(Json()) : Json());
 }
 
 void Application::loadSounds() {
@@ -426,6 +435,22 @@ void Application::showListAndToolsMenu() {
     _store.loaded(stateTexts());
     // Notices said while starting (and while the store was waited for) show over the lists.
     if (auto* shown = dynamic_cast<AlertNotices*>(_notices.get())) shown->showThrough(*_alerts);
+    _listsShown = true;
+    countStart();
+}
+
+// Once per run, and only for a run that got as far as the lists.
+void Application::countStart() {
+    if (!_startArrived || !_listsShown || _startCounted) return;
+    _startCounted = true;
+    _rating.update();
+}
+
+// Written on its own, at start and at each answer. The state's saves leave it out: a count is
+// no change of the user's, so a run that changed nothing else keeps nothing for a recovery file.
+bool Application::saveRating(const Json& record) {
+    if (!_folder.mayWrite()) return false;
+    return _store.saveApart(RateManager::kKey, toJsonText(record));
 }
 
 TextHelper::Environment Application::textEnvironment() const {
@@ -445,7 +470,10 @@ bool Application::isIdle() const {
 
 void Application::onSystemEvent(SystemEvent type) {
     if (_stage == Stage::Ended) return;  // saved and closed already
-    if (type == SystemEvent::applicationResume) {
+    if (type == SystemEvent::applicationStart) {
+        _startArrived = true;
+        countStart();
+    } else if (type == SystemEvent::applicationResume) {
         if (_lists) _lists->gesture()->reset();
     } else if (type == SystemEvent::applicationSuspend) {
         save();
@@ -546,7 +574,8 @@ void Application::writeDump(Json& out) {
         Database stored;
         stored.init(_platform.system.info().documentsDir);
         Json record = Json::object();
-        for (const char* key : {"lists", "settings", "database_id", "last_color", "timers"})
+        for (const char* key :
+             {"lists", "settings", "database_id", "last_color", "timers", RateManager::kKey})
             record[key] = stored.getData(key);
         out["stored"] = std::move(record);
     }

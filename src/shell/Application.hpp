@@ -15,6 +15,7 @@
 #include "platform/system/System.hpp"
 #include "settings/SettingsManager.hpp"
 #include "shell/ListWiring.hpp"
+#include "shell/RateManager.hpp"
 #include "shell/model/ListNode.hpp"
 #include "shell/store/AutoSave.hpp"
 #include "shell/store/Database.hpp"
@@ -122,6 +123,7 @@ public:
     UndoControl& undoControl() const { return made(_undoControl, "the undo keys"); }
     RowReorder& rowReorder() const { return made(_rowReorder, "the row reorder"); }
     ToolsMenu& tools() const { return made(_tools, "the tools bar"); }
+    RateManager& rating() { return _rating; }
     // Saves as for a suspend and ends the run, as closing the window does.
     void quit();
     bool hasAlerts() const { return _alerts != nullptr; }
@@ -202,6 +204,7 @@ private:
     std::unique_ptr<ListSharing> _sharing;      // the bar's share
     std::unique_ptr<OpenListTools> _toolActions;
     std::unique_ptr<ToolsMenu> _tools;  // the bar at the top, the back button, the phone's keys
+    RateManager _rating;                // asks once the lists are shown, so alerts exist by then
 
     ListNodePtr _root;                        // never stored
     std::vector<ListNodePtr> _languageItems;  // the children of "Language"
@@ -223,6 +226,8 @@ private:
     void askAboutBusyStore();
     RecoveryFile recoveryFile() const;
     void saveAtExit();
+    void countStart();
+    bool saveRating(const Json& record);
 
     // The first try to open the store waits this long for another program's lock; later tries
     // come this often, without a wait.
@@ -233,6 +238,10 @@ private:
     RecoveryFile::Search _recovery;  // found before the store was opened, taken back once it is read
     Timers::Id _openRetry = 0;
     std::weak_ptr<AlertWindow> _busyQuestion;
+    // A start counts for the rating once its event has come and the lists are on screen.
+    bool _startArrived = false;
+    bool _listsShown = false;
+    bool _startCounted = false;
     int _exitStatus = 0;
     std::string _exitMessage;
     std::shared_ptr<char> _alive = std::make_shared<char>();

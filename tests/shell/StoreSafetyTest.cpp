@@ -289,6 +289,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A run that changes nothing writes nothing, however the stored text was laid out; once
 // something changes, the state is saved whole, so that the store never mixes two states.
+// Every row of the table but the count of starts, as stored: id, key and text.
+std::string rowsBesideTheCount(const TempDir& dir) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(dir.file("database.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, dataid, data FROM settings WHERE dataid != 'RateManager' ORDER BY id",
+                       -1, &s, nullptr);
+    std::string out;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        for (int c = 0; c < 3; ++c)
+            out += reinterpret_cast<const char*>(sqlite3_column_text(s, c)) + std::string("|");
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return out;
+}
+
 TEST(StoreSafety, ARunThatChangesNothingWritesNothing) {
     const std::vector<std::pair<std::string, std::string>> values{
         {"lists", R"({ "value": [ {"text": "Todos", "type": "group", "id": 3, "data": [] } ] })"},
@@ -300,7 +316,7 @@ TEST(StoreSafety, ARunThatChangesNothingWritesNothing) {
     };
     TempDir dir;
     store(dir, values);
-    const std::string bytes = TempDir::read(dir.file("database.db"));
+    const std::string rowsBefore = rowsBesideTheCount(dir);
     {
         AppHarness h(dir.str());
         h.startAndSettle();
@@ -310,7 +326,9 @@ TEST(StoreSafety, ARunThatChangesNothingWritesNothing) {
         EXPECT_TRUE(h.notices->said.empty()) << h.notices->all();
     }
     for (const auto& [key, text] : values) EXPECT_EQ(storedText(dir, key), text) << key;
-    EXPECT_EQ(TempDir::read(dir.file("database.db")), bytes);
+    // Only the count of starts is written, on its own row: every row before it is as it was.
+    EXPECT_EQ(storedText(dir, "RateManager"), R"({"startCount":1,"active":true})");
+    EXPECT_EQ(rowsBesideTheCount(dir), rowsBefore);
     Json state;
     {
         AppHarness h(dir.str());

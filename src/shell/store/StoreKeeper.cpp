@@ -179,6 +179,23 @@ bool StoreKeeper::saveLast(Texts texts) {
     return write(std::move(texts), false);
 }
 
+bool StoreKeeper::saveApart(const std::string& key, std::string text) {
+    _lastProblem.clear();
+    if (_db.access() == Database::Access::Unreadable) {
+        _lastProblem = "it was not read at start: " + _db.openProblem();
+        return false;
+    }
+    Key& k = _keys[key];
+    if (k.stored == text) return true;
+    if (!_db.setAll({{key, text}})) {
+        _lastProblem = _db.lastError();
+        return false;
+    }
+    k.stored = std::move(text);
+    k.written = true;
+    return true;
+}
+
 bool StoreKeeper::write(Texts texts, bool report) {
     _lastProblem.clear();
     // Told at opening; nothing was read, so nothing may be written.

@@ -58,6 +58,10 @@ public:
     // said here; the caller keeps the state elsewhere and says where. `lastProblem` says why.
     bool saveLast(Texts texts);
     const std::string& lastProblem() const { return _lastProblem; }
+    // Writes a key that is no part of the state (the rating count) on its own, when its text
+    // changed. Neither a failure nor a success is told: the user's lists were not being saved,
+    // nor brought back from a recovery file; the next save of the key tries again.
+    bool saveApart(const std::string& key, std::string text);
     // Whether the state holds anything the store does not: a change since loading, or a state
     // taken back from a recovery file that has not reached the store yet.
     bool holdsUnsaved(const Texts& texts) const;
