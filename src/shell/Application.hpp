@@ -129,6 +129,7 @@ public:
     bool hasAlerts() const { return _alerts != nullptr; }
     bool hasKeyboard() const { return _keyboard != nullptr; }
     bool hasDesktopTyping() const { return _desktopTyping != nullptr; }
+    bool hasLanguage() const { return _language != nullptr; }
     // The loading clock, while start-up shows it.
     std::shared_ptr<IntroClock> introClock() const { return _introClock; }
 

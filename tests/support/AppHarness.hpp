@@ -51,13 +51,7 @@ struct AppHarness {
         }
         waitMs(kAlertSettleMs);
     }
-    bool welcoming() const {
-        try {
-            return app->language().welcoming();
-        } catch (const std::logic_error&) {
-            return false;  // the store was not open at start: no language yet
-        }
-    }
+    bool welcoming() const { return app->hasLanguage() && app->language().welcoming(); }
     // Button i (1-based) of the front alert window, touched in its middle.
     void tapAlertButton(int i) {
         const auto window = app->alerts().instance();
