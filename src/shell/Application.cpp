@@ -423,7 +423,12 @@ void Application::makeTextEntry() {
         .storeChoice =
             [this](int number) {
                 // A store read only has told the user already; the choice goes with the next save.
-                if (_folder.mayWrite() && _database.access() != Database::Access::ReadOnly)
+                if (!_folder.mayWrite() || _database.access() == Database::Access::ReadOnly) return;
+                // A state taken back from a recovery file leaves it only once the store holds
+                // all of it, never for this one key.
+                if (!_store.takenBackFrom().empty())
+                    save();
+                else
                     _store.save({{"lang", toJsonText(Json{{"value", number}})}});
             },
         .alerts = *_alerts,
