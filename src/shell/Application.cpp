@@ -17,6 +17,7 @@
 #include "keyboard/KeyboardLayouts.hpp"
 #include "keyboard/MonoKeyboard.hpp"
 #include "keyboard/entry/KeyBoard.hpp"
+#include "language/LanguageManager.hpp"
 #include "list/ItemCreator.hpp"
 #include "list/ListBrowser.hpp"
 #include "list/ListServices.hpp"
@@ -194,8 +195,12 @@ void Application::readLists() {
     continueIdsFrom(std::max(_databaseId, nextFreeId(stored)));
 
     const auto onSettings = [this](ListViewButton& row) { _settings.onChange(*row.node()); };
-    _root =
-        buildRootTree({std::move(stored), &_settings, &_languageItems, Utils::isIOS(device), onSettings, {}});
+    // The list can be opened only once the first screen is up, and the choice made by then.
+    const auto onLanguage = [this](ListViewButton& row) {
+        if (_language) _language->onChange(row);
+    };
+    _root = buildRootTree(
+        {std::move(stored), &_settings, &_languageItems, Utils::isIOS(device), onSettings, onLanguage});
 
     _store.loaded(stateTexts());
     _store.reportOpening();  // after every read, since a read that fails changes what it says
@@ -276,6 +281,7 @@ void Application::readStore() {
     _store.check("settings", Shape::RecordOfRecord, "the default settings");
     _store.check("timers", Shape::Array, "no item timers");
     _store.check("last_color", Shape::RecordOfNumber, "the first colour");
+    _store.check("lang", Shape::RecordOfNumber, "the keyboard of the device's language");
 
     const Json counter = _database.getData("database_id");
     const auto whole = storedWhole(counter);
@@ -418,6 +424,32 @@ void Application::makeTextEntry() {
         .sendKeyboardAway = [this] { _keyboard->animateOut(); },
     });
     _listWiring.connectTools(*_tools);
+    _language = std::make_unique<LanguageManager>(LanguageManager::Parts{
+        .layouts = _keyboards,
+        .language = _layoutNumber,
+        .device = _platform.system.info(),
+        .store = _database,
+        .storeChoice =
+            [this](int number) {
+                // A store read only has told the user already; the choice goes with the next save.
+                if (!_folder.mayWrite() || _database.access() == Database::Access::ReadOnly) return;
+                // A state taken back from a recovery file leaves it only once the store holds
+                // all of it, never for this one key.
+                if (!_store.takenBackFrom().empty())
+                    save();
+                else
+                    _store.save({{"lang", toJsonText(Json{{"value", number}})}});
+            },
+        .alerts = *_alerts,
+        .keyboard = *_keyboard,
+        .entries = _languageItems,
+        .notices = *_notices,
+        // Notices said meanwhile wait behind the first run's messages.
+        .welcomed =
+            [this] {
+                if (auto* shown = dynamic_cast<AlertNotices*>(_notices.get())) shown->showThrough(*_alerts);
+            },
+    });
 }
 
 void Application::quit() {
@@ -431,6 +463,7 @@ void Application::quit() {
 void Application::showListAndToolsMenu() {
     _lists->createView(_root, nullptr);
     _tools->show();
+    _language->init();
     // Showing the root's rows took ids from the counter; that is no change of the user's.
     _store.loaded(stateTexts());
     // Notices said while starting (and while the store was waited for) show over the lists.
@@ -520,13 +553,17 @@ void Application::saveAtExit() {
 }
 
 StoreKeeper::Texts Application::stateTexts() const {
-    return {
+    StoreKeeper::Texts texts{
         {"lists", "{\"value\":" + nodesToJsonText(_root->children()[0]->children()) + "}"},
         {"settings", toJsonText(_settings.storedValue())},
         {"timers", toJsonText(_monoTimer.storedValue())},
         {"database_id", toJsonText(Json{{"value", _databaseId}})},
         {"last_color", toJsonText(_pieChart.storedValue())},
     };
+    // Until the language is chosen the number means nothing; the stored one stays.
+    if (_language && _language->started())
+        texts.emplace_back("lang", toJsonText(Json{{"value", _layoutNumber}}));
+    return texts;
 }
 
 // A save nobody asked for must not freeze the screen while another program holds the store: it
@@ -556,6 +593,7 @@ void Application::writeDump(Json& out) {
     out["settings"] = _settings.settings();
     out["database_id"] = _databaseId;
     out["last_color"] = _pieChart.lastColor();
+    out["language"] = _layoutNumber;
     if (_keyboard) out["keyboard"] = _keyboard->dumpState();
     out["undo"] = {{"undoable", _history.undoable()},
                    {"redoable", _history.redoable()},
@@ -575,7 +613,7 @@ void Application::writeDump(Json& out) {
         stored.init(_platform.system.info().documentsDir);
         Json record = Json::object();
         for (const char* key :
-             {"lists", "settings", "database_id", "last_color", "timers", RateManager::kKey})
+             {"lists", "settings", "database_id", "last_color", "timers", "lang", RateManager::kKey})
             record[key] = stored.getData(key);
         out["stored"] = std::move(record);
     }

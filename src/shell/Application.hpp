@@ -53,6 +53,7 @@ class RowSwipe;
 class KeyBoard;
 class ColorPicker;
 class ToolsMenu;
+class LanguageManager;
 
 // The application context: owns every component, runs the start-up stages behind the loading
 // clock, holds the tree of lists, and saves the state when the application is suspended or ends,
@@ -124,11 +125,13 @@ public:
     RowReorder& rowReorder() const { return made(_rowReorder, "the row reorder"); }
     ToolsMenu& tools() const { return made(_tools, "the tools bar"); }
     RateManager& rating() { return _rating; }
+    LanguageManager& language() const { return made(_language, "the language choice"); }
     // Saves as for a suspend and ends the run, as closing the window does.
     void quit();
     bool hasAlerts() const { return _alerts != nullptr; }
     bool hasKeyboard() const { return _keyboard != nullptr; }
     bool hasDesktopTyping() const { return _desktopTyping != nullptr; }
+    bool hasLanguage() const { return _language != nullptr; }
     // The loading clock, while start-up shows it.
     std::shared_ptr<IntroClock> introClock() const { return _introClock; }
 
@@ -203,8 +206,9 @@ private:
     std::unique_ptr<ListSorter> _sorter;        // the bar's sort and clear
     std::unique_ptr<ListSharing> _sharing;      // the bar's share
     std::unique_ptr<OpenListTools> _toolActions;
-    std::unique_ptr<ToolsMenu> _tools;  // the bar at the top, the back button, the phone's keys
-    RateManager _rating;                // asks once the lists are shown, so alerts exist by then
+    std::unique_ptr<ToolsMenu> _tools;           // the bar at the top, the back button, the phone's keys
+    std::unique_ptr<LanguageManager> _language;  // the keyboard's layout, chosen once the lists show
+    RateManager _rating;                         // asks once the lists are shown, so alerts exist by then
 
     ListNodePtr _root;                        // never stored
     std::vector<ListNodePtr> _languageItems;  // the children of "Language"

@@ -51,6 +51,10 @@ struct KeyboardApp {
     std::shared_ptr<TestRow> open(const std::string& text, int layout = 9) {
         h.app->chooseLayout(layout);
         keyboard().reset();
+        return focus(text);
+    }
+    // The keyboard opened on a row with the layout as it stands.
+    std::shared_ptr<TestRow> focus(const std::string& text) {
         row = std::make_shared<TestRow>(h.platform->display, h.app->utf8(), lists().W, S(),
                                         h.app->textEnvironment(), text);
         row->band->setGradient(lists()._color->scaled(0.95), lists()._color->scaled(0.85));

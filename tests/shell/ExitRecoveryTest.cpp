@@ -182,6 +182,30 @@ TEST(FailedExit, AFolderThatCannotBeWrittenSendsTheStateToTheStateFolder) {
 
 // Only a file newer than the store is taken back: one the store has overtaken is stale. A file
 // that is not a recovery file is said and left alone.
+// A recovery file of a version that stored no keyboard language: the first start's choice is
+// written at once, and with it the whole state taken back, before the file goes.
+TEST(RecoveryFile, TheFirstStartsLanguageChoiceBringsTheWholeStateHome) {
+    TempDir dir, state;
+    const DeviceInfo device = withStateFolder(state);
+    const RecoveryFile recovery(dir.file("database.db"), device.stateDir);
+    ASSERT_TRUE(recovery
+                    .write({{"lists", R"({"value":[{"text":"Kept","type":"group","id":3}]})"},
+                            {"database_id", R"({"value":9})"}},
+                           {2026, 12, 25, 10, 0, 0})
+                    .path);
+    AppHarness h(dir.str(), device);
+    h.startAndSettle();
+    ASSERT_EQ(h.app->stage(), Application::Stage::Running);
+    EXPECT_EQ(h.app->layoutNumber(), 9);
+    // Ended without a save: what the store holds now is all there is.
+    h.dropApp();
+    Database db;
+    db.init(dir.str());
+    EXPECT_EQ(db.getData("lang"), (Json{{"value", 9}}));
+    EXPECT_EQ(firstListText(db.getText("lists")), "Kept");
+    EXPECT_FALSE(fs::exists(recovery.besideStore()));
+}
+
 TEST(RecoveryFile, OnlyAFileNewerThanTheStoreIsTakenBack) {
     TempDir dir, state;
     const RecoveryFile recovery(dir.file("database.db"), (state.path() / "quillet").string());

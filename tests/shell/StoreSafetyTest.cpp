@@ -313,6 +313,7 @@ TEST(StoreSafety, ARunThatChangesNothingWritesNothing) {
          R"({ "value": {"mainVolume": 1, "keyboardVolume": 1, "statusBar": 0, "calculator": 1, "confirmExit": 1} })"},
         {"timers", R"([ {"id": 3, "date": 1, "finishDate": 2, "text": "Tea"} ])"},
         {"last_color", R"({ "value": 4 })"},
+        {"lang", R"({ "value": 9 })"},
     };
     TempDir dir;
     store(dir, values);
@@ -540,7 +541,8 @@ bool answer(AppHarness& h, const std::string& label) {
 // store is tried again while the question is up, and the lists show as soon as it opens.
 TEST(StoreSafety, AStoreInUseAtStartIsAskedAboutAndOpenedOnceFree) {
     TempDir dir;
-    store(dir, {{"lists", R"({"value":[{"text":"Mine"}]})"}});
+    // A store of an earlier run: its keyboard language is chosen, so no welcome follows.
+    store(dir, {{"lists", R"({"value":[{"text":"Mine"}]})"}, {"lang", R"({"value":9})"}});
     const std::string bytes = TempDir::read(dir.file("database.db"));
     OtherProgram other(dir);
     int waited = 0;

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "alert/AlertButton.hpp"
+#include "alert/AlertWindow.hpp"
+#include "alert/Alerts.hpp"
+#include "language/LanguageManager.hpp"
 #include "platform/Platform.hpp"
 #include "platform/host/headless/HeadlessHost.hpp"
 #include "shell/Application.hpp"
@@ -30,12 +34,34 @@ struct AppHarness {
     void frame() { host->frame(); }
     void frames(int n) { host->advanceFrames(n); }
     void waitMs(double ms) { host->advanceTime(ms); }
-    // Starts and runs frames until the start-up sequence has finished.
+    // Starts and runs frames until the start-up sequence has finished. The first start in a
+    // folder greets the user with two messages; they are answered with "Next" as a person
+    // would, unless `keepWelcome` asks for them to stay.
     void startAndSettle(double limitMs = 5000) {
         host->start();
         const double end = platform->clock.now() + limitMs;
         while (app->stage() != quillet::Application::Stage::Running && platform->clock.now() < end) frame();
+        if (!keepWelcome) passWelcome();
     }
+    // Taps "Next" on each of the first start's messages until they are gone.
+    void passWelcome() {
+        for (int i = 0; i < 4 && welcoming(); ++i) {
+            waitMs(kAlertSettleMs);
+            tapAlertButton(1);
+        }
+        waitMs(kAlertSettleMs);
+    }
+    bool welcoming() const { return app->hasLanguage() && app->language().welcoming(); }
+    // Button i (1-based) of the front alert window, touched in its middle.
+    void tapAlertButton(int i) {
+        const auto window = app->alerts().instance();
+        if (!window || static_cast<int>(window->_button.size()) < i) return;
+        const quillet::Bounds b =
+            window->_button[static_cast<std::size_t>(i - 1)]->graphics->face->screenBounds();
+        tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    }
+    static constexpr double kAlertSettleMs = 600;  // a window slides in and unfolds its buttons
+    bool keepWelcome = false;
     void event(quillet::SystemEvent type) { platform->system.dispatchSystemEvent(type); }
     // Ends the application while the platform keeps running.
     void dropApp() {

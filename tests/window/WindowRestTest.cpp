@@ -20,6 +20,7 @@
 #include "platform/host/sdl/SdlHost.hpp"
 #include "platform/host/sdl/WindowDriver.hpp"
 #include "shell/Application.hpp"
+#include "shell/store/Database.hpp"
 #include "support/TempDir.hpp"
 
 namespace quillet {
@@ -164,6 +165,12 @@ struct WindowRun {
 
     WindowRun() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // Not the first start: the keyboard's language was chosen before, so no welcome holds
+        // the screen when the first taps come.
+        Database earlier;
+        earlier.init(dir.str());
+        earlier.setData("lang", Json{{"value", 9}});
+        earlier.close();
         window.onWait = [this] {
             if (!app) return;
             frameCounts.emplace_back(window.now(), app->platform().frames.frameCount());
