@@ -444,10 +444,11 @@ void Application::makeTextEntry() {
         .keyboard = *_keyboard,
         .entries = _languageItems,
         .notices = *_notices,
-        // Notices said meanwhile wait behind the first run's messages.
+        // Notices said meanwhile, and the rating question, wait behind the first run's messages.
         .welcomed =
             [this] {
                 if (auto* shown = dynamic_cast<AlertNotices*>(_notices.get())) shown->showThrough(*_alerts);
+                countStart();
             },
     });
 }
@@ -474,7 +475,8 @@ void Application::showListAndToolsMenu() {
 
 // Once per run, and only for a run that got as far as the lists.
 void Application::countStart() {
-    if (!_startArrived || !_listsShown || _startCounted) return;
+    // The rating question waits for the first run's messages to be answered.
+    if (!_startArrived || !_listsShown || _startCounted || (_language && _language->welcoming())) return;
     _startCounted = true;
     _rating.update();
 }

@@ -71,7 +71,9 @@ Start start(const TempDir& dir, const std::string& reply = "", DeviceInfo d = ip
     AppHarness h(dir.str(), d);
     h.startAndSettle();
     s.asked = asked(h);
-    if (s.asked && !reply.empty()) EXPECT_TRUE(answer(h, reply)) << reply;
+    if (s.asked && !reply.empty()) {
+        EXPECT_TRUE(answer(h, reply)) << reply;
+    }
     h.event(SystemEvent::applicationExit);
     s.opened = h.platform->system.openedAddresses();
     return s;

@@ -47,11 +47,20 @@ struct AppHarness {
     void passWelcome() {
         for (int i = 0; i < 4 && welcoming(); ++i) {
             waitMs(kAlertSettleMs);
-            tapAlertButton(1);
+            // The answer to the last message takes effect once its window has gone; a window
+            // that follows it is not the welcome's.
+            if (frontIsWelcome()) tapAlertButton(1);
         }
         waitMs(kAlertSettleMs);
     }
     bool welcoming() const { return app->hasLanguage() && app->language().welcoming(); }
+    bool frontIsWelcome() const {
+        const quillet::Json front = app->alerts().describe();
+        if (!front.is_object()) return false;
+        const std::string message = front["message"].get<std::string>();
+        return message == quillet::LanguageManager::kWelcome ||
+               message.rfind("The keyboard has been set to", 0) == 0;
+    }
     // Button i (1-based) of the front alert window, touched in its middle.
     void tapAlertButton(int i) {
         const auto window = app->alerts().instance();
