@@ -506,7 +506,7 @@ void giveEveryNodeItsRowFields(Application& app) {
 
 // The stored form of the lists, without what rows take from where they are shown: where each list
 // was last scrolled to, the numbers as measured on a row, and the colour an item takes from its
-// list whenever it is shown.
+// list whenever it is shown; nor the empty dates a sort fills in.
 std::string storedAsWritten(const std::vector<ListNodePtr>& lists) {
     Json form = nodesToJson(lists);
     std::function<void(Json&, int)> strip = [&](Json& v, int depth) {
@@ -517,6 +517,9 @@ std::string storedAsWritten(const std::vector<ListNodePtr>& lists) {
         v.erase("numbers");
         v.erase("hasNumbers");
         if (depth > 0) v.erase("color");
+        // A sort gives each item without them a date "0" and a completion date 0, for good.
+        if (v.contains("date") && v["date"] == "0") v.erase("date");
+        if (v.contains("completedDate") && v["completedDate"] == 0) v.erase("completedDate");
         if (v.contains("data")) strip(v["data"], depth + 1);
     };
     strip(form, 0);
