@@ -253,9 +253,7 @@ void ListSorter::place() {
         _services.history.recordSort(view.node(), std::move(job->before), std::move(after));
     }
 
-    view.thawLayout();
-    view.update();
-    view.freezeLayout();
+    view.layOutFrozen();
 
     const auto self = view.shared_from_this();
     const std::weak_ptr<ListView> weakView = self;

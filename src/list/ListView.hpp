@@ -102,6 +102,13 @@ public:
     bool isAnimating() const { return _isAnimating; }
     void freezeLayout() { _isAnimating = true; }
     void thawLayout() { _isAnimating = false; }
+    // Lays the rows out once for the entries as they are now, the layout staying frozen after:
+    // the window a turn of the rows starts from.
+    void layOutFrozen() {
+        thawLayout();
+        update();
+        freezeLayout();
+    }
     // A new row goes into the entries: the layout takes over again, the fling stops, and a row
     // made at the top brings the scroll back to the top.
     void beginInsert(bool atTop);

@@ -58,9 +58,7 @@ void SearchPass::run(ListView& view, const std::string& query, std::function<voi
     view.entries().filter(matcher(query));
     view.releaseWindow();
     view.scrollTo(0);
-    view.thawLayout();
-    view.update();
-    view.freezeLayout();
+    view.layOutFrozen();
 
     const auto self = view.shared_from_this();
     const std::weak_ptr<ListView> weakView = self;

@@ -228,7 +228,7 @@ Flow scripts (one command per line, # starts a comment, positions in screen pixe
                                  the user (the list moves down); a notch glides 1.5 rows;
                                  a fractional DY, and a whole one within 250 ms after it,
                                  is a touchpad's fine scroll: 10 pixels a notch, at once
-  key back|menu|search           a hardware key
+  key back|menu|search|quit      a hardware key (quit: Ctrl+Q)
   key NAME                       a computer keyboard's editing key while the on-screen keyboard
                                  is up: return, backspace, delete, left, right, home, end,
                                  shift+left|right|home|end (select), ctrl+a (select all),
