@@ -27,6 +27,7 @@ public:
     // Total sum bar.
     virtual double totalBarShare() const = 0;  // p: the share of a row taken at the bottom
     virtual void totalBarColor(Color c) = 0;
+    virtual void totalBarUpdate(bool animate) = 0;  // the totals recomputed from the open list
 
     // Text entry: the on-screen keyboard is up (new rows of an edited list are dimmed then).
     virtual bool isKeyboardUp() const = 0;

@@ -11,24 +11,17 @@
 
 namespace quillet {
 
-namespace {
-bool isDigit(const std::string& ch) {
-    return ch.size() == 1 && ch[0] >= '0' && ch[0] <= '9';
-}
-}  // namespace
-
-FoundNumbers searchForNumber(Utf8& utf8, const std::string& text) {
+FoundNumbers searchForNumber(std::string_view text) {
+    // Byte by byte: an ASCII digit is a character of its own in UTF-8, and no byte of a longer
+    // character looks like one.
     FoundNumbers found;
-    if (text.empty()) return found;
-    const int length = utf8.len(text);
-    int start = 0;  // the open number's first position, 0 when none is open
-    for (int i = 1; i <= length && found.numbers.size() < 2; ++i) {
-        if (start == 0 && isDigit(utf8.sub(text, i, i))) start = i;
-        if (start != 0 && (i == length || !isDigit(utf8.sub(text, i + 1, i + 1)))) {
-            found.numbers.push_back(utf8.sub(text, start, i));
-            found.prefixes.push_back(start > 1 ? utf8.sub(text, 1, start - 1) : std::string());
-            start = 0;
-        }
+    const auto isDigit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    for (std::size_t i = 0; i < text.size() && found.numbers.size() < 2; ++i) {
+        if (!isDigit(i)) continue;
+        const std::size_t start = i;
+        while (i + 1 < text.size() && isDigit(i + 1)) ++i;
+        found.numbers.emplace_back(text.substr(start, i + 1 - start));
+        found.prefixes.emplace_back(text.substr(0, start));
     }
     return found;
 }
@@ -37,7 +30,7 @@ void updateNumberData(const ListLayout& layout, TextObject& measure, const ListS
                       ListNode& node) {
     Utf8& utf8 = services.utf8;
     const std::string text = node.text.value_or("");
-    const FoundNumbers found = searchForNumber(utf8, text);
+    const FoundNumbers found = searchForNumber(text);
     std::vector<NumberEntry> entries;
     if (!found.numbers.empty()) {
         const auto device = services.textEnvironment;
@@ -51,8 +44,7 @@ void updateNumberData(const ListLayout& layout, TextObject& measure, const ListS
             NumberEntry e;
             e.value = found.numbers[k];
             e.text1 = found.prefixes[k];
-            const int from = utf8.len(e.text1) + utf8.len(e.value) + 1;
-            e.text2 = utf8.sub(text, from);
+            e.text2 = text.substr(e.text1.size() + e.value.size());
             m.xScale = 1;
             m.yScale = rowScale;
             m.pivotX = m.pivotY = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillet {
@@ -17,7 +18,7 @@ struct FoundNumbers {
 
 // The numbers of an item's text: a decimal point splits a number, a minus sign is no part of one,
 // and digits glued to letters still count.
-FoundNumbers searchForNumber(Utf8& utf8, const std::string& text);
+FoundNumbers searchForNumber(std::string_view text);
 
 // Finds the numbers of the node's text again and lays them out on its row: the node's `numbers`
 // become the records of where each number sits (empty when the text has none). `measure` is a

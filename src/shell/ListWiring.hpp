@@ -24,6 +24,7 @@ public:
     // The total sum bar: the sums of the open and of the ticked numbers at the bottom.
     double totalBarShare() const override { return 0; }  // the share of a row it takes from the list
     void totalBarColor(Color) override {}                // its shade of the background
+    void totalBarUpdate(bool) override {}                // its sums, from the open list
     void hideTotalBar() override {}                      // out of the way while a row is edited
     void showTotalBar(double) override {}                // back after the edit of a list with numbers
 

@@ -1,7 +1,6 @@
 #include "ListTestSupport.hpp"
 #include "keyboard/MonoKeyboard.hpp"
 #include "list/NumberScan.hpp"
-#include "utils/Utf8.hpp"
 
 namespace quillet::testing {
 namespace {
@@ -21,10 +20,16 @@ TEST(NumberScan, FindsAtMostTwoRunsOfDigits) {
         {"-3 degrees", {"3"}, {"-"}},
         {"Ölçü 7", {"7"}, {"Ölçü "}},
         {"end9", {"9"}, {"end"}},
+        {"Eggs 12", {"12"}, {"Eggs "}},
+        {"3 x 4 x 5", {"3", "4"}, {"", "3 x "}},
+        {"Call 0800 123", {"0800", "123"}, {"Call ", "Call 0800 "}},
+        // Digits of other scripts are letters here: Arabic-Indic, fullwidth, Devanagari.
+        {"\u0663 \uff14 \u096b", {}, {}},
+        {"\u00e9t\u00e9 \uff147", {"7"}, {"\u00e9t\u00e9 \uff14"}},
+        {"Order 123456789012345678901234567890 now", {"123456789012345678901234567890"}, {"Order "}},
     };
-    Utf8 utf8;
     for (const Case& c : cases) {
-        const FoundNumbers f = searchForNumber(utf8, c.text);
+        const FoundNumbers f = searchForNumber(c.text);
         EXPECT_EQ(f.numbers, c.numbers) << c.text;
         EXPECT_EQ(f.prefixes, c.prefixes) << c.text;
     }
