@@ -149,7 +149,7 @@ void ListViewButton::removeSelf() {
 }
 
 void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::function<void()> onComplete,
-                          std::function<void(ListViewButton&)> onHalfWay) {
+                          std::function<void(ListViewButton&)> onHalfWay, FlipSound sound) {
     TimeWarp& tw = _services.timeWarp;
     _flipComplete = std::move(onComplete);
     _fakeData = std::move(fake);
@@ -195,6 +195,7 @@ void ListViewButton::flip(double delay, std::optional<FakeRecord> fake, std::fun
     };
     tw.during(self, std::move(drive));
     _flipDelay = delay;
+    _flipSound = sound;
     updatePosition();
     update();
 }
@@ -204,7 +205,8 @@ void ListViewButton::switchToRealData() {
         _graphics->showText();
         _graphics->isVisible = true;
     }
-    _services.sounds.playSound(SoundName::flip, {.pitch = 1 + _flipDelay / 500});
+    if (_flipSound == FlipSound::flip)
+        _services.sounds.playSound(SoundName::flip, {.pitch = 1 + _flipDelay / 500});
     _fakeData.reset();
     if (_showGraphics) _graphics->updateData(_data);
 }

@@ -66,8 +66,10 @@ public:
     std::shared_ptr<ListView> open();
     std::vector<TweenPtr> close();
     void removeSelf();
+    // A stand-in that turns to nothing does it silently: only rows that show an item sound.
+    enum class FlipSound { flip, silent };
     void flip(double delay, std::optional<FakeRecord> fake, std::function<void()> onComplete,
-              std::function<void(ListViewButton&)> onHalfWay);
+              std::function<void(ListViewButton&)> onHalfWay, FlipSound sound = FlipSound::flip);
     void mouseOver(double delay = 0);
     void endMouseOver();
     bool hasPatch() const;
@@ -146,6 +148,7 @@ private:
     std::shared_ptr<ListView> _list;  // the list opened on this row, while open
     std::optional<FakeRecord> _fakeData;
     double _flipDelay = 0;
+    FlipSound _flipSound = FlipSound::flip;
     std::uint64_t _windowStamp = 0;
     bool _checksCovered = false;
     bool _edited = false;

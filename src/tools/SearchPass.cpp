@@ -109,7 +109,7 @@ void SearchPass::run(ListView& view, const std::string& query, std::function<voi
                 dropStandIn(*raw);
                 if (done) done();
             },
-            nullptr);
+            nullptr, ListViewButton::FlipSound::silent);
     }
 }
 

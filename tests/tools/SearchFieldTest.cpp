@@ -143,6 +143,20 @@ TEST_F(Search, QuickTypingGivesOnePassAfterTheWaitThenPassesBackToBack) {
     expectConsistent();
 }
 
+// Only the slots that show an item sound: the ones that turn to nothing are silent.
+TEST_F(Search, SlotsThatEmptyTurnSilently) {
+    openList({"Eggs", "Bread", "Milk", "Mild cheese", "Mint"});
+    tapButton(searchButton());
+    const std::size_t before = h.soundCount();
+    h.type("mil");
+    h.waitMs(1500);
+    ASSERT_EQ(shown(), (Texts{"Milk", "Mild cheese"}));
+    std::vector<double> pitches;
+    for (const auto& s : h.soundsSince(before))
+        if (s.name == "flip") pitches.push_back(s.pitch);
+    EXPECT_EQ(pitches, (std::vector<double>{1, 1.08})) << "one flip for each slot that shows a found item";
+}
+
 TEST_F(Search, DeletingTheQueryShowsTheWholeListAndDropsTheFilter) {
     openList({"Eggs", "Bread", "Milk"});
     search("e");
