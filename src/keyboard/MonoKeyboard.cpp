@@ -152,10 +152,13 @@ void MonoKeyboard::setFocus(const std::shared_ptr<EditableText>& text) {
     text->showEditing(true);
     _cursor._markerPosition = _services.utf8.len(text->text());
     if (TextObject* drawn = text->drawnText()) _cursor.createMarker(*text, *drawn);
+    const bool freshShowing = _showing != Showing::shown;
     animateIn();
     // An empty text starts in capitals from the moment it is bound, not only once the keys are
-    // built: the first letter typed at once is raised as the keyboard shows.
-    if (!shiftLocked()) setShift(text->text().empty());
+    // built: the first letter typed at once is raised as the keyboard shows. A fresh showing
+    // starts from the text alone, caps lock off; while the keys stay up for the next item, a
+    // caps lock the user set stays.
+    if (freshShowing || !shiftLocked()) setShift(text->text().empty());
     // Typing that waited for this text goes in on the next tick, once whoever bound it has
     // finished: an Enter among it must not end an edit that is still being set up.
     if (_focusExpected) expectFocus(0);

@@ -87,6 +87,24 @@ TEST(Shift, EveryPageBuildEndsCapsLock) {
     EXPECT_FALSE(shift.isSelected());
 }
 
+// A keyboard sent away with capitals locked (as the search's Enter does, with no edit to end)
+// comes back for a written text in small letters.
+TEST(Shift, AFreshShowingForgetsCapsLock) {
+    KeyboardRig rig;
+    rig.open("");
+    MonoKey& shift = *rig.keyboard->uppercaseKey();
+    rig.tapKey(shift);
+    rig.tapKey(shift);
+    ASSERT_TRUE(rig.keyboard->shiftLocked());
+    rig.keyboard->animateOut();
+    rig.wait(1000);
+    rig.open("Bread");
+    EXPECT_FALSE(rig.keyboard->shiftLocked());
+    EXPECT_FALSE(rig.keyboard->shiftOn());
+    rig.tapKey("s");
+    EXPECT_EQ(rig.text(), "Breads");
+}
+
 // On the Hebrew layout the shift key is hidden and no touch chooses it, not even one on its place.
 TEST(Shift, ARightToLeftLayoutHasNoShiftKey) {
     KeyboardRig rig(phoneDevice(), 39);
