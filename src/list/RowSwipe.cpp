@@ -56,9 +56,14 @@ void RowSwipe::follow(ListView& view, double dx) {
     const double S = _layout.size, W = _layout.W;
     row->slideTo(resisted(dx, S));
     placeIcons(*row);
-    _browser.removeIcon()->isVisible = _editIcon->group->isVisible = true;
-
     const auto& remove = _browser.removeIcon();
+    // A swipe begins with both icons half grown and half seen, as an un-popped icon returns to.
+    for (const std::shared_ptr<DisplayObject>& icon : icons())
+        if (!icon->isVisible) {
+            icon->xScale = icon->yScale = icon->alpha = 0.5;
+            icon->isVisible = true;
+        }
+
     const bool editReached = row->x() >= S;  // the edit icon's centre has come S / 2 in
     if (editReached != _editPopped) pop(_editIcon->group, editReached);
     if (editReached) {
@@ -74,7 +79,8 @@ void RowSwipe::follow(ListView& view, double dx) {
     }
     placeIcons(*row);  // in the face just chosen
     const bool removeReached = remove->x <= W - S / 2;
-    if (removeReached != _removePopped && (removeReached || !view.isAnimating())) pop(remove, removeReached);
+    // Over a list that is still moving, the remove icon shrinks back without its sound.
+    if (removeReached != _removePopped) pop(remove, removeReached, removeReached || !view.isAnimating());
     _editPopped = editReached;
     _removePopped = removeReached;
 }
@@ -120,22 +126,23 @@ void RowSwipe::placeIcons(const ListViewButton& row) {
 }
 
 // A popped icon stands at full size: the swipe has gone far enough for its action.
-void RowSwipe::pop(const std::shared_ptr<DisplayObject>& icon, bool popped) {
-    _services.sounds.playSound(popped ? SoundName::remove_small : SoundName::remove_small2, {.pitch = 2});
+void RowSwipe::pop(const std::shared_ptr<DisplayObject>& icon, bool popped, bool sound) {
+    if (sound)
+        _services.sounds.playSound(popped ? SoundName::remove_small : SoundName::remove_small2, {.pitch = 2});
     const double to = popped ? 1 : 0.5;
     _services.timeWarp.to(
         icon, {{&DisplayObject::xScale, to}, {&DisplayObject::yScale, to}, {&DisplayObject::alpha, to}},
         TweenSettings{.time = 180, .transition = Easing::OutBack});
 }
 
+std::array<std::shared_ptr<DisplayObject>, 2> RowSwipe::icons() const {
+    return {_browser.removeIcon(), _editIcon->group};
+}
+
 void RowSwipe::hideIcons() {
-    for (const std::shared_ptr<DisplayObject>& icon :
-         {std::static_pointer_cast<DisplayObject>(_browser.removeIcon()),
-          std::static_pointer_cast<DisplayObject>(_editIcon->group)}) {
+    for (const std::shared_ptr<DisplayObject>& icon : icons()) {
         _services.timeWarp.removeTweens(*icon);
         icon->isVisible = false;
-        icon->xScale = icon->yScale = 0.7;
-        icon->alpha = 0.5;
     }
     _editPopped = _removePopped = false;
 }

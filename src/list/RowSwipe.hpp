@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -41,14 +42,14 @@ public:
     // The edit icon, at the left of a row swiped to the right.
     const EditDuplicateIcon& editIcon() const { return *_editIcon; }
 
-
     // A copy of the node and all its children, each with every field of its source but a fresh
     // id, and a timer record equal to its source's, if that has one.
     static ListNodePtr copyTree(const ListNode& source, const ListServices& services);
 
 private:
     void placeIcons(const ListViewButton& row);
-    void pop(const std::shared_ptr<DisplayObject>& icon, bool popped);
+    void pop(const std::shared_ptr<DisplayObject>& icon, bool popped, bool sound = true);
+    std::array<std::shared_ptr<DisplayObject>, 2> icons() const;  // remove, edit/duplicate
     void hideIcons();
     void springBack(const std::shared_ptr<ListViewButton>& row);
     // The ghost of a duplicate: the placeholder row, waiting under the swiped row.

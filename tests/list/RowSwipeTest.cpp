@@ -161,6 +161,35 @@ TEST_F(RowSwipe_, AShortSwipeSpringsBackEitherWay) {
     EXPECT_EQ(list->childCount(), 7u);
 }
 
+// Both icons begin every swipe half grown and half seen, whatever the swipe before did with them.
+TEST_F(RowSwipe_, IconsBeginEverySwipeAtHalfSize) {
+    openShopping();
+    const auto expectHalf = [&](const char* when) {
+        for (const auto& icon :
+             {std::static_pointer_cast<DisplayObject>(lists().removeIcon()),
+              std::static_pointer_cast<DisplayObject>(h.app->rowSwipe().editIcon().group)}) {
+            EXPECT_TRUE(icon->isVisible) << when;
+            EXPECT_DOUBLE_EQ(icon->xScale, 0.5) << when;
+            EXPECT_DOUBLE_EQ(icon->alpha, 0.5) << when;
+        }
+    };
+    swipeAndHold("Bread", 0.6 * S());
+    expectHalf("first swipe");
+    lift();
+    // The edit icon pops to full size, then the finger comes back and it shrinks again.
+    swipeAndHold("Bread", 1.4 * S());
+    h.waitMs(300);
+    EXPECT_DOUBLE_EQ(h.app->rowSwipe().editIcon().group->xScale, 1);
+    h.move(1, 320 + 25 + 0.4 * S(), _lastY);
+    h.waitMs(300);
+    expectHalf("popped and back");
+    h.up(1, 320 + 25 + 0.4 * S(), _lastY);
+    h.waitMs(1000);
+    swipeAndHold("Bread", -0.6 * S());
+    expectHalf("the next swipe");
+    lift();
+}
+
 TEST_F(RowSwipe_, AListThatHoldsItemsGoesOnlyAfterAYes) {
     tapRow("My lists");
     ASSERT_TRUE(row("Shopping list"));
