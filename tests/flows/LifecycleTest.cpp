@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/json/Json.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -190,6 +192,35 @@ TEST(SecondProgram, IsTurnedAwayAndTheFirstSavesLand) {
     kill(first.pid, SIGTERM);
     EXPECT_EQ(first.wait(), 128 + SIGTERM);
     EXPECT_NE(storedText(db, "lists").find("\"Guest list\""), std::string::npos);
+}
+
+// Two starts in one flow share the folders: the second application opens the lists the first
+// saved at its exit (two ticks in "Shopping list"), and no first run's welcome comes again.
+TEST(RestartedProgram, TheSecondStartOpensWhatTheFirstSaved) {
+    const fs::path dir = freshDir("restarted");
+    Program quillet(dir, "restarted",
+                    "device iphone\nstart\nwait 1800\n"
+                    "tap 320 450\nwait 1000\ntap 320 587\nwait 400\n"  // the welcome's two "Next"
+                    "tap 320 213\nwait 700\ntap 320 497\nwait 700\n"   // "My lists", "Shopping list"
+                    "tap 320 213\nwait 300\ntap 320 497\nwait 500\n"   // "Eggs", "Milk" ticked
+                    "dump first.json\nexit\n"
+                    "start\nwait 1800\ndump second.json\nexit\n");
+    ASSERT_EQ(quillet.wait(), 0) << quillet.stderrText();
+    const auto first = quillet::parseJson(read(dir / "out" / "first.json"));
+    const auto second = quillet::parseJson(read(dir / "out" / "second.json"));
+    ASSERT_TRUE(first && second);
+    const auto shopping = [](const quillet::Json& dump) {
+        for (const auto& list : dump["lists"])
+            if (list["text"] == "Shopping list") return list;
+        return quillet::Json();
+    };
+    EXPECT_EQ(shopping(*first)["completed"], 2) << first->dump(2);
+    EXPECT_EQ(shopping(*second), shopping(*first));
+    EXPECT_EQ((*second)["lists"], (*first)["lists"]);
+    EXPECT_EQ((*second)["stage"], "running");
+    EXPECT_EQ((*second)["alert"], nullptr) << (*second)["alert"].dump();
+    EXPECT_EQ(quillet::parseJson(storedText(dir / "out" / "data" / "database.db", "RateManager")),
+              (quillet::Json{{"startCount", 2}, {"active", true}}));
 }
 
 }  // namespace

@@ -145,6 +145,38 @@ TEST(FlowScript, LimitsThemselvesAreFine) {
     EXPECT_EQ(full.script.commands.size(), 1u);
 }
 
+// A start again once the application may have ended: after exit, or after any input it may
+// have quit on (the run tells whether it did).
+TEST(FlowScript, StartComesAgainOnceTheApplicationMayHaveEnded) {
+    const struct {
+        const char* what;
+        const char* script;
+        std::vector<int> startLines;
+    } cases[] = {
+        {"after exit", "start\nexit\nstart\n", {1, 3}},
+        {"after exit and records", "start\nexit\nshot a.png\ndump a.json\nstart\n", {1, 5}},
+        {"after the back key", "start\nwait 20\nkey back\nwait 20\nstart\n", {1, 5}},
+        {"after a tap", "start\ntap 1 2\nstart\n", {1, 3}},
+        {"after typing", "start\ntype \"q\"\nstart\n", {1, 3}},
+        {"after a suspend", "start\nsuspend\nstart\n", {1, 3}},
+        {"a finger down again in the new application",
+         "start\ndown 1 5 5\nexit\nstart\ndown 1 5 5\n",
+         {1, 4}},
+        {"seven times",
+         "start\nexit\nstart\nexit\nstart\nexit\nstart\nexit\nstart\nexit\nstart\nexit\nstart\n",
+         {1, 3, 5, 7, 9, 11, 13}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FlowParse p = parseFlowScript(c.script);
+        ASSERT_FALSE(p.error) << p.error->line << ": " << p.error->message;
+        std::vector<int> starts;
+        for (const FlowCommand& cmd : p.script.commands)
+            if (cmd.kind == Kind::Start) starts.push_back(cmd.line);
+        EXPECT_EQ(starts, c.startLines);
+    }
+}
+
 struct Malformed {
     const char* what;
     std::string script;
@@ -187,6 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"dump before start", "dump a.json\n", 1, "put start before it"},
         Malformed{"second start", "start\nwait 1\nstart\n", 3, "first on line 1"},
         Malformed{"touch after exit", "start\nexit\ndump a.json\ntap 1 2\n", 4, "after exit (line 2)"},
+        Malformed{"start after records only",
+                  "start\nshot a.png\ndump a.json\nframes 2\nclipboard \"x\"\nstart\n", 6,
+                  "nothing between could end it: put exit before it"},
+        Malformed{"third start without an end", "start\nexit\nstart\nwait 5\nstart\n", 5,
+                  "start given again (the last on line 3)"},
+        Malformed{"touch after the second exit", "start\nexit\nstart\nexit\ntap 1 2\n", 5,
+                  "after exit (line 4): only shot, dump and start may follow"},
+        Malformed{"setup before a later start", "start\nexit\nlocale de_AT\nstart\n", 3,
+                  "locale must come before start"},
+        Malformed{"a finger down at exit is not down after start",
+                  "start\ndown 1 5 5\nexit\nstart\nup 1 5 5\n", 5, "finger 1 is not down"},
         Malformed{"unknown key", "start\nkey tab\n", 2, "unknown key \"tab\""},
         Malformed{"shift with a letter", "start\nkey shift+a\n", 2, "unknown key \"shift+a\""},
         Malformed{"ctrl with a movement key", "start\nkey ctrl+home\n", 2, "unknown key \"ctrl+home\""},

@@ -322,7 +322,10 @@ public:
     void writeDump(Json& out) override {
         out["lists"] = Json::array({"groceries"});
         out["log"] = log;
+        out["epoch"] = _p.clock.epochSeconds();
     }
+
+    int exitStatus() const override { return status; }
 
     void onSystemEvent(const std::string& e) {
         std::ostringstream s;
@@ -332,6 +335,7 @@ public:
 
     std::vector<std::string> log;
     bool quitOnBack = false;
+    int status = 0;
 
 private:
     Platform& _p;
@@ -588,14 +592,20 @@ protected:
         options.outDir = (dir / "out").string();
     }
 
+    // The n-th application made ends with endStatuses[n], 0 beyond them.
+    std::vector<int> endStatuses;
+
     int run(const std::string& flow) {
         options.flowFile = (dir / "test.flow").string();
         std::ofstream(options.flowFile) << flow;
+        std::size_t made = 0;
         return runFlowFile(
             options,
-            [](Platform& p) {
+            [&](Platform& p) {
                 auto a = std::make_unique<RecordingApp>(p, 1);
                 a->quitOnBack = true;
+                a->status = made < endStatuses.size() ? endStatuses[made] : 0;
+                ++made;
                 return a;
             },
             err);
@@ -687,8 +697,50 @@ TEST_F(FlowRun, MalformedLineStopsTheRunBeforeAnythingRuns) {
 
 TEST_F(FlowRun, CommandsAfterTheApplicationQuitAreErrors) {
     EXPECT_EQ(run("start\nwait 20\nkey back\ndump after.json\nwait 10\n"), 1);
-    EXPECT_EQ(err.str(), options.flowFile + ":5: the application has ended; only shot and dump may follow\n");
+    EXPECT_EQ(err.str(),
+              options.flowFile + ":5: the application has ended; only shot, dump and start may follow\n");
     EXPECT_EQ(dump("after.json")["ended"], true);
+}
+
+// Each start a fresh application on the same device: its frames and time from 0, its date on
+// from where the last one ended (2.5 s run to its exit count 3 s, two frames 1 s).
+TEST_F(FlowRun, AStartAfterTheEndIsAFreshApplication) {
+    options.device.device = "kindle";
+    ASSERT_EQ(run("start\nwait 2500\ndump a.json\nexit\nstart\ndump b.json\nwait 20\nkey back\n"
+                  "dump c.json\nstart\nwait 20\ndump d.json\n"),
+              0)
+        << err.str();
+    const Json a = dump("a.json"), b = dump("b.json"), c = dump("c.json"), d = dump("d.json");
+    constexpr std::int64_t kEpoch = 1704110400;
+    EXPECT_EQ(a["epoch"], kEpoch + 2);
+    EXPECT_EQ(b["epoch"], kEpoch + 3);
+    EXPECT_EQ(d["epoch"], kEpoch + 4);
+    EXPECT_EQ(logOf(b), std::vector<std::string>{});
+    EXPECT_EQ(b["frame"], 0);
+    EXPECT_EQ(b["ended"], false);
+    EXPECT_EQ(logOf(c), (std::vector<std::string>{"applicationStart @16.6667", "key back @33.333333"}));
+    EXPECT_EQ(c["ended"], true);
+    EXPECT_EQ(logOf(d), std::vector<std::string>{"applicationStart @16.6667"});
+    EXPECT_EQ(d["time"], c["time"]);
+    for (const Json* j : {&a, &b, &c, &d}) EXPECT_EQ((*j)["screen"]["width"], 600);
+}
+
+// Only the run can tell that a tap did not quit; nothing of the second start runs.
+TEST_F(FlowRun, AStartWhileTheApplicationRunsIsAnError) {
+    EXPECT_EQ(run("start\nwait 20\ntap 1 2\ndump before.json\nstart\ndump after.json\n"), 1);
+    EXPECT_EQ(err.str(), options.flowFile +
+                             ":5: start while the application started on line 1 still runs (it has not "
+                             "quit): put exit before it\n");
+    EXPECT_TRUE(fs::exists(dir / "out" / "before.json"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "after.json"));
+}
+
+// An application that could not save at its end says so in the status, whatever starts after.
+TEST_F(FlowRun, AnEarlierEndsFailureIsTheStatus) {
+    endStatuses = {0, 4, 5};
+    EXPECT_EQ(run("start\nexit\nstart\nexit\nstart\nexit\nstart\nexit\n"), 4) << err.str();
+    endStatuses = {};
+    EXPECT_EQ(run("start\nexit\nstart\nexit\n"), 0) << err.str();
 }
 
 TEST_F(FlowRun, AFolderIsNotAFlow) {

@@ -215,7 +215,10 @@ Flow scripts (one command per line, # starts a comment, positions in screen pixe
   before start:
     device NAME | screen W H | model "TEXT" | platform "TEXT" | locale ll_CC
     datadir PATH (relative to the out folder) | seed N
-  start                          build the device and run the start-up
+  start                          build the device and run the start-up; again once the
+                                 application has ended (exit, or it quit itself): a fresh
+                                 application on the same device and folders, its frames and
+                                 time from 0, its date where the last one's ended
   wait MS | frames N             advance virtual time (a frame is 1000/60 ms)
   down ID X Y | move ID X Y | up ID X Y
                                  raw touches of finger ID
@@ -236,7 +239,7 @@ Flow scripts (one command per line, # starts a comment, positions in screen pixe
                                  ctrl+y (undo, redo; also with the keyboard down)
   type "TEXT"                    type on the computer's keyboard, one character a frame
   clipboard "TEXT"               put the text on the clipboard
-  suspend | resume | exit        application events; after exit only shot and dump
+  suspend | resume | exit        application events; after exit only shot, dump and start
   shot NAME.png                  screenshot into the out folder
   dump NAME.json                 state for checks: the application's lists and settings,
                                  the alert window on screen (message, button labels; null

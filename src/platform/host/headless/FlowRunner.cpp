@@ -48,8 +48,10 @@ public:
         return withOwnStatus(endedBySignal(parsed.script.commands.back().line));
     }
 
-    // An end that could not save its state says so in the status, above a signal's.
+    // An end that could not save its state says so in the status, above a signal's; the first
+    // such end, when an earlier application had one.
     int withOwnStatus(int status) {
+        if (_earlierStatus) return _earlierStatus;
         if (_host && _host->ended())
             if (const int own = _host->app().exitStatus()) return own;
         return status;
@@ -73,7 +75,22 @@ private:
         return 1;
     }
 
+    // Every start has the same device and folders; the clock goes on from where the last
+    // application ended, so that what each run dates comes in the order it was made.
     bool startHost(const FlowSetup& setup, int line) {
+        if (_host) {
+            if (!_host->ended()) {
+                fail(line, "start while the application started on line " + std::to_string(_startLine) +
+                               " still runs (it has not quit): put exit before it");
+                return false;
+            }
+            if (!_earlierStatus) _earlierStatus = _host->app().exitStatus();
+            const double ranMs = _host->platform().clock.now();
+            _epoch += static_cast<std::int64_t>(std::ceil(ranMs / 1000.0));
+            // The store's folder lock goes with the application, before the next one takes it.
+            _host.reset();
+        }
+        _startLine = line;
         DeviceChoice choice = _options.device;
         choice.overrideWith(setup.device);
         DesktopFacts facts;  // the platform is the machine's own, the locale fixed for repeatable runs
@@ -96,7 +113,7 @@ private:
         if (_options.assetDir) config.assetDir = *_options.assetDir;
         config.audio = Audio::Output::Silent;
         config.seed = setup.seed.value_or(_options.seed.value_or(1));
-        config.startEpoch = kHeadlessEpoch;
+        config.startEpoch = _epoch;
         _host = std::make_unique<HeadlessHost>(config, _makeApp);
         _host->watchSignals(&_signals);
         _host->start();
@@ -108,7 +125,7 @@ private:
         if (c.kind == Kind::Start) return startHost(setup, c.line);
         const bool records = c.kind == Kind::Shot || c.kind == Kind::Dump;
         if (_host->ended() && !records) {
-            fail(c.line, "the application has ended; only shot and dump may follow");
+            fail(c.line, "the application has ended; only shot, dump and start may follow");
             return false;
         }
         HeadlessHost& h = *_host;
@@ -195,6 +212,9 @@ private:
     const SignalWatch _signals;
     fs::path _out;
     std::unique_ptr<HeadlessHost> _host;
+    int _startLine = 0;
+    std::int64_t _epoch = kHeadlessEpoch;
+    int _earlierStatus = 0;
 };
 
 }  // namespace

@@ -240,8 +240,7 @@ private:
         }
         if (s.phase == Phase::Setup) return applySetup(s.name, cmd.text, screen, seed, line);
         if (!checkCommand(cmd)) return;
-        if (cmd.kind == Kind::Start) _started = true;
-        if (cmd.kind == Kind::Exit) _exitLine = line;
+        note(cmd);
         _result.script.commands.push_back(std::move(cmd));
     }
 
@@ -251,8 +250,14 @@ private:
             fail(line, name + " must come before start");
             return false;
         }
-        if (s.phase == Phase::Start && _started) {
-            fail(line, "start given a second time (first on line " + std::to_string(_startLine) + ")");
+        // Whether the application quits itself on an input only the run knows; with none since
+        // the last start it cannot have.
+        if (s.phase == Phase::Start && _started && !_mayHaveEnded) {
+            fail(line, (_starts == 1 ? "start given a second time (first on line "
+                                     : "start given again (the last on line ") +
+                           std::to_string(_startLine) +
+                           ") while the application still runs, nothing between could end it: put exit "
+                           "before it");
             return false;
         }
         if ((s.phase == Phase::Run || s.phase == Phase::Record) && !_started) {
@@ -261,11 +266,38 @@ private:
         }
         if (s.phase == Phase::Run && _exitLine) {
             fail(line, name + " after exit (line " + std::to_string(_exitLine) +
-                           "): only shot and dump may follow");
+                           "): only shot, dump and start may follow");
             return false;
         }
-        if (s.phase == Phase::Start) _startLine = line;
         return true;
+    }
+
+    void note(const FlowCommand& c) {
+        switch (c.kind) {
+            case Kind::Start:
+                // A fresh application, with no finger on its screen.
+                _started = true;
+                ++_starts;
+                _startLine = c.line;
+                _exitLine = 0;
+                _mayHaveEnded = false;
+                _down.clear();
+                break;
+            case Kind::Exit:
+                _exitLine = c.line;
+                _mayHaveEnded = true;
+                break;
+            // Neither reaches the application as an input or an event.
+            case Kind::Wait:
+            case Kind::Frames:
+            case Kind::Clipboard:
+            case Kind::Shot:
+            case Kind::Dump:
+                break;
+            default:
+                _mayHaveEnded = true;
+                break;
+        }
     }
 
     void applySetup(std::string_view name, const std::string& text, const int* screen, std::uint64_t seed,
@@ -355,7 +387,10 @@ private:
 
     FlowParse _result;
     bool _started = false;
+    int _starts = 0;
     int _startLine = 0;
+    // Since the last start, something the application could have quit on.
+    bool _mayHaveEnded = false;
     int _exitLine = 0;
     std::set<std::int64_t> _down;
     std::map<std::string, int> _files;

@@ -43,7 +43,7 @@ struct FlowCommand {
     std::string text;          // key name, typed text, clipboard text or file name
 };
 
-// What the lines before `start` ask of the device and the run.
+// What the lines before the first `start` ask of the device and the run; every start has them.
 struct FlowSetup {
     DeviceChoice device;
     std::optional<std::string> dataDir;
@@ -77,7 +77,8 @@ std::string flowTooLargeMessage();
 
 // Everything that can be judged without running is judged here: unknown commands, arity,
 // numbers, commands out of place, fingers that are not down, names written twice, a flow or a
-// line longer than the limits.
+// line longer than the limits. A `start` may come again once the application has ended: after
+// `exit`, or after an input it may have quit on; that it did quit only the run can tell.
 FlowParse parseFlowScript(std::string_view text);
 
 // A token as an error message shows it: its first 40 bytes (cut at a character's start) and "…"
