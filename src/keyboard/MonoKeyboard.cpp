@@ -49,6 +49,7 @@ MonoKeyboard::MonoKeyboard(KeyboardServices services, KeyboardMetrics metrics, K
                    services.color,    metrics.textEnvironment, [this] { reclaimGraphics(); }},
       _cursor(services.display, services.timeWarp, services.utf8, services.display.stage(), metrics.S),
       _select(services.display, services.utf8, metrics.S) {
+    _cursor.followWith([this] { drawCursor(); });
     Display& d = _services.display;
     const double W = _metrics.W, area = _geometry.areaHeight(), shadowHeight = _metrics.H / 15;
     _group = d.makeGroup(d.stage());

@@ -46,6 +46,7 @@ void TextCursor::blink() {
         const double eased = std::sin(phase * M_PI / 2);  // "easeOutSine"
         const bool fadingIn = static_cast<long long>(t / kFade) % 2 == 0;
         _marker->alpha = fadingIn ? eased : 1 - eased;
+        if (_follow) _follow();
     });
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ public:
     // Draws the bar at the index when the index or the text changed since the last drawing (or
     // the drawn text moved or changed size), the edited text scrolled first to show it.
     void draw(EditableText& edited, TextObject& drawn);
+    // Called on every frame of the blinking: the edited text may still be moving into place (a
+    // row springing back from its swipe), and the bar goes with it.
+    void followWith(std::function<void()> redraw) { _follow = std::move(redraw); }
     // Sets the index to ⌊fraction × the length of the last drawn text⌋.
     void setFraction(double fraction);
     // The index, as a place in a text of `length` characters.
@@ -58,6 +62,7 @@ private:
     GroupPtr _parent;
     double S_;
     double _drawnLeft = 0, _drawnScale = 0, _drawnSize = 0;
+    std::function<void()> _follow;
     std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 

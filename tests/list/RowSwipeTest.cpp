@@ -7,6 +7,7 @@
 #include "alert/AlertWindow.hpp"
 #include "alert/Alerts.hpp"
 #include "graphics/EditDuplicateIcon.hpp"
+#include "keyboard/MonoKeyboard.hpp"
 #include "keyboard/entry/KeyBoard.hpp"
 #include "list/ListTestSupport.hpp"
 #include "list/ListViewButtonGraphics.hpp"
@@ -221,6 +222,11 @@ TEST_F(RowSwipe_, ASwipeRightHandsTheRowToTheTextEntry) {
     swipe("Eggs", 2 * S());
     EXPECT_TRUE(played(sounds, "remove_small", 2));  // the edit icon popped
     EXPECT_TRUE(h.app->textEntry().isKeyboardUp());
+    // The cursor stands at the end of the text, which sprang back from the swipe as it came.
+    const auto& marker = h.app->keyboard().cursor()._marker;
+    ASSERT_TRUE(marker);
+    const Bounds drawn = row("Eggs")->drawnText()->screenBounds();
+    EXPECT_NEAR(marker->x, drawn.xMax + 2, 1);
     h.type(" 6");
     h.key(DesktopKey::Return);
     h.waitMs(1000);
