@@ -253,5 +253,27 @@ TEST_F(CalculatorTest, ASuspendWhileOpenStoresTheCountedNumber) {
     h.waitMs(1000);
 }
 
+// The application goes while plus is held, or while the number flies back: the repeat, the
+// auto-close and the fades find nothing to act on.
+struct CalculatorGoneTest : CalculatorTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(CalculatorGoneTest, NothingIsLeftWaitingWhenTheApplicationGoes) {
+    openItems({"Tea 2"});
+    tapNumber("Tea 2");
+    ASSERT_TRUE(calc().isActive());
+    const Bounds r = calc().plusButton()->shade()->screenBounds();
+    h.down(1, middleX(r), middleY(r));
+    h.waitMs(300);
+    if (GetParam()) {
+        h.up(1, middleX(r), middleY(r));
+        calc().close();
+        h.waitMs(200);
+    }
+    h.dropApp();
+    h.up(1, middleX(r), middleY(r));
+    h.waitMs(3000);
+}
+INSTANTIATE_TEST_SUITE_P(WhileHeldOrClosing, CalculatorGoneTest, ::testing::Bool());
+
 }  // namespace
 }  // namespace quillet::testing

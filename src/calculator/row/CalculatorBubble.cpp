@@ -61,9 +61,14 @@ CalculatorBubble::CalculatorBubble(Display& display, TimeWarp& timeWarp, const G
     _textInset = _height / 3;
     placeText();
 
+    // Not even a speck of it shows before it grows.
     _group->xScale = _group->yScale = kHidden;
-    _timeWarp.to(_group, {{&DisplayObject::xScale, 1}, {&DisplayObject::yScale, 1}},
-                 TweenSettings{.time = 200, .delay = 250, .transition = Easing::InOutExpo, .owner = _owner});
+    _group->isVisible = false;
+    TweenSettings grow{.time = 200, .delay = 250, .transition = Easing::InOutExpo, .owner = _owner};
+    grow.onStart = [group = std::weak_ptr<Group>(_group)] {
+        if (auto g = group.lock()) g->isVisible = true;
+    };
+    _timeWarp.to(_group, {{&DisplayObject::xScale, 1}, {&DisplayObject::yScale, 1}}, std::move(grow));
 }
 
 CalculatorBubble::~CalculatorBubble() {
