@@ -123,6 +123,10 @@ TEST_F(CalculatorTest, OnlyATouchEndingOffTheRowCloses) {
     h.up(2, 100, y);
     h.frame();
     EXPECT_TRUE(calc().isActive());
+    // Nor do the phone's keys, which only send an on-screen keyboard away.
+    h.platform->input.dispatchKey({"back", true});
+    h.frame();
+    EXPECT_TRUE(calc().isActive());
     EXPECT_EQ(text(node), "Apples 3");  // not written while open
 
     h.tap(320, rowY("Pears 4"));

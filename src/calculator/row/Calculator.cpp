@@ -123,12 +123,8 @@ bool Calculator::open(ListView& view, ListViewButton& row, double x, double y) {
     view.scrollTo(view.scroll());
     view.endScroll();
     const std::weak_ptr<Session> weak = s;
-    InputCapture::Holder holder;
-    // Sessions live only as long as the calculator: a session still there means it is too.
-    holder.sendAway = [this, weak] {
-        if (auto self = weak.lock()) close(self);
-    };
-    s->claim = _services.capture.claim(InputCapture::Rank::screen, std::move(holder), s->alive);
+    // The phone's keys leave a count alone: it ends by a touch off the row or by itself.
+    s->claim = _services.capture.claim(InputCapture::Rank::screen, InputCapture::Holder{}, s->alive);
     s->touches = ls.input.addTouchListener(
         [this, weak](const TouchEvent& e) {
             if (auto self = weak.lock()) onTouch(self, e);
