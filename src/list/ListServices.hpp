@@ -41,6 +41,7 @@ struct ListServices {
     std::function<std::int64_t()> takeId;  // the next id for a node that has none
     TextHelper::Environment textEnvironment;
     std::function<bool()> isRightToLeftLayout;  // the current keyboard layout is written right to left
+    std::function<bool()> marksNumbers;         // the calculator setting is on: numbers get plates
 };
 
 }  // namespace quillet

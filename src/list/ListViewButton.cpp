@@ -220,7 +220,7 @@ void ListViewButton::endMouseOver() {
 }
 
 bool ListViewButton::hasPatch() const {
-    return false;
+    return _showGraphics && _graphics->calculator();
 }
 
 void ListViewButton::updateText() {

@@ -160,6 +160,17 @@ void ListViewButtonGraphics::updateData(const ListNodePtr& node) {
     placeTextField();  // the window ends short of the count placed just now
     chooseLooks();
     _filledCheck->xScale = _filledCheck->yScale = _emptyCheck->xScale;
+    updateNumbers();
+}
+
+void ListViewButtonGraphics::updateNumbers() {
+    _calculator.reset();
+    const ListNode& n = *_data;
+    if (!n.numbers || n.numbers->empty() || !_services.marksNumbers || !_services.marksNumbers()) return;
+    _calculator = std::make_unique<CalculatorPlate>(_services.display, _textField, *n.numbers, _layout.size,
+                                                    Palette::color(n.color.value_or(Palette::kNeutral)));
+    _calculator->scaleWith(_layout.size / 4, _text->xScale);
+    _calculator->setVisible(!n.isCompleted());
 }
 
 void ListViewButtonGraphics::placeInformation() {
@@ -181,6 +192,7 @@ void ListViewButtonGraphics::setText(const std::string& value) {
     _text->pivotX = _text->pivotY = 0;
     const double h = TextHelper::getBoundsFromText(*_text, device).height;
     TextHelper::positionText(*_text, S / 4, S / 2 - h / 2, device);
+    if (_calculator) _calculator->scaleWith(S / 4, _text->xScale);
     placeTextField();
     if (_data) chooseLooks();
 }
@@ -266,6 +278,7 @@ void ListViewButtonGraphics::update() {
             _overlay->alpha = 1;
         }
     }
+    if (_calculator) _calculator->setVisible(!_data->isCompleted());
 }
 
 void ListViewButtonGraphics::animateToValue(double value, std::function<void()> handler) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "calculator/CalculatorPlate.hpp"
 #include "colour/TextContrast.hpp"
 #include "keyboard/EditableText.hpp"
 #include "list/ListServices.hpp"
@@ -55,6 +56,8 @@ public:
     const TextObjectPtr& information() const { return _information; }
     const ImageObjectPtr& emptyCheck() const { return _emptyCheck; }
     const ImageObjectPtr& filledCheck() const { return _filledCheck; }
+    // The plates behind the numbers of the text; none without numbers or with the setting off.
+    const CalculatorPlate* calculator() const { return _calculator.get(); }
 
     // The fold the row has reached and the completion it shows; `update` draws them.
     void foldTo(double scale) { _scale = scale; }
@@ -68,6 +71,7 @@ private:
     void chooseLooks();
     void showTextLook(bool done, double fade);
     void placeInformation();
+    void updateNumbers();
     // Keeps the scroll inside the text, and moves the field and its window to it.
     void placeTextField();
     // The edited text's window, from the text's left edge: up to the end given, and a quarter
@@ -88,6 +92,7 @@ private:
     double _textScroll = 0;
     double _keptTo = 0;  // where the span last kept in view ends
     ImageObjectPtr _emptyCheck, _filledCheck;
+    std::unique_ptr<CalculatorPlate> _calculator;
 
     const ListLayout& _layout;
     const ListServices& _services;

@@ -7,6 +7,7 @@
 #include "alert/AlertWindow.hpp"
 #include "alert/Alerts.hpp"
 #include "calculator/CalculatorButton.hpp"
+#include "calculator/row/Calculator.hpp"
 #include "colour/ColorPicker.hpp"
 #include "colour/Palette.hpp"
 #include "foundation/DisplayPool.hpp"
@@ -137,6 +138,7 @@ void Application::loadMainContent() {
         .takeId = [this] { return takeId(); },
         .textEnvironment = textEnvironment(),
         .isRightToLeftLayout = [this] { return isRightToLeftLayout(); },
+        .marksNumbers = [this] { return _settings.get(Setting::calculator) == 1; },
     });
     _lists = std::make_unique<ListBrowser>(*_listServices,
                                            ListGeometry{_usableHeight, Utils::isTablet(device), kFont},
@@ -383,6 +385,14 @@ void Application::makeTextEntry() {
         .buttons = {_platform.display, _timeWarp, _platform.timers, _sounds, *_calculatorButtons,
                     _lists->size, static_cast<double>(_platform.display.screenHeight())},
     });
+    _calculator = std::make_unique<Calculator>(Calculator::Services{
+        .lists = *_lists,
+        .capture = _inputCapture,
+        .buttons = {_platform.display, _timeWarp, _platform.timers, _sounds, *_calculatorButtons,
+                    _lists->size, static_cast<double>(_platform.display.screenHeight())},
+        .wrote = [this] { _autoSave.noteActivity(); },
+        .removed = [this] { _listWiring.totalBarUpdate(true); },
+    });
     _rowSwipe = std::make_unique<RowSwipe>(*_lists, *_listServices, *_rowRemoval, _listWiring, *_itemCreator);
     _rowReorder = std::make_unique<RowReorder>(*_lists, *_listServices);
     _colorPicker = std::make_unique<ColorPicker>(
@@ -398,11 +408,17 @@ void Application::makeTextEntry() {
             .rowHeight = [this] { return _lists->size; },
         },
         _platform.display.stage());
-    _listWiring.connect({_itemCreator.get(), _rowRemoval.get(), _rowSwipe.get(), _rowReorder.get(),
-                         _textEntry.get(), _colorPicker.get()});
+    _listWiring.connect({.creator = _itemCreator.get(),
+                         .removal = _rowRemoval.get(),
+                         .swipe = _rowSwipe.get(),
+                         .reorder = _rowReorder.get(),
+                         .textEntry = _textEntry.get(),
+                         .picker = _colorPicker.get(),
+                         .calculator = _calculator.get()});
     _stepPlayer = std::make_unique<StepPlayer>(*_lists, *_listServices, *_itemCreator, *_rowRemoval);
     _undoControl = std::make_unique<UndoControl>(_platform.input, _sounds, _history, *_stepPlayer, [this] {
-        return !_listWiring.isKeyboardUp() && !_alerts->active() && _stepPlayer->listsAtRest();
+        return !_listWiring.isKeyboardUp() && !_alerts->active() && !_calculator->isActive() &&
+               _stepPlayer->listsAtRest();
     });
     // The bar answers the phone's keys: while something holds the screen they only send away the
     // owner in charge (an open question is answered with its last button, the keyboard goes down).
@@ -419,7 +435,7 @@ void Application::makeTextEntry() {
         .actions = *_toolActions,
         .quit = [this] { quit(); },
         .isItemHeld = [this] { return _rowReorder->isReordering(); },
-        .isEditing = [this] { return _textEntry->isActive(); },
+        .isEditing = [this] { return _textEntry->isActive() || _calculator->isActive(); },
         // Up on a row being edited or on the search field.
         .sendKeyboardAway = [this] { _keyboard->animateOut(); },
     });
@@ -511,8 +527,10 @@ void Application::onSystemEvent(SystemEvent type) {
     } else if (type == SystemEvent::applicationResume) {
         if (_lists) _lists->gesture()->reset();
     } else if (type == SystemEvent::applicationSuspend) {
+        closeCalculator();
         save();
     } else if (type == SystemEvent::applicationExit) {
+        closeCalculator();
         saveAtExit();
         _database.close();
         _stage = Stage::Ended;
@@ -527,6 +545,11 @@ RecoveryFile Application::recoveryFile() const {
 
 // The last save of the run: what it cannot write to the store goes to a recovery file, since
 // no later save will come to try again.
+// A count under way is what the user sees: it closes, and the store keeps the counted number.
+void Application::closeCalculator() {
+    if (_calculator) _calculator->close();
+}
+
 void Application::saveAtExit() {
     if (!_root) return;  // nothing was loaded, so nothing has changed
     StoreKeeper::Texts texts = stateTexts();
@@ -608,6 +631,7 @@ void Application::writeDump(Json& out) {
                          {"active", p.activeColor() ? Json(*p.activeColor()) : Json(nullptr)}};
     }
     if (_tools) out["tools"] = _tools->describe();
+    if (_calculator) out["calculator"] = _calculator->describe();
     out["store"] = _store.describe();
     if (_stage == Stage::Ended) {
         // What a next start would read: the store itself, opened afresh.

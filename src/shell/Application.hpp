@@ -47,6 +47,7 @@ class MonoKeyboard;
 class StepPlayer;
 class UndoControl;
 class CalculatorButtons;
+class Calculator;
 class ItemCreator;
 class RowRemoval;
 class RowSwipe;
@@ -124,6 +125,7 @@ public:
     UndoControl& undoControl() const { return made(_undoControl, "the undo keys"); }
     RowReorder& rowReorder() const { return made(_rowReorder, "the row reorder"); }
     ToolsMenu& tools() const { return made(_tools, "the tools bar"); }
+    Calculator& calculator() const { return made(_calculator, "the calculator"); }
     RateManager& rating() { return _rating; }
     LanguageManager& language() const { return made(_language, "the language choice"); }
     // Saves as for a suspend and ends the run, as closing the window does.
@@ -195,6 +197,7 @@ private:
     std::unique_ptr<MonoKeyboard> _keyboard;  // made when the application starts
     std::unique_ptr<DesktopTyping> _desktopTyping;
     std::unique_ptr<CalculatorButtons> _calculatorButtons;
+    std::unique_ptr<Calculator> _calculator;  // the counter on a tapped number of an item
     std::unique_ptr<ItemCreator> _itemCreator;
     std::unique_ptr<RowRemoval> _rowRemoval;
     std::unique_ptr<RowSwipe> _rowSwipe;        // gone before the removal it hands rows to
@@ -230,6 +233,7 @@ private:
     void askAboutBusyStore();
     RecoveryFile recoveryFile() const;
     void saveAtExit();
+    void closeCalculator();
     void countStart();
     bool saveRating(const Json& record);
 

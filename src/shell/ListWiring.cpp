@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "calculator/row/Calculator.hpp"
 #include "colour/ColorPicker.hpp"
 #include "list/ItemCreator.hpp"
 #include "list/RowRemoval.hpp"
@@ -10,6 +11,20 @@
 #include "tools/ToolsMenu.hpp"
 
 namespace quillet {
+
+Calculator& ListWiring::calculator() const {
+    if (!_receivers.calculator)
+        throw std::logic_error("a calculator hand-over came before the calculator was connected");
+    return *_receivers.calculator;
+}
+
+bool ListWiring::openCalculator(ListView& view, ListViewButton& row, double x, double y) {
+    return calculator().open(view, row, x, y);
+}
+
+bool ListWiring::isCalculatorOpen(const ListView& view) const {
+    return calculator().isOpen(view);
+}
 
 ItemCreator& ListWiring::creator() const {
     if (!_receivers.creator)

@@ -13,6 +13,7 @@ class RowReorder;
 class RowSwipe;
 class ColorPicker;
 class ToolsMenu;
+class Calculator;
 
 // What the lists ask of the components around them that are not part of the program yet, in one
 // place. Each line stands in for one behaviour, with what its component will do there; until
@@ -27,11 +28,6 @@ public:
     void totalBarUpdate(bool) override {}                // its sums, from the open list
     void hideTotalBar() override {}                      // out of the way while a row is edited
     void showTotalBar(double) override {}                // back after the edit of a list with numbers
-
-    // The calculator: a tap on a number of an open item opens its counter. Until it comes, the
-    // tap ticks the item like any other.
-    bool openCalculator(ListView&, ListViewButton&, double, double) override { return false; }
-    bool isCalculatorOpen(const ListView&) const override { return false; }
 };
 
 // Answers the list browser's questions for the application: each answer comes from the component
@@ -48,6 +44,7 @@ public:
         KeyBoard* textEntry = nullptr;
         ColorPicker* picker = nullptr;
         ToolsMenu* tools = nullptr;
+        Calculator* calculator = nullptr;
     };
     void connect(Receivers receivers) { _receivers = std::move(receivers); }
     // The tools bar comes after the list browser, which colours it from the start: its colours
@@ -83,6 +80,10 @@ public:
     void hideColorPicker() override;
     bool isColorPickerShown() const override;
 
+    // The calculator on a tapped number of an open item.
+    bool openCalculator(ListView& view, ListViewButton& row, double x, double y) override;
+    bool isCalculatorOpen(const ListView& view) const override;
+
     // The tools bar, and its search field.
     bool isSearchFieldOpen() const override;
     void toolsSetColor(int colorIndex) override;
@@ -104,6 +105,7 @@ private:
     RowReorder& reorder() const;
     KeyBoard& textEntry() const;
     ToolsMenu& tools() const;
+    Calculator& calculator() const;
 
     Receivers _receivers;
     std::optional<Color> _toolsFill;  // until the bar is connected

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "foundation/TimeWarp.hpp"
@@ -93,6 +94,25 @@ TEST_F(CalculatorButtonTest, APressActsAtOnceAndRepeatsFasterAndFaster) {
     const std::size_t n = clicks.size();
     waitMs(500);
     EXPECT_EQ(clicks.size(), n);  // released: no more repeats
+}
+
+TEST_F(CalculatorButtonTest, HeldOnTheStepsCountForMoreFromTheNextStepOn) {
+    button->animateIn();
+    waitMs(300);
+    touch(TouchPhase::Began, 569, 71);
+    waitMs(4000);
+    ASSERT_GT(clicks.size(), 100u);
+    // Past 13 repeats the wait is 1 ms, so a step comes with every frame.
+    for (std::size_t i = 15; i < 100; ++i)
+        EXPECT_NEAR(clicks[i + 1].at - clicks[i].at, FrameTicker::kFrameMs, 1e-6) << i;
+    // The multiplier a step reads was set by the step before it: 1 while the counter stays at
+    // or below 200 / 3, then one more for every five steps past it, rounded to the nearest.
+    const struct {
+        std::size_t click;
+        int multiplier;
+    } expected[] = {{1, 1}, {13, 1}, {67, 1}, {70, 1}, {71, 2}, {75, 2}, {76, 3}, {80, 3}, {81, 4}, {96, 7}};
+    for (const auto& e : expected) EXPECT_EQ(clicks[e.click].multiplier, e.multiplier) << e.click;
+    touch(TouchPhase::Ended, 569, 71);
 }
 
 TEST_F(CalculatorButtonTest, ALiftOutsideIsNoClickAndHidingForGoodUnregisters) {
