@@ -13,6 +13,7 @@ class RowReorder;
 class RowSwipe;
 class ColorPicker;
 class ToolsMenu;
+class TotalSum;
 
 // What the lists ask of the components around them that are not part of the program yet, in one
 // place. Each line stands in for one behaviour, with what its component will do there; until
@@ -21,13 +22,6 @@ class ToolsMenu;
 // deleted and not answered there leaves ListWiring abstract, and the program does not build.
 class NotYetBuilt : public ListSurroundings, public ListHandOvers, public EditSurroundings {
 public:
-    // The total sum bar: the sums of the open and of the ticked numbers at the bottom.
-    double totalBarShare() const override { return 0; }  // the share of a row it takes from the list
-    void totalBarColor(Color) override {}                // its shade of the background
-    void totalBarUpdate(bool) override {}                // its sums, from the open list
-    void hideTotalBar() override {}                      // out of the way while a row is edited
-    void showTotalBar(double) override {}                // back after the edit of a list with numbers
-
     // The calculator: a tap on a number of an open item opens its counter. Until it comes, the
     // tap ticks the item like any other.
     bool openCalculator(ListView&, ListViewButton&, double, double) override { return false; }
@@ -50,6 +44,9 @@ public:
         ToolsMenu* tools = nullptr;
     };
     void connect(Receivers receivers) { _receivers = std::move(receivers); }
+    // The total sum bar comes right after the list browser, which colours it from the start:
+    // until then it is hidden, and takes no room.
+    void connectTotals(TotalSum& totals) { _totals = &totals; }
     // The tools bar comes after the list browser, which colours it from the start: its colours
     // are kept until it is connected, and it is painted with them then.
     void connectTools(ToolsMenu& tools);
@@ -83,6 +80,15 @@ public:
     void hideColorPicker() override;
     bool isColorPickerShown() const override;
 
+    // The total sum bar, for the lists and for the text entry.
+    double totalBarShare() const override;
+    void totalBarColor(Color c) override;
+    void totalBarUpdate(bool animate) override;
+    void totalBarIn(double delay) override;
+    TweenPtr totalBarOut() override;
+    void hideTotalBar() override;
+    void showTotalBar(double delay) override;
+
     // The tools bar, and its search field.
     bool isSearchFieldOpen() const override;
     void toolsSetColor(int colorIndex) override;
@@ -104,8 +110,10 @@ private:
     RowReorder& reorder() const;
     KeyBoard& textEntry() const;
     ToolsMenu& tools() const;
+    TotalSum& totals() const;
 
     Receivers _receivers;
+    TotalSum* _totals = nullptr;
     std::optional<Color> _toolsFill;  // until the bar is connected
 };
 
