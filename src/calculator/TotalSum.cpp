@@ -1,6 +1,7 @@
 #include "calculator/TotalSum.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "colour/Palette.hpp"
@@ -101,16 +102,77 @@ void TotalSum::follow(TweenPtr& running, TweenPtr next) {
     running = std::move(next);
 }
 
-void TotalSum::updateValue(bool animate) {
-    WholeNumber open, completed;
-    if (const ListNodePtr list = _services.openList(); list && list->data)
-        for (const ListNodePtr& item : *list->data) {
-            if (!item || !item->numbers) continue;
-            WholeNumber& total = item->isCompleted() ? completed : open;
-            for (const NumberEntry& e : *item->numbers) total.addDigits(e.value);
+namespace {
+// A sum of many numbers: those that fit a machine word are added up in one, which goes into the
+// whole number only before it could overflow; longer ones go there at once.
+class Adder {
+public:
+    void add(const std::string& digits) {
+        if (digits.size() > kShort) {
+            _sum.addDigits(digits);
+            return;
         }
-    _open.sum = std::move(open);
-    _completed.sum = std::move(completed);
+        std::int64_t value = 0;
+        for (const char c : digits)
+            if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+        _word += value;
+        if (_word >= kFlush) flush();
+    }
+    WholeNumber take() {
+        flush();
+        return std::move(_sum);
+    }
+
+private:
+    static constexpr std::size_t kShort = 18;                          // below 10^18
+    static constexpr std::int64_t kFlush = 8'000'000'000'000'000'000;  // + 10^18 still fits
+    void flush() {
+        _sum.addClamped(_word);
+        _word = 0;
+    }
+    WholeNumber _sum;
+    std::int64_t _word = 0;
+};
+
+constexpr std::size_t kAhead = 16;  // items ahead whose nodes are fetched; their numbers at a quarter
+
+void prefetchNode(const ListNode* node) {
+#if defined(__GNUC__)
+    if (!node) return;
+    __builtin_prefetch(&node->completed);
+    __builtin_prefetch(&node->numbers);
+#else
+    (void)node;
+#endif
+}
+
+void prefetchNumbers(const ListNode* node) {
+#if defined(__GNUC__)
+    if (node && node->numbers && !node->numbers->empty()) __builtin_prefetch(node->numbers->data());
+#else
+    (void)node;
+#endif
+}
+}  // namespace
+
+void TotalSum::updateValue(bool animate) {
+    Adder open, completed;
+    if (const ListNodePtr list = _services.openList(); list && list->data) {
+        const std::vector<ListNodePtr>& items = *list->data;
+        const std::size_t n = items.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            // The nodes lie all over memory: the ones a few steps on are asked for early, so
+            // that a long list is counted at the speed of its reading, not of its waits.
+            if (i + kAhead < n) prefetchNode(items[i + kAhead].get());
+            if (i + kAhead / 4 < n) prefetchNumbers(items[i + kAhead / 4].get());
+            const ListNode* item = items[i].get();
+            if (!item || !item->numbers) continue;
+            Adder& total = item->isCompleted() ? completed : open;
+            for (const NumberEntry& e : *item->numbers) total.add(e.value);
+        }
+    }
+    _open.sum = open.take();
+    _completed.sum = completed.take();
     TimeWarp& tw = _services.timeWarp;
     follow(_count, nullptr);
     follow(_settle, nullptr);

@@ -98,6 +98,7 @@ TEST_F(TotalSum_, AddsTheNumbersOfTheOpenListsOwnItems) {
         std::vector<Item> items;
         std::string open, completed;
     };
+    std::vector<Item> lots(12, Item{"Lot 999999999999999999"});
     const Case cases[] = {
         {"an open and a ticked item", {{"Milk 2"}, {"Eggs 12", true}}, "2", "12"},
         {"two numbers in one item", {{"3 x 4 x 5"}, {"Rent 850 and 150", true}, {"Bread"}}, "7", "1000"},
@@ -110,6 +111,7 @@ TEST_F(TotalSum_, AddsTheNumbersOfTheOpenListsOwnItems) {
          {{"Code 999999999999999999999999999999"}, {"Tip 1"}, {"Order 123456789012345678901234567890", true}},
          "1000000000000000000000000000000",
          "123456789012345678901234567890"},
+        {"many numbers past a machine word", lots, "11999999999999999988", "0"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -261,6 +263,26 @@ TEST_F(TotalSum_, SlidesInWithAListOfNumbersAndOutWithItsClose) {
     EXPECT_DOUBLE_EQ(bar().share(), 0);
     EXPECT_NEAR(bar().group()->y, Hs, 1e-9);
     EXPECT_FALSE(onScreen("3"));
+}
+
+// The bar's slide-out is part of the close the fingers scrub: let go early, it comes back.
+TEST_F(TotalSum_, APinchClosesTheBarWithTheListAndLettingGoEarlyKeepsIt) {
+    ASSERT_TRUE(openList("Pinched", {{"Milk 2"}, {"Eggs 12", true}}));
+    h.pinch(320, 568, 400, 300, 200, false);
+    h.frame();
+    EXPECT_LT(bar().share(), 1);  // on its way down with the fingers
+    h.up(1, 320, 568 - 150);
+    h.up(2, 320, 568 + 150);
+    // The fingers' close runs back (280 ms), and the bar is the open list's again.
+    h.waitMs(800);
+    EXPECT_TRUE(bar().isShown());
+    EXPECT_DOUBLE_EQ(bar().share(), 1);
+    EXPECT_EQ(bar().completedText(), "12");
+
+    h.pinch(320, 568, 400, 120, 300);
+    h.waitMs(600);
+    EXPECT_FALSE(bar().isShown());
+    EXPECT_DOUBLE_EQ(bar().share(), 0);
 }
 
 TEST_F(TotalSum_, RemovingTheLastItemWithNumbersSlidesTheBarOut) {
