@@ -334,7 +334,7 @@ void ListSorter::clear(ListView& view) {
 
     if (rows.empty()) finishAfter(self, kClearRest);
     view.setActive(false);
-    // The total sum bar of a list of numbers recomputes here once it exists.
+    if (list->hasNumbers.value_or(false)) view.recountTotals();
 }
 
 void ListSorter::finishAfter(const std::shared_ptr<ListView>& view, double ms) {

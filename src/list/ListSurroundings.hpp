@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 
+#include "foundation/TimeWarp.hpp"
 #include "platform/display/Affine.hpp"
 #include "platform/display/Color.hpp"
 
@@ -28,6 +29,9 @@ public:
     virtual double totalBarShare() const = 0;  // p: the share of a row taken at the bottom
     virtual void totalBarColor(Color c) = 0;
     virtual void totalBarUpdate(bool animate) = 0;  // the totals recomputed from the open list
+    virtual void totalBarIn(double delay) = 0;      // slides in with the open list's totals
+    // Slides away; the slide, for a close to carry along, or none when the bar is not shown.
+    virtual TweenPtr totalBarOut() = 0;
 
     // Text entry: the on-screen keyboard is up (new rows of an edited list are dimmed then).
     virtual bool isKeyboardUp() const = 0;

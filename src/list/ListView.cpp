@@ -547,6 +547,7 @@ void ListView::maximize() {
     _isAnimating = false;
     update();
     _isAnimating = true;
+    showTotals();
     if (!_activeButtons.empty()) {
         const auto& first = _activeButtons.front();
         const double s = first->startY();
@@ -657,6 +658,7 @@ std::vector<TweenPtr> ListView::minimize() {
         row->foldTo(1);
         row->update();
     }
+    if (TweenPtr slide = _surroundings.totalBarOut()) tweens.push_back(std::move(slide));
     _scale = 1;
     tw.removeTweens(*this);
     if (!_activeButtons.empty())
@@ -696,6 +698,26 @@ void ListView::finishClose() {
     _browser.setActiveView(self);
     _surroundings.toolsUpdate();
     if (_buttons.isFiltered()) _surroundings.toolsOpenSearchView();
+    showTotals();
+}
+
+// The bar shows the totals of the list on screen, or is away: a list opened from a list of
+// numbers, or returned to, brings its own totals.
+void ListView::showTotals() {
+    if (_data->hasNumbers.value_or(false)) {
+        _surroundings.totalBarIn(0);
+        _surroundings.totalBarUpdate(false);
+    } else {
+        _surroundings.totalBarOut();
+    }
+}
+
+void ListView::recountTotals() {
+    if (!_browser.isActiveView(*this)) return;
+    if (_data->hasNumbers.value_or(false))
+        _surroundings.totalBarUpdate(true);
+    else
+        _surroundings.totalBarOut();
 }
 
 // --- two fingers -------------------------------------------------------------------------------
@@ -753,6 +775,8 @@ void ListView::finishAbandonedClose() {
     setActive(true);
     _isAnimating = false;
     _isMinimizing = false;
+    // The bar's slide-out ran back with the close; it is the open list's again.
+    showTotals();
     // The list above stays covered: it gives its rows' graphics back as after an open.
     if (auto p = parentView()) p->releaseWindow();
 }

@@ -118,6 +118,9 @@ public:
     void beginEdit() { _isEditing = true; }
     void endEdit() { _isEditing = false; }
     bool isMinimizing() const { return _isMinimizing; }
+    // The numbers of the items changed (a tick, a copy, a removal, a clear): while this is the
+    // open list the total sum bar counts them again, and goes once the list has none left.
+    void recountTotals();
     // The query the search last filtered this view with; a search opened on it again starts there.
     const std::string& lastFiltered() const { return _lastFiltered; }
     void rememberFilter(std::string query) { _lastFiltered = std::move(query); }
@@ -198,6 +201,7 @@ private:
     void finishUnfold();
     void finishOpen();
     void finishClose();
+    void showTotals();
     void finishAbandonedClose();
     bool isReordering() const;
     bool isInsertingByPinch() const;

@@ -116,7 +116,7 @@ void ListViewButton::complete() {
     if (_showGraphics) _graphics->animateToValue(static_cast<double>(*n.completed));
     if (view && !view->node()->locked)
         _services.history.recordChange(StepKind::tick, view->node(), _data, std::move(before), fields());
-    // The total sum bar recomputes here once it exists.
+    if (view && n.numbers && !n.numbers->empty()) view->recountTotals();
 }
 
 std::shared_ptr<ListView> ListViewButton::open() {

@@ -183,7 +183,8 @@ void RowRemoval::completeRemoval() {
     entries.remove(index);
     // Only a node with numbers can change whether the list has any: the scan of every child is
     // spared otherwise.
-    if (node->numbers && !node->numbers->empty()) removal.row->updateParentNumber();
+    const bool hadItsNumbers = node->numbers && !node->numbers->empty();
+    if (hadItsNumbers) removal.row->updateParentNumber();
     if (!removal.replayed)
         if (TreeStep* step = _services.history.recordRemoval(view->node(), index, node, std::move(timers)))
             step->listNumbers = {hadNumbers, view->node()->hasNumbers};
@@ -193,6 +194,7 @@ void RowRemoval::completeRemoval() {
     view->setActive(true);
     view->releaseWindow();
     view->update();
+    if (hadItsNumbers) view->recountTotals();
 }
 
 }  // namespace quillet

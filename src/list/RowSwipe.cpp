@@ -247,6 +247,7 @@ void RowSwipe::finishDuplicate(const std::weak_ptr<ListView>& weakView,
     if (!_creator.createNew(*view, position, copy)) return;
     for (const auto& r : view->windowRows())
         if (r->node() == source) r->mouseOver();
+    if (copy->numbers && !copy->numbers->empty()) view->recountTotals();
     if (TreeStep* step = _services.history.recordInsert(StepKind::duplicate, view->node(),
                                                         static_cast<std::size_t>(position) - 1, copy))
         step->listNumbers = {hadNumbers, view->node()->hasNumbers};

@@ -21,6 +21,8 @@ bool StepPlayer::apply(TreeStep& step, bool forward) {
     if (!list || !step.node) return false;
     if (!applyToTree(step, forward, list)) return false;
     if (step.listNumbers) list->hasNumbers = forward ? step.listNumbers->after : step.listNumbers->before;
+    // An undone tick, copy or removal changes the totals as the step itself did.
+    if (ListView* view = viewOf(*list)) view->recountTotals();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "alert/AlertWindow.hpp"
 #include "alert/Alerts.hpp"
 #include "calculator/CalculatorButton.hpp"
+#include "calculator/TotalSum.hpp"
 #include "calculator/row/Calculator.hpp"
 #include "colour/ColorPicker.hpp"
 #include "colour/Palette.hpp"
@@ -147,6 +148,26 @@ void Application::loadMainContent() {
     stage->insert(_lists->background());
     stage->insert(_pool->_poolHolder);
     stage->insert(_lists->scrollBar().group);
+    // Above the lists, outside the content layer: an edit's lift of the rows leaves it in place.
+    _totals = std::make_unique<TotalSum>(
+        TotalSum::Services{
+            .display = _platform.display,
+            .timeWarp = _timeWarp,
+            .settings = _settings,
+            .rowHeight = _lists->size,
+            .screenWidth = _lists->W,
+            .usableHeight = _usableHeight,
+            .rowTextSize = std::round(_lists->globalFontSize),
+            .font = kFont,
+            .listAnimationMs = ListBrowser::_animationTime,
+            .openList =
+                [this] {
+                    const auto view = _lists->active();
+                    return view ? view->node() : nullptr;
+                },
+        },
+        stage);
+    _listWiring.connectTotals(*_totals);
 
     _keyboards = makeLayoutRegistry();
     Utils::sortAlpha(
@@ -632,6 +653,7 @@ void Application::writeDump(Json& out) {
     }
     if (_tools) out["tools"] = _tools->describe();
     if (_calculator) out["calculator"] = _calculator->describe();
+    if (_totals) out["totals"] = _totals->describe();
     out["store"] = _store.describe();
     if (_stage == Stage::Ended) {
         // What a next start would read: the store itself, opened afresh.

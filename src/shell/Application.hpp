@@ -54,6 +54,7 @@ class RowSwipe;
 class KeyBoard;
 class ColorPicker;
 class ToolsMenu;
+class TotalSum;
 class LanguageManager;
 
 // The application context: owns every component, runs the start-up stages behind the loading
@@ -113,6 +114,7 @@ public:
     DisplayPool& pool() const { return made(_pool, "the display pool"); }
     KeyGraphicsPool& keyGraphics() const { return made(_keyGraphics, "the key graphics"); }
     ListBrowser& lists() const { return made(_lists, "the list browser"); }
+    TotalSum& totals() const { return made(_totals, "the total sum bar"); }
     Alerts& alerts() const { return made(_alerts, "the alerts"); }
     MonoKeyboard& keyboard() const { return made(_keyboard, "the keyboard"); }
     DesktopTyping& desktopTyping() const { return made(_desktopTyping, "the desktop typing"); }
@@ -185,6 +187,8 @@ private:
     LayoutRegistry _keyboards;
     std::unique_ptr<DisplayPool> _pool;
     ListWiring _listWiring;  // what the list browser asks of the components around it
+    // The sums of the open list's numbers at the bottom; gone after the browser, which asks it.
+    std::unique_ptr<TotalSum> _totals;
     std::unique_ptr<KeyGraphicsPool> _keyGraphics;
     std::shared_ptr<IntroClock> _introClock;
     UndoHistory _history;  // what this run did to the lists, newest last

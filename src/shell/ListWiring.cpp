@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "calculator/TotalSum.hpp"
 #include "calculator/row/Calculator.hpp"
 #include "colour/ColorPicker.hpp"
 #include "list/ItemCreator.hpp"
@@ -56,6 +57,39 @@ KeyBoard& ListWiring::textEntry() const {
 ToolsMenu& ListWiring::tools() const {
     if (!_receivers.tools) throw std::logic_error("the tools bar was asked before it was connected");
     return *_receivers.tools;
+}
+
+TotalSum& ListWiring::totals() const {
+    if (!_totals) throw std::logic_error("the total sum bar was asked before it was connected");
+    return *_totals;
+}
+
+double ListWiring::totalBarShare() const {
+    return _totals ? _totals->share() : 0;
+}
+
+void ListWiring::totalBarColor(Color c) {
+    if (_totals) _totals->updateColor(c);
+}
+
+void ListWiring::totalBarUpdate(bool animate) {
+    totals().updateValue(animate);
+}
+
+void ListWiring::totalBarIn(double delay) {
+    totals().animateIn(delay);
+}
+
+TweenPtr ListWiring::totalBarOut() {
+    return totals().animateOut();
+}
+
+void ListWiring::hideTotalBar() {
+    totals().animateOut();
+}
+
+void ListWiring::showTotalBar(double delay) {
+    totals().animateIn(delay);
 }
 
 void ListWiring::connectTools(ToolsMenu& tools) {

@@ -14,27 +14,15 @@ class RowSwipe;
 class ColorPicker;
 class ToolsMenu;
 class Calculator;
+class TotalSum;
 
-// What the lists ask of the components around them that are not part of the program yet, in one
-// place. Each line stands in for one behaviour, with what its component will do there; until
-// then the answer is the quiet one: nothing happens, nothing is shown, no room is taken.
-// Building a component means deleting its lines here and answering from it in ListWiring; a line
-// deleted and not answered there leaves ListWiring abstract, and the program does not build.
-class NotYetBuilt : public ListSurroundings, public ListHandOvers, public EditSurroundings {
-public:
-    // The total sum bar: the sums of the open and of the ticked numbers at the bottom.
-    double totalBarShare() const override { return 0; }  // the share of a row it takes from the list
-    void totalBarColor(Color) override {}                // its shade of the background
-    void totalBarUpdate(bool) override {}                // its sums, from the open list
-    void hideTotalBar() override {}                      // out of the way while a row is edited
-    void showTotalBar(double) override {}                // back after the edit of a list with numbers
-};
-
-// Answers the list browser's questions for the application: each answer comes from the component
-// that owns it, or from NotYetBuilt while that component is not part of the program. The
-// components that answer are connected once they exist, right after the browser; a question that
-// reaches one before that is a wiring fault and throws.
-class ListWiring final : public NotYetBuilt, public RowEditing {
+// Answers the list browser's questions for the application, each from the component that owns it.
+// The components that answer are connected once they exist, right after the browser; a question
+// that reaches one before that is a wiring fault and throws.
+class ListWiring final : public ListSurroundings,
+                         public ListHandOvers,
+                         public EditSurroundings,
+                         public RowEditing {
 public:
     struct Receivers {
         ItemCreator* creator = nullptr;
@@ -47,6 +35,9 @@ public:
         Calculator* calculator = nullptr;
     };
     void connect(Receivers receivers) { _receivers = std::move(receivers); }
+    // The total sum bar comes right after the list browser, which colours it from the start:
+    // until then it is hidden, and takes no room.
+    void connectTotals(TotalSum& totals) { _totals = &totals; }
     // The tools bar comes after the list browser, which colours it from the start: its colours
     // are kept until it is connected, and it is painted with them then.
     void connectTools(ToolsMenu& tools);
@@ -83,6 +74,14 @@ public:
     // The calculator on a tapped number of an open item.
     bool openCalculator(ListView& view, ListViewButton& row, double x, double y) override;
     bool isCalculatorOpen(const ListView& view) const override;
+    // The total sum bar, for the lists and for the text entry.
+    double totalBarShare() const override;
+    void totalBarColor(Color c) override;
+    void totalBarUpdate(bool animate) override;
+    void totalBarIn(double delay) override;
+    TweenPtr totalBarOut() override;
+    void hideTotalBar() override;
+    void showTotalBar(double delay) override;
 
     // The tools bar, and its search field.
     bool isSearchFieldOpen() const override;
@@ -106,8 +105,10 @@ private:
     KeyBoard& textEntry() const;
     ToolsMenu& tools() const;
     Calculator& calculator() const;
+    TotalSum& totals() const;
 
     Receivers _receivers;
+    TotalSum* _totals = nullptr;
     std::optional<Color> _toolsFill;  // until the bar is connected
 };
 

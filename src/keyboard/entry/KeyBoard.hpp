@@ -20,8 +20,8 @@ class RowRemoval;
 class TouchGesture;
 class System;
 
-// What an edit asks of the components around the list that are not part of the program yet:
-// the tools bar's back button, the total sum bar, the colour picker.
+// What an edit asks of the components above the text entry: the tools bar's back button, the
+// total sum bar, the colour picker.
 class EditSurroundings {
 public:
     virtual ~EditSurroundings() = default;
