@@ -866,6 +866,9 @@ Json MonoKeyboard::dumpState() const {
     out["shift"] = shiftOn();
     out["capsLock"] = !_numeric && shiftLocked();
     out["cursor"] = cursorIndex();
+    // Where the bar stands on screen: a check reads which side of the text it took.
+    out["cursorX"] = _cursor._marker ? Json(_cursor._marker->x) : Json(nullptr);
+    out["backwards"] = isRightToLeft();
     if (const auto sel = selection())
         out["selection"] = {{"start", sel->first}, {"end", sel->second}, {"text", selectedText()}};
     else
