@@ -64,16 +64,17 @@ struct ListNode {
     // general reader that checks its type and range; and in the writer's `node` there. The direct
     // reader hands any field it does not read itself to `applyField`, so it needs no change.
     std::optional<std::string> text;
+    // Beside each other and near the start: a list's totals read only these of every item.
+    std::optional<std::int64_t> completed;
+    std::optional<std::vector<NumberEntry>> numbers;
     std::optional<NodeType> type;  // absent on a plain node
     std::optional<std::vector<ListNodePtr>> data;
-    std::optional<std::int64_t> completed;
     std::optional<int> color;  // palette index 1–11
     std::optional<NodeId> id;
     std::optional<std::string> name;
     std::optional<std::string> date;
     std::optional<double> completedDate;
     std::optional<double> scroll;
-    std::optional<std::vector<NumberEntry>> numbers;
     std::optional<bool> hasNumbers;
     std::optional<double> timer;
     // Stored fields this version does not know, in the order read; written back unchanged.
