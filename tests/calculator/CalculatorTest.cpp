@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/TotalSum.hpp"
 #include "calculator/row/CalculatorBubble.hpp"
 #include "list/ListTestSupport.hpp"
 #include "settings/SettingsManager.hpp"
@@ -255,6 +256,40 @@ TEST_F(CalculatorTest, ASuspendWhileOpenStoresTheCountedNumber) {
     EXPECT_NE(stored.getText("lists").value_or("").find("\"Eggs 8\""), std::string::npos);
     // The fading calculator is safe to leave behind with the lists.
     h.waitMs(1000);
+}
+
+// A count is one step of the undo history: Ctrl+Z gives back the number and its totals, Ctrl+Y
+// the count again. A count that changed nothing leaves no step.
+TEST_F(CalculatorTest, ACountIsUndoneAndRedoneLikeAnEdit) {
+    openItems({"Eggs 5", "Milk 2"});
+    auto eggs = row("Eggs 5")->node();
+    tapNumber("Milk 2");
+    h.tap(320, rowY("Eggs 5"));  // closed unchanged
+    h.waitMs(800);
+    tapNumber("Eggs 5");
+    press(*calc().plusButton());
+    press(*calc().plusButton());
+    h.tap(320, rowY("Milk 2"));
+    h.waitMs(800);
+    ASSERT_EQ(text(eggs), "Eggs 7");
+    EXPECT_EQ(h.app->totals().openSum().toString(), "9");
+
+    h.key(DesktopKey::Z);
+    h.waitMs(800);
+    EXPECT_EQ(text(eggs), "Eggs 5");
+    EXPECT_EQ(eggs->numbers->at(0).value, "5");
+    EXPECT_EQ(h.app->totals().openSum().toString(), "7");
+    h.key(DesktopKey::Y);
+    h.waitMs(800);
+    EXPECT_EQ(text(eggs), "Eggs 7");
+    EXPECT_EQ(h.app->totals().openSum().toString(), "9");
+    // Undone again, then once more: nothing older than the count is in the history.
+    h.key(DesktopKey::Z);
+    h.waitMs(800);
+    h.key(DesktopKey::Z);
+    h.waitMs(800);
+    EXPECT_EQ(text(eggs), "Eggs 5");
+    EXPECT_EQ(text(row("Milk 2")->node()), "Milk 2");
 }
 
 // The application goes while plus is held, or while the number flies back: the repeat, the

@@ -10,6 +10,7 @@
 #include "list/ListView.hpp"
 #include "list/ListViewButton.hpp"
 #include "list/ListViewButtonGraphics.hpp"
+#include "list/UndoHistory.hpp"
 #include "platform/display/Display.hpp"
 #include "platform/input/Input.hpp"
 #include "sound/SoundManager.hpp"
@@ -267,8 +268,24 @@ void Calculator::close(const std::shared_ptr<Session>& s) {
     s->viewHolds = false;
 
     // Written even unchanged: the number's leading zeros go.
+    NodeFields before;
+    before.text = s->node->text;
+    before.color = s->node->color;
+    before.numbers = s->node->numbers;
+    const auto view = s->view.lock();
+    const std::optional<bool> listNumbersBefore = view ? view->node()->hasNumbers : std::nullopt;
     s->node->text = s->entry.text1 + s->count.result().toString() + s->entry.text2;
     if (auto row = s->row.lock(); row && row->node() == s->node) row->updateData();
+    // A count is undone as an edit of the text would be.
+    if (view && s->node->text != before.text) {
+        NodeFields after;
+        after.text = s->node->text;
+        after.color = s->node->color;
+        after.numbers = s->node->numbers;
+        TreeStep* step = ls.history.recordChange(StepKind::edit, view->node(), s->node, std::move(before),
+                                                 std::move(after));
+        if (step) step->listNumbers = {listNumbersBefore, view->node()->hasNumbers};
+    }
     if (_services.wrote) _services.wrote();
 
     const std::weak_ptr<Session> weak = s;
