@@ -74,6 +74,7 @@ public:
     // The calculator on a tapped number of an open item.
     bool openCalculator(ListView& view, ListViewButton& row, double x, double y) override;
     bool isCalculatorOpen(const ListView& view) const override;
+
     // The total sum bar, for the lists and for the text entry.
     double totalBarShare() const override;
     void totalBarColor(Color c) override;

@@ -79,17 +79,6 @@ struct TotalSum_ : ListFixture {
         h.waitMs(1600);
         return v.scroll();
     }
-    void swipeAway(const std::string& text) {
-        const double y = rowY(text);
-        h.down(1, 320, y);
-        h.frame();
-        for (int i = 0; i <= 6; ++i) {
-            h.move(1, 295 - 2 * S() * i / 6, y);
-            h.frame();
-        }
-        h.up(1, 295 - 2 * S(), y);
-        h.waitMs(1000);
-    }
 };
 
 TEST_F(TotalSum_, AddsTheNumbersOfTheOpenListsOwnItems) {

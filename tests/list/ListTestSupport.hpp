@@ -84,6 +84,18 @@ struct ListFixture : ::testing::Test {
         h.tap(320, rowY(text));
         h.waitMs(settleMs);
     }
+    // Swiped left by two rows, far enough to remove it, and let go.
+    void swipeAway(const std::string& text, double settleMs = 1000) {
+        const double y = rowY(text);
+        h.down(1, 320, y);
+        h.frame();
+        for (int i = 0; i <= 6; ++i) {
+            h.move(1, 295 - 2 * S() * i / 6, y);
+            h.frame();
+        }
+        h.up(1, 295 - 2 * S(), y);
+        h.waitMs(settleMs);
+    }
     // A pull from the top band: past the 20 pixels that start a scroll, then `distance` more,
     // and `settleMs` after letting go.
     void pull(double distance, double settleMs = 800) {

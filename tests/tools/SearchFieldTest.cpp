@@ -298,15 +298,7 @@ TEST_F(Search, RemovingAFoundItemTakesItOutOfTheFoundRows) {
     h.key(DesktopKey::Return);
     h.waitMs(800);
     ASSERT_EQ(onScreen(), (Texts{"Eggs", "Bread", "Cheese"}));
-    const double y = rowY("Bread");
-    h.down(1, 320, y);
-    h.frame();
-    for (int i = 0; i <= 6; ++i) {
-        h.move(1, 295 - 2 * S() * i / 6, y);
-        h.frame();
-    }
-    h.up(1, 295 - 2 * S(), y);
-    h.waitMs(1200);
+    swipeAway("Bread", 1200);
     EXPECT_EQ(shown(), (Texts{"Eggs", "Cheese"}));
     EXPECT_EQ(onScreen(), (Texts{"Eggs", "Cheese"}));
     EXPECT_EQ(active().entries().size(), 3u);
