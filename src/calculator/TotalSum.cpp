@@ -205,7 +205,7 @@ void TotalSum::updateValue(bool animate) {
 TweenPtr TotalSum::animateIn(double delay) {
     if (_animated || !enabled()) return nullptr;
     const ListNodePtr list = _services.openList();
-    const Color c = Palette::color(list && list->color ? *list->color : 1);
+    const Color c = Palette::color(list && list->color ? *list->color : Palette::kNeutral);
     _bg->setFillColor(c.scaled(kShade).withAlpha(255));
     _animated = true;
     TweenSettings slide{.time = kSlideInShare * _services.listAnimationMs,

@@ -564,13 +564,13 @@ RecoveryFile Application::recoveryFile() const {
     return RecoveryFile((std::filesystem::path(dir) / Database::kFileName).string(), device.stateDir);
 }
 
-// The last save of the run: what it cannot write to the store goes to a recovery file, since
-// no later save will come to try again.
 // A count under way is what the user sees: it closes, and the store keeps the counted number.
 void Application::closeCalculator() {
     if (_calculator) _calculator->close();
 }
 
+// The last save of the run: what it cannot write to the store goes to a recovery file, since
+// no later save will come to try again.
 void Application::saveAtExit() {
     if (!_root) return;  // nothing was loaded, so nothing has changed
     StoreKeeper::Texts texts = stateTexts();

@@ -310,7 +310,7 @@ void Calculator::fadeAway(const std::shared_ptr<Session>& s) {
         if (_services.removed) _services.removed();
     };
     tw.to(s->cover, {{&DisplayObject::alpha, 0}}, TweenSettings{.time = 150, .owner = s->alive});
-    tw.removeTweens(*s->result);
+    // The number's flight home ends on this same frame: it is left to finish.
     tw.to(s->result, {{&DisplayObject::alpha, 0}}, std::move(fade));
 }
 

@@ -80,14 +80,14 @@ void CalculatorBubble::placeText() {
     const double w = _text->width();
     const double fit = w > 0 ? std::min(1.0, _width / 2 / w) : 1;
     _text->xScale = _text->yScale = fit;
-    _text->x = _body->x + _textInset;
+    // Digits sliding over for a sign keep sliding: only their size follows the new digits.
+    if (!_insetSlide || !_timeWarp.contains(_insetSlide)) _text->x = _body->x + _textInset;
 }
 
 void CalculatorBubble::updateValue(int sign, const std::string& digits) {
     if (digits != _shown) {
         _shown = digits;
         _text->setText(digits);
-        _timeWarp.removeTweens(*_text);
         placeText();
     }
     if (sign == _sign) return;
@@ -115,8 +115,9 @@ void CalculatorBubble::updateValue(int sign, const std::string& digits) {
     if (hadSign == hasSign) return;
     _textInset = hasSign ? _height : _height / 3;
     _timeWarp.removeTweens(*_text);
-    _timeWarp.to(_text, {{&DisplayObject::x, _body->x + _textInset}},
-                 TweenSettings{.time = kMorphMs, .transition = Easing::InOutExpo, .owner = _owner});
+    _insetSlide =
+        _timeWarp.to(_text, {{&DisplayObject::x, _body->x + _textInset}},
+                     TweenSettings{.time = kMorphMs, .transition = Easing::InOutExpo, .owner = _owner});
 }
 
 void CalculatorBubble::animateOut() {

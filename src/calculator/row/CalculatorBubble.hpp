@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/TimeWarp.hpp"
 #include "platform/display/Color.hpp"
 #include "platform/display/Group.hpp"
 #include "platform/display/Shapes.hpp"
@@ -61,6 +62,7 @@ private:
     // distance from the bubble's left edge.
     double _signValue = 0;
     double _textInset = 0;
+    TweenPtr _insetSlide;  // the digits moving over for a sign, or back
     std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
