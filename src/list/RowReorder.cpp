@@ -26,6 +26,7 @@ constexpr const char* kCaramelImage = "images/caramel.png";
 struct RowReorder::Lifted {
     std::weak_ptr<ListView> view;
     const ListView* viewId = nullptr;  // compared only, never followed
+    ListNodePtr list;                  // the view's node: the move is its, even once the view is gone
     std::shared_ptr<ListViewButton> row;
     std::size_t from = 0;  // the row's child index at the lift
     double startFingerY = 0, startY = 0;
@@ -78,6 +79,7 @@ void RowReorder::lift(ListView& view) {
     auto s = std::make_unique<Lifted>();
     s->view = view.weak_from_this();
     s->viewId = &view;
+    s->list = view.node();
     s->row = row;
     s->from = static_cast<std::size_t>(row->position() - 1);
     s->fingerY = s->startFingerY = s->centre = view.lastFingerY();
@@ -279,6 +281,13 @@ void RowReorder::finishLanding() {
     f.foldTo(0);
     f.isVisible = false;
     f.update();
+    // The row has taken its place in the list, whether or not the list is still open (the back
+    // button may close it while the row lands): the move is a step either way.
+    const auto& kids = s->list->children();
+    const auto at = std::find(kids.begin(), kids.end(), s->row->node());
+    if (at != kids.end())
+        _services.history.recordMove(s->list, s->from, static_cast<std::size_t>(at - kids.begin()),
+                                     s->row->node());
     if (!view) {
         _browser.scrollBar().hide();
         _services.timeWarp.removeTweens(*_browser.shadow());
@@ -290,8 +299,6 @@ void RowReorder::finishLanding() {
         row->fadeTo(1);
         row->update();
     }
-    const auto to = static_cast<std::size_t>(s->row->position() - 1);
-    _services.history.recordMove(view->node(), s->from, to, s->row->node());
 }
 
 }  // namespace quillet
