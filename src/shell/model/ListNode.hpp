@@ -63,10 +63,10 @@ struct ListNode {
     // ListNodeJson.cpp (otherwise it is kept as an unknown field); in `applyField` there, the
     // general reader that checks its type and range; and in the writer's `node` there. The direct
     // reader hands any field it does not read itself to `applyField`, so it needs no change.
-    std::optional<std::string> text;
-    // Beside each other and near the start: a list's totals read only these of every item.
+    // Beside each other at the start: a list's totals read only these of every item.
     std::optional<std::int64_t> completed;
     std::optional<std::vector<NumberEntry>> numbers;
+    std::optional<std::string> text;
     std::optional<NodeType> type;  // absent on a plain node
     std::optional<std::vector<ListNodePtr>> data;
     std::optional<int> color;  // palette index 1–11
