@@ -487,23 +487,24 @@ public:
                     _h.type(text);
                     break;
                 }
-                if (enterAList(what)) break;
-                const std::string text = withDigits();
-                what << "pull and type " << text;
-                _h.drag(W / 2, 30, W / 2, 500, 300);
-                _h.waitMs(600);
-                _h.type(text);
-                _h.waitMs(100);
-                _h.key(DesktopKey::Return);
+                if (!enterAList(what)) makeNumberedItem(what);
                 break;
             }
             case 20: {
-                // A tap on the plate of a number of a shown open item.
-                const auto target = numberedRow(false);
+                // A tap on the plate of a number of a shown open item, mostly with an edit ended
+                // first, as a tap during one ends the edit instead.
+                if (_h.app->textEntry().isKeyboardUp() && pick({1, 3})) {
+                    what << "Enter, ";
+                    _h.key(DesktopKey::Return);
+                    _h.waitMs(700);
+                }
+                auto target = numberedRow(false);
                 if (!target) {
                     what << "no number to tap in \"" << openListName() << "\"";
-                    enterAList(what);
-                    break;
+                    if (enterAList(what)) break;
+                    makeNumberedItem(what);
+                    if (!(target = numberedRow(false))) break;
+                    what << ", ";
                 }
                 const auto& [row, py] = *target;
                 const auto& plates = row->graphics()->calculator()->plates();
@@ -519,7 +520,10 @@ public:
                 Calculator& calc = _h.app->calculator();
                 if (calc.isActive() && calc.count() != (_opened ? _opened->count : nullptr))
                     _opened = Opened{calc.count(), node, entry, entry.value};
+                what << (calc.isActive() ? ", counting" : ", not counting");
                 _h.waitMs(uniform(0, 600));
+                // Counting at once, before anything else can close it.
+                for (int i = 0, n = pick({2, 1, 1}); i < n && calc.isActive(); ++i) holdButton(what);
                 break;
             }
             case 21: {
@@ -529,15 +533,7 @@ public:
                     what << "no calculator";
                     break;
                 }
-                const bool plus = pick({1, 1});
-                const Json box = calc.describe()[plus ? "plus" : "minus"];
-                const double bx = box["x"].get<double>() + box["width"].get<double>() / 2;
-                const double by = box["y"].get<double>() + box["height"].get<double>() / 2;
-                const double ms = pick({1, 1}) ? uniform(0, 300) : uniform(300, 3000);
-                what << (plus ? "hold plus " : "hold minus ") << ms;
-                _h.down(1, bx, by);
-                _h.waitMs(ms);
-                _h.up(1, bx, by);
+                holdButton(what);
                 break;
             }
             case 22: {
@@ -563,7 +559,7 @@ public:
                 const auto target = numberedRow(true);
                 if (!target) {
                     what << "no numbers to tick";
-                    enterAList(what);
+                    if (!enterAList(what)) makeNumberedItem(what);
                     break;
                 }
                 const auto& [row, py] = *target;
@@ -655,15 +651,51 @@ private:
         ASSERT_EQ(totals.completedText(), completed.toString()) << where;
     }
 
-    // Out of the lists of lists, one step towards a list of items: a tap on a shown row.
+    // The minus or the plus held for a while: a press, or a run of repeats.
+    void holdButton(std::ostringstream& what) {
+        const bool plus = pick({1, 1});
+        const Json box = _h.app->calculator().describe()[plus ? "plus" : "minus"];
+        const double bx = box["x"].get<double>() + box["width"].get<double>() / 2;
+        const double by = box["y"].get<double>() + box["height"].get<double>() / 2;
+        const double ms = pick({1, 1}) ? uniform(0, 300) : uniform(300, 3000);
+        what << (plus ? ", hold plus " : ", hold minus ") << ms;
+        _h.down(1, bx, by);
+        _h.waitMs(ms);
+        _h.up(1, bx, by);
+    }
+
+    // An item that holds numbers, pulled down in the open list and typed.
+    void makeNumberedItem(std::ostringstream& what) {
+        const std::string text = withDigits();
+        what << ", pull and type " << text;
+        const double W = _h.platform->display.screenWidth();
+        _h.drag(W / 2, 30, W / 2, 500, 300);
+        _h.waitMs(600);
+        _h.type(text);
+        _h.waitMs(100);
+        _h.key(DesktopKey::Return);
+        _h.waitMs(uniform(0, 700));
+    }
+
+    // One step towards a list of items: out of the settings by the back key, or from a list of
+    // lists into one of its own (the settings are left alone, which would mostly switch off
+    // what is counted here).
     bool enterAList(std::ostringstream& what) {
         ListBrowser& lists = _h.app->lists();
         const auto view = lists.active();
-        if (!view || (view->parentView() && view->parentView()->showsAllLists())) return false;
+        if (!view) return false;
+        if (view->node()->locked && view->parentView()) {
+            what << ", back out of \"" << openListName() << "\"";
+            _h.host->key("back");
+            _h.waitMs(uniform(300, 900));
+            return true;
+        }
+        if (view->parentView() && view->parentView()->showsAllLists()) return false;
         const double H = _h.platform->display.screenHeight(), S = lists.size, T = lists.toolsOffset();
         std::vector<double> ys;
         for (const auto& r : view->windowRows())
-            if (const double py = r->y() + T + lists.editOffset() + S / 2; py > T + S / 2 && py < H - S / 2)
+            if (const double py = r->y() + T + lists.editOffset() + S / 2;
+                py > T + S / 2 && py < H - S / 2 && !r->node()->locked)
                 ys.push_back(py);
         if (ys.empty()) return false;
         const double py = ys[static_cast<std::size_t>(pick(std::vector<double>(ys.size(), 1.0)))];
