@@ -136,6 +136,7 @@ public:
     bool hasKeyboard() const { return _keyboard != nullptr; }
     bool hasDesktopTyping() const { return _desktopTyping != nullptr; }
     bool hasLanguage() const { return _language != nullptr; }
+    bool hasCalculator() const { return _calculator != nullptr; }
     // The loading clock, while start-up shows it.
     std::shared_ptr<IntroClock> introClock() const { return _introClock; }
 

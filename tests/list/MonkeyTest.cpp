@@ -14,18 +14,23 @@
 #include "alert/AlertButtonPool.hpp"
 #include "alert/AlertWindow.hpp"
 #include "alert/Alerts.hpp"
+#include "calculator/CalculatorPlate.hpp"
+#include "calculator/TotalSum.hpp"
+#include "calculator/row/Calculator.hpp"
 #include "foundation/DisplayPool.hpp"
 #include "keyboard/KeyGraphicsPool.hpp"
 #include "keyboard/MonoKeyboard.hpp"
 #include "keyboard/entry/KeyBoard.hpp"
 #include "list/UndoControl.hpp"
 #include "list/UndoHistory.hpp"
+#include "settings/SettingsManager.hpp"
 #include "shell/model/ListNodeJson.hpp"
 #include "shell/store/Database.hpp"
 #include "support/CaptureRule.hpp"
 #include "support/MonkeyPlan.hpp"
 #include "tools/ToolsMenu.hpp"
 #include "utils/Utf8.hpp"
+#include "utils/WholeNumber.hpp"
 
 namespace quillet::testing {
 namespace {
@@ -188,6 +193,9 @@ public:
                 ASSERT_FALSE(tools.startView().isVisible());
             }
         }
+        checkCalculator();
+        if (::testing::Test::HasFatalFailure()) return;
+        checkTotals();
         for (const auto& list : _h.app->listData()) {
             std::int64_t done = 0;
             if (list->data)
@@ -203,7 +211,7 @@ public:
         auto x = [&] { return uniform(0, W); };
         auto y = [&] { return uniform(0, H); };
         std::ostringstream what;
-        switch (pick({30, 20, 10, 14, 6, 3, 17, 8, 6, 4, 6, 6, 10, 6, 8, 5, 12, 3, 8})) {
+        switch (pick({30, 20, 10, 14, 6, 3, 17, 8, 6, 4, 6, 6, 10, 6, 8, 5, 12, 3, 8, 6, 8, 8, 4, 5})) {
             case 0: {
                 const double px = x(), py = y();
                 what << "tap " << px << " " << py;
@@ -254,7 +262,7 @@ public:
             case 7: {
                 // The computer's keyboard: a text, sometimes awkward, or an editing key.
                 if (pick({1, 1})) {
-                    const std::string text = kTypings[pick({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})];
+                    const std::string text = typing();
                     what << "type " << text.size() << " bytes";
                     _h.type(text);
                 } else {
@@ -281,7 +289,7 @@ public:
             }
             case 10: {
                 // The clipboard's text pasted.
-                _h.host->setClipboard(kTypings[pick({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})]);
+                _h.host->setClipboard(typing());
                 what << "paste";
                 _h.key(DesktopKey::V);
                 break;
@@ -471,6 +479,97 @@ public:
                 EXPECT_EQ(shown, matching) << "rows of the search \"" << field->shownQuery() << "\"";
                 break;
             }
+            case 19: {
+                // An item that holds numbers, pulled down in the open list and typed.
+                if (_h.app->textEntry().isKeyboardUp()) {
+                    const std::string text = withDigits();
+                    what << "type " << text;
+                    _h.type(text);
+                    break;
+                }
+                if (!enterAList(what)) makeNumberedItem(what);
+                break;
+            }
+            case 20: {
+                // A tap on the plate of a number of a shown open item, mostly with an edit ended
+                // first, as a tap during one ends the edit instead.
+                if (_h.app->textEntry().isKeyboardUp() && pick({1, 3})) {
+                    what << "Enter, ";
+                    _h.key(DesktopKey::Return);
+                    _h.waitMs(700);
+                }
+                auto target = numberedRow(false);
+                if (!target) {
+                    what << "no number to tap in \"" << openListName() << "\"";
+                    if (enterAList(what)) break;
+                    makeNumberedItem(what);
+                    if (!(target = numberedRow(false))) break;
+                    what << ", ";
+                }
+                const auto& [row, py] = *target;
+                const auto& plates = row->graphics()->calculator()->plates();
+                const std::size_t i = static_cast<std::size_t>(
+                    pick(std::vector<double>(std::min(plates.size(), row->node()->numbers->size()), 1.0)));
+                const Bounds b = plates[i]->screenBounds();
+                const double px = uniform(b.xMin, b.xMax);
+                what << "tap number " << i << " of \"" << row->node()->text.value_or("") << "\" at " << px
+                     << " " << py;
+                const NumberEntry entry = (*row->node()->numbers)[i];
+                const ListNodePtr node = row->node();
+                _h.tap(px, py);
+                Calculator& calc = _h.app->calculator();
+                if (calc.isActive() && calc.count() != (_opened ? _opened->count : nullptr))
+                    _opened = Opened{calc.count(), node, entry, entry.value};
+                what << (calc.isActive() ? ", counting" : ", not counting");
+                _h.waitMs(uniform(0, 600));
+                // Counting at once, before anything else can close it.
+                for (int i = 0, n = pick({2, 1, 1}); i < n && calc.isActive(); ++i) holdButton(what);
+                break;
+            }
+            case 21: {
+                // The minus or the plus held for a while: a press, or a run of repeats.
+                Calculator& calc = _h.app->calculator();
+                if (!calc.isActive()) {
+                    what << "no calculator";
+                    break;
+                }
+                holdButton(what);
+                break;
+            }
+            case 22: {
+                // A tap off the calculator's row, which closes it.
+                Calculator& calc = _h.app->calculator();
+                if (!calc.isActive()) {
+                    what << "no calculator";
+                    break;
+                }
+                // The buttons stand in the middle of the row's band, which is a row high.
+                const Json box = calc.describe()["minus"];
+                const double S = _h.app->lists().size;
+                const double middle = box["y"].get<double>() + box["height"].get<double>() / 2;
+                const double top = middle - S / 2, bottom = middle + S / 2;
+                const bool above = top > 2 && (bottom > H - 2 || pick({1, 1}));
+                const double px = x(), py = above ? uniform(0, top - 1) : uniform(bottom + 1, H);
+                what << "tap off the calculator " << px << " " << py;
+                _h.tap(px, py);
+                break;
+            }
+            case 23: {
+                // An item with numbers ticked or unticked, by a tap beside its numbers.
+                const auto target = numberedRow(true);
+                if (!target) {
+                    what << "no numbers to tick";
+                    if (!enterAList(what)) makeNumberedItem(what);
+                    break;
+                }
+                const auto& [row, py] = *target;
+                const CalculatorPlate* plate = row->graphics()->calculator();
+                double px = x();
+                for (int i = 0; i < 8 && plate && plate->isInside(px); ++i) px = x();
+                what << "tick \"" << row->node()->text.value_or("") << "\" at " << px << " " << py;
+                _h.tap(px, py);
+                break;
+            }
             default: {
                 const double ms = uniform(0, 700);
                 what << "wait " << ms;
@@ -482,14 +581,206 @@ public:
     }
 
 private:
+    // An open calculator counts exactly and never below 0; once closed, the item's text is its
+    // text around the number with the result in the number's place.
+    void checkCalculator() {
+        Calculator& calc = _h.app->calculator();
+        if (const CalculatorCount* count = calc.count()) {
+            const Json d = calc.describe();
+            const WholeNumber value = WholeNumber::fromDigits(d["value"].get<std::string>());
+            WholeNumber lhs = count->sign() < 0 ? count->result() : value;
+            lhs += count->change();
+            ASSERT_EQ((count->sign() < 0 ? value : count->result()).toString(), lhs.toString())
+                << "the count " << d.dump();
+            ASSERT_EQ(d["result"].get<std::string>(), count->result().toString());
+            ASSERT_NE(count->result().toString().front(), '-');
+        }
+        if (!_opened) return;
+        const bool same = calc.count() == _opened->count;
+        if (same && calc.isActive()) {
+            _opened->result = calc.count()->result().toString();
+            return;
+        }
+        const std::string text = _opened->node->text.value_or("");
+        const std::string& t1 = _opened->entry.text1;
+        const std::string& t2 = _opened->entry.text2;
+        if (same) {
+            // Closing: the result it closed with is the one written.
+            ASSERT_EQ(text, t1 + calc.count()->result().toString() + t2) << "written back";
+        } else {
+            // Closed and gone within one step: a whole number in the number's place.
+            ASSERT_TRUE(text.size() >= t1.size() + t2.size() + 1 && text.starts_with(t1) &&
+                        text.ends_with(t2))
+                << "written back \"" << text << "\" around \"" << t1 << "\" \"" << t2 << "\"";
+            const std::string middle = text.substr(t1.size(), text.size() - t1.size() - t2.size());
+            ASSERT_EQ(WholeNumber::fromDigits(middle).toString(), middle) << "written back " << text;
+        }
+        _opened.reset();
+    }
+
+    // At rest, the bar shows exactly while the open list is one of items with numbers and the
+    // setting lets it, and then it holds their sums, counted again here.
+    void checkTotals() {
+        Application& app = *_h.app;
+        const auto view = app.lists().active();
+        if (!view || !view->isActive() || view->isAnimating() || app.textEntry().isActive() ||
+            app.textEntry().isClosing() || app.timeWarp().count() != 0 || app.calculator().count())
+            return;
+        const ListNodePtr& list = view->node();
+        WholeNumber open, completed;
+        bool numbers = false;
+        if (list->data)
+            for (const auto& c : *list->data) {
+                if (!c->numbers) continue;
+                for (const NumberEntry& e : *c->numbers) {
+                    numbers = true;
+                    (c->isCompleted() ? completed : open) += WholeNumber::fromDigits(e.value);
+                }
+            }
+        const TotalSum& totals = app.totals();
+        const bool on = app.settings().get(Setting::calculator) == 1;
+        const std::string where = "the totals of \"" + list->text.value_or("") + "\"";
+        if (!on || !numbers || view->showsAllLists()) {
+            ASSERT_FALSE(totals.isShown()) << where << (on ? "" : ", the setting off");
+            return;
+        }
+        ASSERT_TRUE(totals.isShown()) << where;
+        ASSERT_EQ(totals.openSum().toString(), open.toString()) << where;
+        ASSERT_EQ(totals.completedSum().toString(), completed.toString()) << where;
+        ASSERT_EQ(totals.openText(), open.toString()) << where;
+        ASSERT_EQ(totals.completedText(), completed.toString()) << where;
+    }
+
+    // The minus or the plus held for a while: a press, or a run of repeats.
+    void holdButton(std::ostringstream& what) {
+        const bool plus = pick({1, 1});
+        const Json box = _h.app->calculator().describe()[plus ? "plus" : "minus"];
+        const double bx = box["x"].get<double>() + box["width"].get<double>() / 2;
+        const double by = box["y"].get<double>() + box["height"].get<double>() / 2;
+        const double ms = pick({1, 1}) ? uniform(0, 300) : uniform(300, 3000);
+        what << (plus ? ", hold plus " : ", hold minus ") << ms;
+        _h.down(1, bx, by);
+        _h.waitMs(ms);
+        _h.up(1, bx, by);
+    }
+
+    // An item that holds numbers, pulled down in the open list and typed.
+    void makeNumberedItem(std::ostringstream& what) {
+        const std::string text = withDigits();
+        what << ", pull and type " << text;
+        const double W = _h.platform->display.screenWidth();
+        _h.drag(W / 2, 30, W / 2, 500, 300);
+        _h.waitMs(600);
+        _h.type(text);
+        _h.waitMs(100);
+        _h.key(DesktopKey::Return);
+        _h.waitMs(uniform(0, 700));
+    }
+
+    // One step towards a list of items: out of the settings by the back key, or from a list of
+    // lists into one of its own (the settings are left alone, which would mostly switch off
+    // what is counted here).
+    bool enterAList(std::ostringstream& what) {
+        ListBrowser& lists = _h.app->lists();
+        const auto view = lists.active();
+        if (!view) return false;
+        if (view->node()->locked && view->parentView()) {
+            what << ", back out of \"" << openListName() << "\"";
+            _h.host->key("back");
+            _h.waitMs(uniform(300, 900));
+            return true;
+        }
+        if (view->parentView() && view->parentView()->showsAllLists()) return false;
+        const double H = _h.platform->display.screenHeight(), S = lists.size, T = lists.toolsOffset();
+        std::vector<double> ys;
+        for (const auto& r : view->windowRows())
+            if (const double py = r->y() + T + lists.editOffset() + S / 2;
+                py > T + S / 2 && py < H - S / 2 && !r->node()->locked)
+                ys.push_back(py);
+        if (ys.empty()) return false;
+        const double py = ys[static_cast<std::size_t>(pick(std::vector<double>(ys.size(), 1.0)))];
+        what << ", into a list at " << py;
+        _h.tap(uniform(0, _h.platform->display.screenWidth()), py);
+        _h.waitMs(uniform(300, 900));
+        return true;
+    }
+
+    std::string openListName() {
+        const auto view = _h.app->lists().active();
+        return view ? view->node()->text.value_or("") : "";
+    }
+
+    // A shown row of the open list whose item holds numbers on plates, and the middle of its
+    // band on the screen; ticked ones too when asked.
+    std::optional<std::pair<std::shared_ptr<ListViewButton>, double>> numberedRow(bool ticked) {
+        ListBrowser& lists = _h.app->lists();
+        const auto view = lists.active();
+        if (!view) return std::nullopt;
+        const double H = _h.platform->display.screenHeight(), S = lists.size, T = lists.toolsOffset();
+        std::vector<std::pair<std::shared_ptr<ListViewButton>, double>> rows;
+        for (const auto& r : view->windowRows()) {
+            const ListNodePtr& n = r->node();
+            if (!n || !n->numbers || n->numbers->empty() || !r->hasPatch()) continue;
+            if (n->isCompleted() && !ticked) continue;
+            const double py = r->y() + T + lists.editOffset() + S / 2;
+            if (py > T + S / 2 && py < H - S / 2) rows.emplace_back(r, py);
+        }
+        if (rows.empty()) return std::nullopt;
+        return rows[static_cast<std::size_t>(pick(std::vector<double>(rows.size(), 1.0)))];
+    }
+
+    // A text to type or paste: one of the awkward ones, or one that holds numbers, some of
+    // them far longer than a machine integer.
+    std::string typing() {
+        if (pick({3, 1})) return kTypings[pick(std::vector<double>(std::size(kTypings), 1.0))];
+        return withDigits();
+    }
+    std::string digits(std::size_t n) {
+        std::string d;
+        for (std::size_t i = 0; i < n; ++i)
+            d += static_cast<char>('0' + pick({1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+        return d;
+    }
+    std::string withDigits() {
+        const int length = pick({4, 3, 2});
+        const std::size_t n = static_cast<std::size_t>(length == 0   ? uniform(1, 3.99)
+                                                       : length == 1 ? uniform(4, 9.99)
+                                                                     : uniform(20, 40.99));
+        switch (pick({3, 2, 1, 1, 1})) {
+            case 0:
+                return "Eggs " + digits(n);
+            case 1:
+                return digits(n);
+            case 2:
+                return digits(n) + " kg";
+            case 3:
+                return "a" + digits(1) + "b" + digits(n) + ".5";
+            default:
+                return "-" + digits(n) + " 0" + digits(2);
+        }
+    }
+
     double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(_rng); }
     int pick(std::initializer_list<double> weights) {
         std::discrete_distribution<int> d(weights);
         return d(_rng);
     }
+    int pick(const std::vector<double>& weights) {
+        std::discrete_distribution<int> d(weights.begin(), weights.end());
+        return d(_rng);
+    }
+
+    // A calculator this monkey opened on a number: what it must write back once it closes.
+    struct Opened {
+        const CalculatorCount* count;  // the open calculator's, which tells it from a later one
+        ListNodePtr node;
+        NumberEntry entry;
+        std::string result;  // the last one seen
+    };
 
     AppHarness& _h;
     std::mt19937_64& _rng;  // one sequence across the restarts of a run
+    std::optional<Opened> _opened;
 };
 
 // A row shown for the first time gives its node an id and a count of ticks: the start of a run

@@ -4,6 +4,7 @@
 
 #include "alert/AlertWindow.hpp"
 #include "alert/Alerts.hpp"
+#include "calculator/row/Calculator.hpp"
 #include "keyboard/MonoKeyboard.hpp"
 #include "shell/Application.hpp"
 #include "tools/ToolsMenu.hpp"
@@ -15,7 +16,7 @@ namespace quillet::testing {
 // has slid away, the keyboard while it is up or sliding away), each of them holds a claim of its
 // own and nothing else does, and the window in front, when one is shown, is in charge. The
 // search's keyboard holds the screen but lets touches through to the filtered list, and only the
-// search's does. What breaks the rule, if anything.
+// search's does; a calculator holds it while it counts. What breaks the rule, if anything.
 inline std::optional<std::string> captureFault(const Application& app) {
     const bool captured = app.inputCapture().active();
     std::size_t owners = 0;
@@ -41,6 +42,7 @@ inline std::optional<std::string> captureFault(const Application& app) {
                 return "the keyboard lets touches through with no search open";
         }
     }
+    if (app.hasCalculator() && app.calculator().isActive()) ++owners;
     if (captured != (owners > through))
         return std::string("input is ") + (captured ? "captured" : "not captured") + " with " +
                std::to_string(owners) + " owners on screen";
