@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace quillet {
 namespace {
 
@@ -474,6 +479,109 @@ TEST(StoredLists, ReadingTellsWhatWritingBackWouldLose) {
         ASSERT_TRUE(readStoredLists("{\"value\":" + nodesToJsonText(*read) + "}", &again));
         EXPECT_EQ(kinds(again.losses), "");
     }
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// A tree of every kind of stored field, drawn from a fixed sequence of numbers (splitmix64, not
+// the standard library's distributions, whose results differ between libraries).
+class TreeDraw {
+public:
+    std::uint64_t next() {
+        std::uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    bool chance(int inTen) { return below(10) < inTen; }
+    std::string text() {
+        static const char* const pieces[] = {"Eggs",      " ",    "12",   "\"quoted\"", "back\\slash",
+                                             "tab\there", "ü",    "日本", "😀",          "line\nbreak",
+                                             "\x01",      "0800", "."};
+        std::string t;
+        for (int k = below(6); k >= 0; --k) t += pieces[below(13)];
+        return t;
+    }
+    // Halves and quarters: doubles whose shortest form is the same everywhere.
+    double quarter() { return below(40000) / 4.0; }
+
+    ListNodePtr node(int depth) {
+        auto n = makeNode(text());
+        if (chance(8))
+            n->type = depth < 2 && chance(5) ? NodeType(NodeKind::group) : NodeType(NodeKind::checkbox);
+        if (chance(1)) n->type = NodeType::fromStored("note");
+        if (chance(7)) n->completed = below(2);
+        if (chance(5)) n->color = 1 + below(11);
+        if (chance(7)) {
+            if (chance(8))
+                n->id.emplace(std::in_place_type<std::int64_t>, below(1000000));
+            else
+                n->id.emplace(std::in_place_type<std::string>, text());
+        }
+        if (chance(3)) n->name = "listItem";
+        if (chance(3)) n->date = std::to_string(20240101 + below(300)) + std::to_string(below(240000));
+        if (chance(2)) n->completedDate = 1704110400 + quarter();
+        if (chance(2)) n->scroll = quarter();
+        if (chance(3)) {
+            auto& entries = n->numbers.emplace();
+            for (int k = below(3); k > 0; --k)
+                entries.push_back(NumberEntry{.value = std::to_string(below(100000)),
+                                              .text1 = text(),
+                                              .text2 = text(),
+                                              .x = quarter(),
+                                              .y = quarter(),
+                                              .width = quarter(),
+                                              .height = quarter(),
+                                              .scale = chance(5) ? 1 : 0.75});
+        }
+        if (chance(2)) n->hasNumbers = chance(5);
+        if (chance(1)) n->timer = 60.0 * below(100);
+        if (depth < 3 && n->isGroup())
+            for (int k = below(depth == 0 ? 300 : 30); k > 0; --k) n->children().push_back(node(depth + 1));
+        return n;
+    }
+
+private:
+    std::uint64_t _state = 20261225;
+};
+
+std::uint64_t fnv1a(const std::string& s) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (const unsigned char c : s) h = (h ^ c) * 0x100000001B3ull;
+    return h;
+}
+
+// The stored text of a large tree of every field, to the byte: a change in how the lists are
+// written (a faster writer, a save of only what changed) must leave what the store holds
+// exactly as it was. Only a change meant to change the stored format changes these figures.
+TEST(StoredLists, TheBytesOfALargeTreeStayTheSame) {
+    TreeDraw draw;
+    std::vector<ListNodePtr> lists;
+    std::size_t nodes = 0;
+    for (int l = 0; l < 40; ++l) {
+        auto list = draw.node(0);
+        list->type = NodeKind::group;
+        lists.push_back(list);
+    }
+    const std::function<void(const ListNode&)> count = [&](const ListNode& n) {
+        ++nodes;
+        if (n.data)
+            for (const auto& c : *n.data) count(*c);
+    };
+    for (const auto& l : lists) count(*l);
+    const std::string text = nodesToJsonText(lists);
+    EXPECT_EQ(nodes, 12178u);
+    EXPECT_EQ(text.size(), 1770390u);
+    EXPECT_EQ(fnv1a(text), 5123195108691880610ull);
+    // And it reads back to the same bytes.
+    const auto back = readStoredLists("{\"value\":" + text + "}");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(nodesToJsonText(*back), text);
 }
 
 }  // namespace
