@@ -38,6 +38,7 @@ void ListViewButton::showGraphics(bool show) {
             if (_graphics) {
                 _graphics->isVisible = false;
                 _graphics->showEditing(editWindowEnd());
+                measureStoredNumbers();
                 _graphics->updateData(_fakeData ? _fakeData->node : _data);
                 _showGraphics = true;
                 update();
@@ -225,6 +226,15 @@ bool ListViewButton::hasPatch() const {
 
 void ListViewButton::updateText() {
     if (_showGraphics) _graphics->setText(_data->text.value_or(""));
+}
+
+void ListViewButton::measureStoredNumbers() {
+    // Where the numbers stand was measured on the screen that wrote them, which may be another
+    // one (a store carried from a phone to a tablet): the row measures them for its own, once.
+    if (_numbersMeasured || !_data->numbers || _data->numbers->empty()) return;
+    _numbersMeasured = true;
+    auto view = owner();
+    if (view && !view->showsAllLists()) updateNumberData(_parts.layout, _parts.measure, _services, *_data);
 }
 
 void ListViewButton::updateData() {

@@ -131,6 +131,7 @@ public:
     void stampWindow(std::uint64_t pass) { _windowStamp = pass; }
 
 private:
+    void measureStoredNumbers();
     friend class ListEntries;  // numbers the rows, keeping each at its entry's index
 
     void switchToRealData();
@@ -149,6 +150,7 @@ private:
     std::optional<FakeRecord> _fakeData;
     double _flipDelay = 0;
     FlipSound _flipSound = FlipSound::flip;
+    bool _numbersMeasured = false;  // the stored numbers' places, measured for this screen
     std::uint64_t _windowStamp = 0;
     bool _checksCovered = false;
     bool _edited = false;

@@ -60,6 +60,26 @@ TEST_F(Row, NumberRecordsSitWhereTheNumbersAreDrawn) {
     EXPECT_FALSE(list->hasNumbers.value_or(true));
 }
 
+// A store written on another screen holds the numbers' places as that screen drew them: a row
+// shown here measures them again, so its plates and taps sit on the digits it draws.
+TEST_F(Row, StoredNumbersAreMeasuredForThisScreen) {
+    auto list = makeNode("Carried");
+    list->type = NodeKind::group;
+    list->color = 4;
+    auto milk = makeItem("Milk 23");
+    milk->numbers = std::vector<NumberEntry>{
+        NumberEntry{.value = "23", .text1 = "Milk ", .text2 = "", .x = 1, .y = 1, .width = 1, .height = 1}};
+    list->children().push_back(milk);
+    h.app->listData().push_back(list);
+    tapRow("My lists");
+    openListFromMyLists("Carried");
+    const NumberEntry& e = milk->numbers->at(0);
+    EXPECT_EQ(e.value, "23");
+    EXPECT_GT(e.x, S() / 4);
+    EXPECT_GT(e.width, 1);
+    EXPECT_GT(e.height, 1);
+}
+
 TEST_F(Row, ListsUnderMyListsAreNotScannedForNumbers) {
     tapRow("My lists");
     auto todos = row("Todos");
