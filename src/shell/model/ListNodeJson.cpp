@@ -1,6 +1,7 @@
 #include "shell/model/ListNodeJson.hpp"
 
 #include "platform/text/Unicode.hpp"
+#include "shell/model/NodeTextWriter.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -228,158 +229,6 @@ ListNodePtr readNode(const Json& v, int depth, ReadLosses& losses) {
     for (auto it = v.begin(); it != v.end(); ++it) applyField(*node, it.key(), it.value(), depth, losses);
     return node;
 }
-
-// --- writing ------------------------------------------------------------------------------
-
-class Writer {
-public:
-    std::string out;
-
-    void string(std::string_view s) {
-        if (!isValidUtf8(s)) {
-            string(repairUtf8(s));
-            return;
-        }
-        static constexpr char kHex[] = "0123456789abcdef";
-        out.push_back('"');
-        for (unsigned char c : s) {
-            switch (c) {
-                case '"':
-                    out += "\\\"";
-                    break;
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                case '\b':
-                    out += "\\b";
-                    break;
-                case '\f':
-                    out += "\\f";
-                    break;
-                default:
-                    if (c < 0x20) {
-                        out += "\\u00";
-                        out.push_back(kHex[c >> 4]);
-                        out.push_back(kHex[c & 15]);
-                    } else {
-                        out.push_back(static_cast<char>(c));
-                    }
-            }
-        }
-        out.push_back('"');
-    }
-
-    void number(double d) {
-        if (!std::isfinite(d)) d = 0;
-        if (std::floor(d) == d && std::fabs(d) < 9.0e15) {
-            integer(static_cast<std::int64_t>(d));
-            return;
-        }
-        char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, d);
-        out.append(buf, r.ptr);
-    }
-
-    void integer(std::int64_t n) {
-        char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, n);
-        out.append(buf, r.ptr);
-    }
-
-    // A field's name, after a comma unless it is the record's first.
-    void key(const char* k) {
-        if (out.back() != '{') out.push_back(',');
-        out.push_back('"');
-        out += k;
-        out += "\":";
-    }
-
-    void node(const ListNode& n) {
-        out.push_back('{');
-        if (n.text) key("text"), string(*n.text);
-        if (n.type) key("type"), string(n.type->stored());
-        if (n.name) key("name"), string(*n.name);
-        if (n.id) {
-            key("id");
-            if (auto* i = std::get_if<std::int64_t>(&*n.id))
-                integer(*i);
-            else
-                string(std::get<std::string>(*n.id));
-        }
-        if (n.color) key("color"), integer(*n.color);
-        if (n.completed) key("completed"), integer(*n.completed);
-        if (n.date) key("date"), string(*n.date);
-        if (n.completedDate) key("completedDate"), number(*n.completedDate);
-        if (n.scroll) key("scroll"), number(*n.scroll);
-        if (n.timer) key("timer"), number(*n.timer);
-        if (n.hasNumbers) key("hasNumbers"), out += *n.hasNumbers ? "true" : "false";
-        if (n.numbers) {
-            key("numbers");
-            out.push_back('[');
-            bool firstEntry = true;
-            for (const NumberEntry& e : *n.numbers) {
-                if (!firstEntry) out.push_back(',');
-                firstEntry = false;
-                out += "{\"value\":";
-                string(e.value);
-                out += ",\"text1\":";
-                string(e.text1);
-                out += ",\"text2\":";
-                string(e.text2);
-                out += ",\"x\":";
-                number(e.x);
-                out += ",\"y\":";
-                number(e.y);
-                out += ",\"width\":";
-                number(e.width);
-                out += ",\"height\":";
-                number(e.height);
-                out += ",\"scale\":";
-                number(e.scale);
-                out.push_back('}');
-            }
-            out.push_back(']');
-        }
-        for (auto it = n.unknown.begin(); it != n.unknown.end(); ++it) {
-            if (out.back() != '{') out.push_back(',');
-            string(it.key());
-            out.push_back(':');
-            out += toJsonText(it.value());
-        }
-        for (const auto& [k, text] : n.rawFields) {
-            if (out.back() != '{') out.push_back(',');
-            string(k);
-            out.push_back(':');
-            out += text;
-        }
-        if (n.data) {
-            key("data");
-            array(*n.data);
-        }
-        out.push_back('}');
-    }
-
-    void array(const std::vector<ListNodePtr>& nodes) {
-        out.push_back('[');
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            if (i) out.push_back(',');
-            if (nodes[i])
-                node(*nodes[i]);
-            else
-                out += "{}";
-        }
-        out.push_back(']');
-    }
-};
 
 // --- reading the lists' own shape straight from text -------------------------------------------
 
@@ -783,15 +632,15 @@ std::vector<ListNodePtr> nodesFromJson(const Json& array, ReadLosses* losses) {
 }
 
 std::string nodeToJsonText(const ListNode& node) {
-    Writer w;
+    NodeTextWriter w;
     w.node(node);
-    return std::move(w.out);
+    return w.take();
 }
 
 std::string nodesToJsonText(const std::vector<ListNodePtr>& nodes) {
-    Writer w;
+    NodeTextWriter w;
     w.array(nodes);
-    return std::move(w.out);
+    return w.take();
 }
 
 Json nodesToJson(const std::vector<ListNodePtr>& nodes) {
