@@ -600,15 +600,18 @@ private:
         double d = 0;
         if (first == '"' && (named == Stored::text || named == Stored::type || named == Stored::name ||
                              named == Stored::date || named == Stored::id)) {
+            // Texts are decoded where they are kept; the kind and the id through `_value`.
+            const auto decodeInto = [&](auto& field) {
+                replace(field);
+                field.emplace();
+                return decodeString(token.data() + 1, *field, _losses) != nullptr;
+            };
+            if (named == Stored::text) return decodeInto(n.text);
+            if (named == Stored::name) return decodeInto(n.name);
+            if (named == Stored::date) return decodeInto(n.date);
             if (!decodeString(token.data() + 1, _value, _losses)) return false;
-            if (named == Stored::text)
-                set(n.text, _value);
-            else if (named == Stored::type)
+            if (named == Stored::type)
                 set(n.type, NodeType::fromStored(_value));
-            else if (named == Stored::name)
-                set(n.name, _value);
-            else if (named == Stored::date)
-                set(n.date, _value);
             else
                 set(n.id, NodeId{_value});
             return true;
@@ -784,8 +787,9 @@ std::string nodeToJsonText(const ListNode& node) {
 }
 
 std::string nodesToJsonText(const std::vector<ListNodePtr>& nodes) {
-    NodeTextWriter w;
+    NodeTextWriter w(NodeTextWriter::expectedListsSize(nodes.size()));
     w.array(nodes);
+    NodeTextWriter::listsWritten(nodes.size(), w.size());
     return w.take();
 }
 

@@ -4,7 +4,13 @@
 
 namespace quillet {
 
-ListsTextWriter::ListsTextWriter(const std::vector<ListNodePtr>& lists) {
+namespace {
+// The bytes of {"value":…} around the text of the lists.
+constexpr std::size_t kAround = 10;
+}  // namespace
+
+ListsTextWriter::ListsTextWriter(const std::vector<ListNodePtr>& lists)
+    : _out(NodeTextWriter::expectedListsSize(lists.size())), _lists(lists.size()) {
     _out.put("{\"value\":[");
     _frames.push_back({&lists, 0});
 }
@@ -38,6 +44,7 @@ bool ListsTextWriter::write(std::size_t nodes) {
 
 std::string ListsTextWriter::take() {
     write(std::numeric_limits<std::size_t>::max());
+    NodeTextWriter::listsWritten(_lists, _out.size() - kAround);
     return _out.take();
 }
 

@@ -34,6 +34,7 @@ private:
     NodeTextWriter _out;
     std::vector<Frame> _frames;
     std::size_t _written = 0;
+    std::size_t _lists;  // how many lists, to size the next text from this one
 };
 
 }  // namespace quillet

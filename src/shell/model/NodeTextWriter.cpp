@@ -1,5 +1,7 @@
 #include "shell/model/NodeTextWriter.hpp"
 
+#include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +23,15 @@ constexpr auto kByteClass = [] {
     for (int i = 0x80; i < 0x100; ++i) t.c[i] = 2;
     return t;
 }();
+
+// Bits set at the bytes of `w` that cannot go out as they are: a quote, a backslash, a control
+// character, or a byte of a multi-byte sequence. Only the lowest is exact, which is the one used.
+inline std::uint64_t needsLook(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+    return zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\\')) | ((w - kOnes * 0x20) & ~w & kHigh) |
+           (w & kHigh);
+}
 
 // Length of the well-formed UTF-8 sequence starting at `p` (its first byte is 0x80 or more), or 0.
 std::size_t sequenceLength(const unsigned char* p, const unsigned char* end) {
@@ -53,6 +64,25 @@ NodeTextWriter::NodeTextWriter(std::size_t expected) {
     _buf.resize(expected);
 }
 
+namespace {
+// The last text of all the lists, by its size and its number of lists: a text of as many lists is
+// most likely much the same, so its buffer is made that large at once rather than grown (and
+// copied) step by step.
+std::atomic<std::size_t> lastListsSize{0};
+std::atomic<std::size_t> lastListsCount{0};
+}  // namespace
+
+std::size_t NodeTextWriter::expectedListsSize(std::size_t lists) {
+    if (lists != lastListsCount.load(std::memory_order_relaxed)) return 0;
+    const std::size_t last = lastListsSize.load(std::memory_order_relaxed);
+    return last + last / 16 + 4096;
+}
+
+void NodeTextWriter::listsWritten(std::size_t lists, std::size_t size) {
+    lastListsCount.store(lists, std::memory_order_relaxed);
+    lastListsSize.store(size, std::memory_order_relaxed);
+}
+
 void NodeTextWriter::grow(std::size_t n) {
     _buf.resize(std::max(_buf.size() * 2, _len + n + 4096));
 }
@@ -72,6 +102,23 @@ bool NodeTextWriter::plainString(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* const end = p + s.size();
     while (p < end) {
+        // Eight plain bytes at a time: copied first, kept if none of them needs a look.
+        while (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            std::memcpy(o, &w, sizeof w);
+            const std::uint64_t stops = needsLook(w);
+            if (!stops) {
+                p += 8;
+                o += 8;
+                continue;
+            }
+            const int plain = std::countr_zero(stops) >> 3;
+            p += plain;
+            o += plain;
+            break;
+        }
+        if (p == end) break;
         const unsigned char c = *p;
         const unsigned char kind = kByteClass.c[c];
         if (kind == 0) {
