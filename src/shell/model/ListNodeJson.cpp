@@ -403,31 +403,37 @@ enum class Stored : std::uint8_t {
     numbers
 };
 
+// Whether `k`, of the length of `name`, is `name`: a comparison of known length, made inline.
+template <std::size_t N>
+bool isName(std::string_view k, const char (&name)[N]) {
+    return std::memcmp(k.data(), name, N - 1) == 0;
+}
+
 Stored storedField(std::string_view k) {
     switch (k.size()) {
         case 2:
-            return k == "id" ? Stored::id : Stored::other;
+            return isName(k, "id") ? Stored::id : Stored::other;
         case 4:
-            if (k == "text") return Stored::text;
-            if (k == "type") return Stored::type;
-            if (k == "name") return Stored::name;
-            if (k == "date") return Stored::date;
-            if (k == "data") return Stored::data;
+            if (isName(k, "text")) return Stored::text;
+            if (isName(k, "type")) return Stored::type;
+            if (isName(k, "date")) return Stored::date;
+            if (isName(k, "data")) return Stored::data;
+            if (isName(k, "name")) return Stored::name;
             return Stored::other;
         case 5:
-            if (k == "color") return Stored::color;
-            if (k == "timer") return Stored::timer;
+            if (isName(k, "color")) return Stored::color;
+            if (isName(k, "timer")) return Stored::timer;
             return Stored::other;
         case 6:
-            return k == "scroll" ? Stored::scroll : Stored::other;
+            return isName(k, "scroll") ? Stored::scroll : Stored::other;
         case 7:
-            return k == "numbers" ? Stored::numbers : Stored::other;
+            return isName(k, "numbers") ? Stored::numbers : Stored::other;
         case 9:
-            return k == "completed" ? Stored::completed : Stored::other;
+            return isName(k, "completed") ? Stored::completed : Stored::other;
         case 10:
-            return k == "hasNumbers" ? Stored::hasNumbers : Stored::other;
+            return isName(k, "hasNumbers") ? Stored::hasNumbers : Stored::other;
         case 13:
-            return k == "completedDate" ? Stored::completedDate : Stored::other;
+            return isName(k, "completedDate") ? Stored::completedDate : Stored::other;
         default:
             return Stored::other;
     }
@@ -456,9 +462,10 @@ public:
         if (error || doc.get_object().get(top)) return false;
         bool seenValue = false;
         for (auto entry : top) {
-            od::field field;
-            if (std::move(entry).get(field) || !key(field)) return false;
-            od::value v = field.value();
+            if (entry.error()) return false;
+            od::field&& field = std::move(entry).value_unsafe();  // read where it is, not copied
+            if (!key(field)) return false;
+            od::value& v = field.value();
             const std::string_view token = v.raw_json_token();
             if (token.empty()) return false;
             if (_key == "value") {
@@ -525,8 +532,8 @@ private:
 
     bool nodeArray(od::array& array, std::vector<ListNodePtr>& out, int depth) {
         for (auto element : array) {
-            od::value v;
-            if (std::move(element).get(v)) return false;
+            if (element.error()) return false;
+            od::value&& v = std::move(element).value_unsafe();
             const std::string_view token = v.raw_json_token();
             if (token.empty()) return false;
             if (token.front() == '{') {
@@ -688,9 +695,10 @@ private:
 
     bool node(od::object& record, ListNode& n, int depth) {
         for (auto entry : record) {
-            od::field f;
-            if (std::move(entry).get(f) || !key(f)) return false;
-            od::value v = f.value();
+            if (entry.error()) return false;
+            od::field&& f = std::move(entry).value_unsafe();  // read where it is, not copied
+            if (!key(f)) return false;
+            od::value& v = f.value();
             const std::string_view token = v.raw_json_token();
             if (token.empty() || !field(n, v, token, depth)) return false;
         }

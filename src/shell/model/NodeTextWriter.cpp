@@ -192,12 +192,6 @@ void NodeTextWriter::number(double d) {
     _len += static_cast<std::size_t>(std::to_chars(o, o + 32, d).ptr - o);
 }
 
-void NodeTextWriter::key(std::string_view quotedKeyColon) {
-    if (!_first) put(',');
-    _first = false;
-    put(quotedKeyColon);
-}
-
 bool NodeTextWriter::open(const ListNode& n) {
     put('{');
     _first = true;
@@ -217,28 +211,31 @@ bool NodeTextWriter::open(const ListNode& n) {
     if (n.completedDate) key("\"completedDate\":"), number(*n.completedDate);
     if (n.scroll) key("\"scroll\":"), number(*n.scroll);
     if (n.timer) key("\"timer\":"), number(*n.timer);
-    if (n.hasNumbers) key("\"hasNumbers\":"), put(*n.hasNumbers ? std::string_view("true") : "false");
+    if (n.hasNumbers) key("\"hasNumbers\":"), *n.hasNumbers ? literal("true") : literal("false");
     if (n.numbers) {
         key("\"numbers\":");
         put('[');
         bool firstEntry = true;
         for (const NumberEntry& e : *n.numbers) {
-            put(firstEntry ? std::string_view("{\"value\":") : ",{\"value\":");
+            if (firstEntry)
+                literal("{\"value\":");
+            else
+                literal(",{\"value\":");
             firstEntry = false;
             string(e.value);
-            put(",\"text1\":");
+            literal(",\"text1\":");
             string(e.text1);
-            put(",\"text2\":");
+            literal(",\"text2\":");
             string(e.text2);
-            put(",\"x\":");
+            literal(",\"x\":");
             number(e.x);
-            put(",\"y\":");
+            literal(",\"y\":");
             number(e.y);
-            put(",\"width\":");
+            literal(",\"width\":");
             number(e.width);
-            put(",\"height\":");
+            literal(",\"height\":");
             number(e.height);
-            put(",\"scale\":");
+            literal(",\"scale\":");
             number(e.scale);
             put('}');
         }

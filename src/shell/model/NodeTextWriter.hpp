@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,22 @@ private:
     bool plainString(std::string_view s);  // false, writing nothing, for text that is not UTF-8
     void number(double d);
     void integer(std::int64_t n);
-    void key(std::string_view quotedKeyColon);
+    // A field's name as `"name":`, after a comma unless it is the record's first. Names and other
+    // fixed pieces are copied with their length known when compiled.
+    template <std::size_t N>
+    void key(const char (&quotedKeyColon)[N]) {
+        room(N);
+        if (!_first) _buf[_len++] = ',';
+        _first = false;
+        std::memcpy(_buf.data() + _len, quotedKeyColon, N - 1);
+        _len += N - 1;
+    }
+    template <std::size_t N>
+    void literal(const char (&text)[N]) {
+        room(N - 1);
+        std::memcpy(_buf.data() + _len, text, N - 1);
+        _len += N - 1;
+    }
     // At least `n` bytes writable at the end.
     void room(std::size_t n) {
         if (_buf.size() - _len < n) grow(n);
