@@ -1,10 +1,15 @@
 #include "shell/model/ListNodeJson.hpp"
 
 #include "platform/text/Unicode.hpp"
+#include "shell/model/NodeTextWriter.hpp"
+
+#include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace quillet {
@@ -229,382 +234,289 @@ ListNodePtr readNode(const Json& v, int depth, ReadLosses& losses) {
     return node;
 }
 
-// --- writing ------------------------------------------------------------------------------
-
-class Writer {
-public:
-    std::string out;
-
-    void string(std::string_view s) {
-        if (!isValidUtf8(s)) {
-            string(repairUtf8(s));
-            return;
-        }
-        static constexpr char kHex[] = "0123456789abcdef";
-        out.push_back('"');
-        for (unsigned char c : s) {
-            switch (c) {
-                case '"':
-                    out += "\\\"";
-                    break;
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                case '\b':
-                    out += "\\b";
-                    break;
-                case '\f':
-                    out += "\\f";
-                    break;
-                default:
-                    if (c < 0x20) {
-                        out += "\\u00";
-                        out.push_back(kHex[c >> 4]);
-                        out.push_back(kHex[c & 15]);
-                    } else {
-                        out.push_back(static_cast<char>(c));
-                    }
-            }
-        }
-        out.push_back('"');
-    }
-
-    void number(double d) {
-        if (!std::isfinite(d)) d = 0;
-        if (std::floor(d) == d && std::fabs(d) < 9.0e15) {
-            integer(static_cast<std::int64_t>(d));
-            return;
-        }
-        char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, d);
-        out.append(buf, r.ptr);
-    }
-
-    void integer(std::int64_t n) {
-        char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, n);
-        out.append(buf, r.ptr);
-    }
-
-    // A field's name, after a comma unless it is the record's first.
-    void key(const char* k) {
-        if (out.back() != '{') out.push_back(',');
-        out.push_back('"');
-        out += k;
-        out += "\":";
-    }
-
-    void node(const ListNode& n) {
-        out.push_back('{');
-        if (n.text) key("text"), string(*n.text);
-        if (n.type) key("type"), string(n.type->stored());
-        if (n.name) key("name"), string(*n.name);
-        if (n.id) {
-            key("id");
-            if (auto* i = std::get_if<std::int64_t>(&*n.id))
-                integer(*i);
-            else
-                string(std::get<std::string>(*n.id));
-        }
-        if (n.color) key("color"), integer(*n.color);
-        if (n.completed) key("completed"), integer(*n.completed);
-        if (n.date) key("date"), string(*n.date);
-        if (n.completedDate) key("completedDate"), number(*n.completedDate);
-        if (n.scroll) key("scroll"), number(*n.scroll);
-        if (n.timer) key("timer"), number(*n.timer);
-        if (n.hasNumbers) key("hasNumbers"), out += *n.hasNumbers ? "true" : "false";
-        if (n.numbers) {
-            key("numbers");
-            out.push_back('[');
-            bool firstEntry = true;
-            for (const NumberEntry& e : *n.numbers) {
-                if (!firstEntry) out.push_back(',');
-                firstEntry = false;
-                out += "{\"value\":";
-                string(e.value);
-                out += ",\"text1\":";
-                string(e.text1);
-                out += ",\"text2\":";
-                string(e.text2);
-                out += ",\"x\":";
-                number(e.x);
-                out += ",\"y\":";
-                number(e.y);
-                out += ",\"width\":";
-                number(e.width);
-                out += ",\"height\":";
-                number(e.height);
-                out += ",\"scale\":";
-                number(e.scale);
-                out.push_back('}');
-            }
-            out.push_back(']');
-        }
-        for (auto it = n.unknown.begin(); it != n.unknown.end(); ++it) {
-            if (out.back() != '{') out.push_back(',');
-            string(it.key());
-            out.push_back(':');
-            out += toJsonText(it.value());
-        }
-        for (const auto& [k, text] : n.rawFields) {
-            if (out.back() != '{') out.push_back(',');
-            string(k);
-            out.push_back(':');
-            out += text;
-        }
-        if (n.data) {
-            key("data");
-            array(*n.data);
-        }
-        out.push_back('}');
-    }
-
-    void array(const std::vector<ListNodePtr>& nodes) {
-        out.push_back('[');
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            if (i) out.push_back(',');
-            if (nodes[i])
-                node(*nodes[i]);
-            else
-                out += "{}";
-        }
-        out.push_back(']');
-    }
-};
-
 // --- reading the lists' own shape straight from text -------------------------------------------
 
-// Builds nodes straight from the stored text, without a document in between. Values of the shapes
-// the tree itself writes are read here; anything else (another type, an unknown field) is handed
-// to the general reader as the text of that one value, so both readers agree on every text. Text
-// that is not JSON makes it give up, and the caller reads the whole text the general way. What
-// it reads otherwise than written goes into `losses` on the same pass.
-class FastReader {
-public:
-    FastReader(std::string_view text, ReadLosses& losses)
-        : _p(text.data()), _end(text.data() + text.size()), _losses(losses) {}
+namespace od = simdjson::ondemand;
 
-    // The lists of the top-level record's "value"; nothing when the record has none.
-    bool readTopLevel(std::optional<std::vector<ListNodePtr>>& out) {
-        out.reset();
-        if (!expect('{')) return false;
-        ws();
-        if (peek('}')) return finish();
-        bool seenValue = false;
+static_assert(kStoredTextRoom >= simdjson::SIMDJSON_PADDING);
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view token) {
+    while (!token.empty() && isSpace(token.back())) token.remove_suffix(1);
+    return token;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of the four hex digits at `p`, or -1.
+int hexUnit(const char* p) {
+    int v = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int h = hexValue(p[i]);
+        if (h < 0) return -1;
+        v = v * 16 + h;
+    }
+    return v;
+}
+
+// Bits set at the bytes of `w` that end a plain run of a JSON string: a quote, a backslash or a
+// control character. Only the lowest is exact, which is the one wanted.
+inline std::uint64_t stringStops(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+    return zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\\')) | ((w - kOnes * 0x20) & ~w & kHigh);
+}
+
+// Decodes the JSON string whose text starts at `p`, just past its opening quote, into `out`.
+// The text lies in a padded buffer and the string is closed (the parser's index found both
+// quotes), so the scan may read a few bytes ahead. A lone surrogate half reads as U+FFFD, as the
+// general reader makes it. Nothing for a string that is not JSON.
+const char* decodeString(const char* p, std::string& out, ReadLosses& losses) {
+    out.clear();
+    for (;;) {
+        const char* run = p;
         for (;;) {
-            std::string key;
-            if (!string(key) || !expect(':')) return false;
-            ws();
-            if (key == "value") {
+            std::uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            if (const std::uint64_t stops = stringStops(w)) {
+                p += std::countr_zero(stops) >> 3;
+                break;
+            }
+            p += sizeof w;
+        }
+        out.append(run, p);
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"') return p + 1;
+        if (c < 0x20) return nullptr;
+        ++p;  // the backslash
+        switch (*p++) {
+            case '"':
+                out.push_back('"');
+                break;
+            case '\\':
+                out.push_back('\\');
+                break;
+            case '/':
+                out.push_back('/');
+                break;
+            case 'b':
+                out.push_back('\b');
+                break;
+            case 'f':
+                out.push_back('\f');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'u': {
+                int cp = hexUnit(p);
+                if (cp < 0) return nullptr;
+                p += 4;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    const int low = p[0] == '\\' && p[1] == 'u' ? hexUnit(p + 2) : -1;
+                    if (low >= 0xDC00 && low <= 0xDFFF) {
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                        p += 6;
+                    } else {
+                        cp = 0xFFFD;  // a half without its partner reads as U+FFFD, as bad bytes do
+                        losses.loneHalves = true;
+                    }
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    cp = 0xFFFD;
+                    losses.loneHalves = true;
+                }
+                if (cp == 0)
+                    out.push_back('\0');  // a NUL in a text is kept as it was written
+                else
+                    appendUtf8(out, static_cast<char32_t>(cp));
+                break;
+            }
+            default:
+                return nullptr;
+        }
+    }
+}
+
+// A whole number written plainly (no fraction or exponent, at most 15 digits), the form the
+// writer gives ids, ticks and colours.
+bool plainInteger(std::string_view t, std::int64_t& out) {
+    const bool negative = !t.empty() && t.front() == '-';
+    const std::string_view digits = negative ? t.substr(1) : t;
+    if (digits.empty() || digits.size() > 15 || (digits.size() > 1 && digits.front() == '0')) return false;
+    std::int64_t v = 0;
+    for (const char d : digits) {
+        if (d < '0' || d > '9') return false;
+        v = v * 10 + (d - '0');
+    }
+    out = negative ? -v : v;
+    return true;
+}
+
+// A number written plainly (digits, at most one fraction, no exponent), read as the general
+// reader reads it. "-0" is left to the general reader, which reads it as the whole number 0.
+bool plainNumber(std::string_view t, double& out) {
+    if (t.empty() || t.size() > 24 || t == "-0") return false;
+    std::size_t i = t.front() == '-' ? 1 : 0;
+    const std::size_t intStart = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    const std::size_t intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && t[intStart] == '0')) return false;
+    if (i < t.size()) {
+        if (t[i] != '.') return false;
+        const std::size_t fracStart = ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        if (i == fracStart || i != t.size()) return false;
+    }
+    return std::from_chars(t.data(), t.data() + t.size(), out).ec == std::errc{};
+}
+
+// The stored fields the direct reader reads itself, named once per field rather than compared
+// again at every test.
+enum class Stored : std::uint8_t {
+    other,
+    text,
+    type,
+    name,
+    date,
+    id,
+    data,
+    color,
+    completed,
+    completedDate,
+    scroll,
+    timer,
+    hasNumbers,
+    numbers
+};
+
+// Whether `k`, of the length of `name`, is `name`: a comparison of known length, made inline.
+template <std::size_t N>
+bool isName(std::string_view k, const char (&name)[N]) {
+    return std::memcmp(k.data(), name, N - 1) == 0;
+}
+
+Stored storedField(std::string_view k) {
+    switch (k.size()) {
+        case 2:
+            return isName(k, "id") ? Stored::id : Stored::other;
+        case 4:
+            if (isName(k, "text")) return Stored::text;
+            if (isName(k, "type")) return Stored::type;
+            if (isName(k, "date")) return Stored::date;
+            if (isName(k, "data")) return Stored::data;
+            if (isName(k, "name")) return Stored::name;
+            return Stored::other;
+        case 5:
+            if (isName(k, "color")) return Stored::color;
+            if (isName(k, "timer")) return Stored::timer;
+            return Stored::other;
+        case 6:
+            return isName(k, "scroll") ? Stored::scroll : Stored::other;
+        case 7:
+            return isName(k, "numbers") ? Stored::numbers : Stored::other;
+        case 9:
+            return isName(k, "completed") ? Stored::completed : Stored::other;
+        case 10:
+            return isName(k, "hasNumbers") ? Stored::hasNumbers : Stored::other;
+        case 13:
+            return isName(k, "completedDate") ? Stored::completedDate : Stored::other;
+        default:
+            return Stored::other;
+    }
+}
+
+// Builds nodes straight from the stored text with simdjson's on-demand parser: no document in
+// between. Values of the shapes the tree itself writes are read here; anything else (another
+// type, an unknown field) is handed to the general reader as the text of that one value, so both
+// readers agree on every text. Text that is not JSON makes it give up, and the caller reads the
+// whole text the general way. What it reads otherwise than written goes into `losses` on the
+// same pass.
+class OnDemandReader {
+public:
+    explicit OnDemandReader(ReadLosses& losses) : _losses(losses) {}
+
+    // The lists of the top-level record's "value" in `text`, which has simdjson's padding past
+    // its end; nothing in `out` when the record has none. False when the text must be read the
+    // general way; `error` then tells whether the parser refused its bytes.
+    bool read(const simdjson::padded_string_view& text, std::optional<std::vector<ListNodePtr>>& out,
+              simdjson::error_code& error) {
+        out.reset();
+        od::parser parser;
+        od::document doc;
+        od::object top;
+        error = parser.iterate(text).get(doc);
+        if (error || doc.get_object().get(top)) return false;
+        bool seenValue = false;
+        for (auto entry : top) {
+            if (entry.error()) return false;
+            od::field&& field = std::move(entry).value_unsafe();  // read where it is, not copied
+            if (!key(field)) return false;
+            od::value& v = field.value();
+            const std::string_view token = v.raw_json_token();
+            if (token.empty()) return false;
+            if (_key == "value") {
                 _losses.repeated |= seenValue;
                 seenValue = true;
             } else {
                 _losses.otherFields = true;  // only the lists are written back
             }
-            if (key == "value" && _p < _end && *_p == '[') {
-                std::vector<ListNodePtr> lists;
-                if (!nodeArray(lists, 1)) return false;
-                out = std::move(lists);
-            } else if (key == "value") {
-                std::optional<Json> v;  // not lists at all: the caller must not take it for none
-                if (!generic(v)) return false;
-                out.reset();
+            if (_key == "value" && token.front() == '[') {
+                od::array lists;
+                std::vector<ListNodePtr> read;
+                if (v.get_array().get(lists) || !nodeArray(lists, read, 1)) return false;
+                out = std::move(read);
             } else {
-                std::optional<Json> ignored;
-                if (!generic(ignored)) return false;
+                // Not lists at all: the caller must not take it for none.
+                if (_key == "value") out.reset();
+                std::string_view raw;
+                if (!rawText(v, token, raw) || !generic(raw)) return false;
             }
-            ws();
-            if (peek(',')) continue;
-            if (peek('}')) return finish();
-            return false;
         }
+        // Nothing may follow the record.
+        return doc.current_location().error() == simdjson::OUT_OF_BOUNDS;
     }
 
 private:
-    void ws() {
-        while (_p < _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t')) ++_p;
-    }
-    // Takes the character when it comes next.
-    bool peek(char c) {
-        if (_p < _end && *_p == c) {
-            ++_p;
-            return true;
-        }
-        return false;
-    }
-    bool expect(char c) {
-        ws();
-        return peek(c);
-    }
-    bool finish() {
-        ws();
-        return _p == _end;
-    }
+    // The field's name, decoded into `_key`.
+    bool key(od::field& field) { return decodeString(field.key().raw(), _key, _losses) != nullptr; }
 
-    static int hex(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
-    bool hex4(unsigned& out) {
-        if (_end - _p < 4) return false;
-        out = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int h = hex(_p[i]);
-            if (h < 0) return false;
-            out = out * 16 + static_cast<unsigned>(h);
-        }
-        _p += 4;
-        return true;
-    }
-    // A JSON string at the cursor (after white space), decoded.
-    bool string(std::string& out) {
-        if (!expect('"')) return false;
-        out.clear();
-        for (;;) {
-            const char* run = _p;
-            while (_p < _end && *_p != '"' && *_p != '\\' && static_cast<unsigned char>(*_p) >= 0x20) ++_p;
-            out.append(run, _p);
-            if (_p >= _end || static_cast<unsigned char>(*_p) < 0x20) return false;
-            if (*_p++ == '"') return true;
-            if (_p >= _end) return false;
-            switch (*_p++) {
-                case '"':
-                    out.push_back('"');
-                    break;
-                case '\\':
-                    out.push_back('\\');
-                    break;
-                case '/':
-                    out.push_back('/');
-                    break;
-                case 'b':
-                    out.push_back('\b');
-                    break;
-                case 'f':
-                    out.push_back('\f');
-                    break;
-                case 'n':
-                    out.push_back('\n');
-                    break;
-                case 'r':
-                    out.push_back('\r');
-                    break;
-                case 't':
-                    out.push_back('\t');
-                    break;
-                case 'u': {
-                    unsigned cp;
-                    if (!hex4(cp)) return false;
-                    if (cp >= 0xD800 && cp <= 0xDBFF) {
-                        unsigned low = 0;
-                        const char* after = _p;
-                        if (_end - _p >= 6 && _p[0] == '\\' && _p[1] == 'u' && (_p += 2, hex4(low)) &&
-                            low >= 0xDC00 && low <= 0xDFFF) {
-                            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                        } else {
-                            _p = after;  // a half without its partner reads as U+FFFD, as bad bytes do
-                            cp = 0xFFFD;
-                            _losses.loneHalves = true;
-                        }
-                    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                        cp = 0xFFFD;
-                        _losses.loneHalves = true;
-                    }
-                    if (cp == 0)
-                        out.push_back('\0');  // a NUL in a text is kept as it was written
-                    else
-                        appendUtf8(out, cp);
-                    break;
-                }
-                default:
-                    return false;
-            }
-        }
-    }
-
-    // A plain whole number (no fraction or exponent, at most 15 digits) at the cursor.
-    bool integer(std::int64_t& out) {
-        const char* q = _p;
-        const bool negative = q < _end && *q == '-';
-        if (negative) ++q;
-        const char* digits = q;
-        while (q < _end && *q >= '0' && *q <= '9') ++q;
-        const auto n = q - digits;
-        if (n == 0 || n > 15 || (n > 1 && *digits == '0')) return false;
-        if (q < _end && (*q == '.' || *q == 'e' || *q == 'E')) return false;
-        std::int64_t v = 0;
-        for (const char* d = digits; d < q; ++d) v = v * 10 + (*d - '0');
-        out = negative ? -v : v;
-        _p = q;
-        return true;
-    }
-
-    // The text of one value of any kind, passed over without reading it, and how deeply it nests.
-    // Nothing when the text ends inside it.
-    std::optional<std::string_view> skip(int& deepest) {
-        ws();
-        const char* start = _p;
-        deepest = 0;
-        if (_p < _end && (*_p == '[' || *_p == '{')) {
-            int depth = 0;
-            bool inString = false;
-            bool closed = false;
-            for (; _p < _end; ++_p) {
-                const char c = *_p;
-                if (inString) {
-                    if (c == '\\')
-                        ++_p;
-                    else if (c == '"')
-                        inString = false;
-                } else if (c == '"') {
-                    inString = true;
-                } else if (c == '[' || c == '{') {
-                    deepest = std::max(deepest, ++depth);
-                } else if ((c == ']' || c == '}') && --depth == 0) {
-                    ++_p;
-                    closed = true;
-                    break;
-                }
-            }
-            if (!closed) return std::nullopt;
-        } else if (_p < _end && *_p == '"') {
-            for (++_p; _p < _end; ++_p) {
-                if (*_p == '\\')
-                    ++_p;
-                else if (*_p == '"')
-                    break;
-            }
-            ++_p;
+    // The whole text of the value whose first token is `token`, passed over unread.
+    static bool rawText(od::value& v, std::string_view token, std::string_view& raw) {
+        if (token.front() == '{') {
+            od::object o;
+            if (v.get_object().get(o) || o.raw_json().get(raw)) return false;
+        } else if (token.front() == '[') {
+            od::array a;
+            if (v.get_array().get(a) || a.raw_json().get(raw)) return false;
         } else {
-            while (_p < _end && *_p != ',' && *_p != ']' && *_p != '}' && *_p != ' ' && *_p != '\n' &&
-                   *_p != '\r' && *_p != '\t')
-                ++_p;
+            raw = token;
         }
-        if (_p > _end || _p == start) return std::nullopt;
-        return std::string_view(start, static_cast<std::size_t>(_p - start));
+        raw = trimmed(raw);
+        return !raw.empty();
     }
 
     // The text of one value of any kind, read by the general reader.
-    bool generic(std::optional<Json>& out) {
-        int deepest = 0;
-        const auto text = skip(deepest);
-        if (!text) return false;
+    std::optional<Json> parsed(std::string_view raw) {
         JsonRepairs repairs;
-        out = parseJson(*text, &repairs);
-        _losses.add(repairs);
-        return out.has_value();
+        auto v = parseJson(raw, &repairs);
+        if (v) _losses.add(repairs);
+        return v;
     }
+    bool generic(std::string_view raw) { return parsed(raw).has_value(); }
 
     // A value the tree does not read, or the general reader would cut short, is kept as its
     // text once that text is known to be JSON.
@@ -618,137 +530,224 @@ private:
         return true;
     }
 
-    bool nodeArray(std::vector<ListNodePtr>& out, int depth) {
-        if (!expect('[')) return false;
-        ws();
-        if (peek(']')) return true;
-        for (;;) {
-            ws();
-            if (_p < _end && *_p == '{') {
+    bool nodeArray(od::array& array, std::vector<ListNodePtr>& out, int depth) {
+        for (auto element : array) {
+            if (element.error()) return false;
+            od::value&& v = std::move(element).value_unsafe();
+            const std::string_view token = v.raw_json_token();
+            if (token.empty()) return false;
+            if (token.front() == '{') {
+                od::object record;
                 auto n = std::make_shared<ListNode>();
-                if (!node(*n, depth)) return false;
+                if (v.get_object().get(record) || !node(record, *n, depth)) return false;
                 out.push_back(std::move(n));
             } else {
-                std::optional<Json> skipped;  // not a record: no node
-                if (!generic(skipped)) return false;
+                std::string_view raw;  // not a record: no node
+                if (!rawText(v, token, raw) || !generic(raw)) return false;
                 _losses.notRecords = true;
             }
-            ws();
-            if (peek(',')) continue;
-            return peek(']');
         }
+        return true;
     }
 
-    bool node(ListNode& n, int depth) {
-        if (!expect('{')) return false;
-        ws();
-        if (peek('}')) return true;
-        std::string key, value;
+    // `numbers` as the writer writes it: entries of every field in order, texts and plain
+    // numbers, at most two. False, meaning nothing, for any other shape.
+    bool writtenNumbers(std::string_view raw, std::vector<NumberEntry>& out, ReadLosses& losses) {
+        const char* p = raw.data();
+        const char* const end = p + raw.size();
+        const auto literal = [&](std::string_view s) {
+            if (static_cast<std::size_t>(end - p) < s.size() || std::string_view(p, s.size()) != s)
+                return false;
+            p += s.size();
+            return true;
+        };
+        const auto text = [&](std::string_view before, std::string& s) {
+            if (!literal(before)) return false;
+            p = decodeString(p, s, losses);
+            return p != nullptr && p <= end;
+        };
+        const auto number = [&](std::string_view before, double& d) {
+            if (!literal(before)) return false;
+            const char* q = p;
+            while (q < end && *q != ',' && *q != '}') ++q;
+            if (!plainNumber(std::string_view(p, static_cast<std::size_t>(q - p)), d)) return false;
+            p = q;
+            return true;
+        };
+        if (!literal("[")) return false;
+        if (literal("]")) return p == end;
         for (;;) {
-            if (!string(key) || !expect(':')) return false;
-            ws();
-            const bool quoted = _p < _end && *_p == '"';
-            std::int64_t whole = 0;
-            bool handled = true;
-            if (quoted && (key == "text" || key == "type" || key == "name" || key == "date" || key == "id")) {
-                if (!string(value)) return false;
-                const auto set = [&](auto& field, auto v) {
-                    _losses.repeated |= field.has_value();
-                    field = std::move(v);
-                };
-                if (key == "text")
-                    set(n.text, value);
-                else if (key == "type")
-                    set(n.type, NodeType::fromStored(value));
-                else if (key == "name")
-                    set(n.name, value);
-                else if (key == "date")
-                    set(n.date, value);
-                else
-                    set(n.id, NodeId{value});
-                if (!n.rawFields.empty() && dropRaw(n, key)) _losses.repeated = true;
-            } else if (key == "data" && depth < kMaxNodeDepth && _p < _end && *_p == '[') {
-                _losses.repeated |= n.data.has_value() || hasUnknown(n, key);
-                n.data.reset();
-                if (n.unknown.is_object()) n.unknown.erase(key);
-                if (!n.rawFields.empty() && dropRaw(n, key)) _losses.repeated = true;
-                if (!nodeArray(n.children(), depth + 1)) return false;
-            } else if ((key == "color" || key == "completed" || key == "id") && integer(whole)) {
-                if (!n.rawFields.empty() && dropRaw(n, key)) _losses.repeated = true;
-                if (key == "id") {
-                    _losses.repeated |= n.id.has_value();
-                    n.id = NodeId{whole};
-                } else if (key == "color") {
-                    _losses.repeated |= n.color.has_value();
-                    n.color.reset();
-                    if (whole >= 1 && whole <= 11)
-                        n.color = static_cast<int>(whole);
-                    else
-                        _losses.badFields = true;
-                } else {
-                    _losses.repeated |= n.completed.has_value();
-                    n.completed.reset();
-                    if (whole >= 0)
-                        n.completed = whole;
-                    else
-                        _losses.badFields = true;
-                }
-            } else {
-                handled = false;
-            }
-            if (!handled) {
-                int deepest = 0;
-                const auto raw = skip(deepest);
-                if (!raw) return false;
-                // Lists deeper than the tree shows, and values deeper than a document keeps,
-                // are written back as they were read.
-                const bool deepList = key == "data" && depth >= kMaxNodeDepth && raw->front() == '[';
-                if (deepList || deepest > kMaxJsonDepth) {
-                    if (!keepRaw(n, key, *raw)) return false;
-                } else {
-                    JsonRepairs repairs;
-                    auto v = parseJson(*raw, &repairs);
-                    if (!v) return false;
-                    _losses.add(repairs);
-                    applyField(n, key, *v, depth, _losses);
-                }
-            }
-            ws();
-            if (peek(',')) continue;
-            return peek('}');
+            NumberEntry& e = out.emplace_back();
+            if (out.size() > 2 || !text("{\"value\":\"", e.value) || !text(",\"text1\":\"", e.text1) ||
+                !text(",\"text2\":\"", e.text2) || !number(",\"x\":", e.x) || !number(",\"y\":", e.y) ||
+                !number(",\"width\":", e.width) || !number(",\"height\":", e.height) ||
+                !number(",\"scale\":", e.scale) || !literal("}"))
+                return false;
+            if (literal("]")) return p == end;
+            if (!literal(",")) return false;
         }
     }
 
-    const char* _p;
-    const char* _end;
+    // Reads the field named `_key` whose value starts with `token`; false when the text is not JSON.
+    bool field(ListNode& n, od::value& v, std::string_view token, int depth) {
+        const std::string& key = _key;
+        const Stored named = storedField(key);
+        const char first = token.front();
+        // A field read again replaces the value read before and any copy kept as text.
+        const auto replace = [&](auto& field) {
+            _losses.repeated |= field.has_value();
+            field.reset();
+            if (!n.rawFields.empty() && dropRaw(n, key)) _losses.repeated = true;
+        };
+        const auto set = [&](auto& field, auto value) {
+            replace(field);
+            field = std::move(value);
+        };
+        std::int64_t whole = 0;
+        double d = 0;
+        if (first == '"' && (named == Stored::text || named == Stored::type || named == Stored::name ||
+                             named == Stored::date || named == Stored::id)) {
+            // Texts are decoded where they are kept; the kind and the id through `_value`.
+            const auto decodeInto = [&](auto& field) {
+                replace(field);
+                field.emplace();
+                return decodeString(token.data() + 1, *field, _losses) != nullptr;
+            };
+            if (named == Stored::text) return decodeInto(n.text);
+            if (named == Stored::name) return decodeInto(n.name);
+            if (named == Stored::date) return decodeInto(n.date);
+            if (!decodeString(token.data() + 1, _value, _losses)) return false;
+            if (named == Stored::type)
+                set(n.type, NodeType::fromStored(_value));
+            else
+                set(n.id, NodeId{_value});
+            return true;
+        }
+        if (first == '[' && named == Stored::data && depth < kMaxNodeDepth) {
+            _losses.repeated |= n.data.has_value() || hasUnknown(n, key);
+            n.data.reset();
+            if (n.unknown.is_object()) n.unknown.erase(key);
+            if (!n.rawFields.empty() && dropRaw(n, key)) _losses.repeated = true;
+            od::array children;
+            return !v.get_array().get(children) && nodeArray(children, n.children(), depth + 1);
+        }
+        const std::string_view scalar = trimmed(token);
+        if ((named == Stored::color || named == Stored::completed || named == Stored::id) &&
+            plainInteger(scalar, whole)) {
+            if (named == Stored::id) {
+                set(n.id, NodeId{whole});
+            } else if (named == Stored::color) {
+                replace(n.color);
+                if (whole >= 1 && whole <= 11)
+                    n.color = static_cast<int>(whole);
+                else
+                    _losses.badFields = true;
+            } else {
+                replace(n.completed);
+                if (whole >= 0)
+                    n.completed = whole;
+                else
+                    _losses.badFields = true;
+            }
+            return true;
+        }
+        if ((named == Stored::completedDate || named == Stored::scroll || named == Stored::timer) &&
+            plainNumber(scalar, d)) {
+            if (named == Stored::completedDate) {
+                set(n.completedDate, d);
+            } else if (named == Stored::scroll) {
+                set(n.scroll, std::max(0.0, d));
+                if (d < 0) _losses.badFields = true;
+            } else {
+                replace(n.timer);
+                if (d >= 0)
+                    n.timer = d;
+                else
+                    _losses.badFields = true;
+            }
+            return true;
+        }
+        if (named == Stored::hasNumbers && (scalar == "true" || scalar == "false")) {
+            set(n.hasNumbers, scalar == "true");
+            return true;
+        }
+        std::string_view raw;
+        if (!rawText(v, token, raw)) return false;
+        if (named == Stored::numbers && first == '[') {
+            std::vector<NumberEntry> entries;
+            ReadLosses met;
+            if (writtenNumbers(raw, entries, met)) {
+                _losses.add(met);
+                set(n.numbers, std::move(entries));
+                return true;
+            }
+        }
+        // Lists deeper than the tree shows, and values deeper than a document keeps, are written
+        // back as they were read.
+        const bool deepList = named == Stored::data && depth >= kMaxNodeDepth && first == '[';
+        if (deepList || ((first == '[' || first == '{') && nestingDepth(raw) > kMaxJsonDepth))
+            return keepRaw(n, key, raw);
+        auto value = parsed(raw);
+        if (!value) return false;
+        applyField(n, key, *value, depth, _losses);
+        return true;
+    }
+
+    bool node(od::object& record, ListNode& n, int depth) {
+        for (auto entry : record) {
+            if (entry.error()) return false;
+            od::field&& f = std::move(entry).value_unsafe();  // read where it is, not copied
+            if (!key(f)) return false;
+            od::value& v = f.value();
+            const std::string_view token = v.raw_json_token();
+            if (token.empty() || !field(n, v, token, depth)) return false;
+        }
+        return true;
+    }
+
     ReadLosses& _losses;
+    std::string _key;    // the name of the field being read
+    std::string _value;  // its text, when it is one
 };
+
+// A UTF-8 byte order mark: the general reader passes over it, and so the text is left to it.
+bool startsWithMark(std::string_view text) {
+    return text.starts_with("\xEF\xBB\xBF");
+}
+
+// Reads `text` with the direct reader, making room for the parser's padding past its end.
+bool readOnDemand(std::string& text, ReadLosses& losses, std::optional<std::vector<ListNodePtr>>& out,
+                  simdjson::error_code& error) {
+    text.reserve(text.size() + kStoredTextRoom);
+    OnDemandReader reader(losses);
+    return reader.read(simdjson::padded_string_view(text.data(), text.size(), text.capacity()), out, error);
+}
 
 }  // namespace
 
-std::optional<std::vector<ListNodePtr>> readStoredLists(std::string_view text, ListsReading* reading) {
+std::optional<std::vector<ListNodePtr>> readStoredLists(std::string& text, ListsReading* reading) {
     ListsReading unasked;
     ListsReading& r = reading ? *reading : unasked;
     r = {};
-    // Bad bytes become U+FFFD first, as the general reader would make them.
-    std::string repaired;
-    const bool valid = isValidUtf8(text);
-    if (!valid) {
-        repaired = repairUtf8(text);
-        text = repaired;
-    }
-    {
-        FastReader reader(text, r.losses);
+    if (!startsWithMark(text)) {
         std::optional<std::vector<ListNodePtr>> lists;
-        if (reader.readTopLevel(lists)) {
-            r.readDirectly = valid;
-            r.losses.badBytes |= !valid;
+        simdjson::error_code error = simdjson::SUCCESS;
+        if (readOnDemand(text, r.losses, lists, error)) {
+            r.readDirectly = true;
             return lists;
         }
+        if (error == simdjson::UTF8_ERROR) {
+            // Bad bytes become U+FFFD first, as the general reader would make them.
+            std::string repaired = repairUtf8(text);
+            r.losses = {};
+            if (readOnDemand(repaired, r.losses, lists, error)) {
+                r.losses.badBytes = true;
+                return lists;
+            }
+        }
     }
-    // Read again from the start: what the fast reader met before it gave up does not count.
+    // Read again from the start: what the direct reader met before it gave up does not count.
     r.losses = {};
-    r.losses.badBytes = !valid;
     JsonRepairs repairs;
     auto parsed = parseJson(text, &repairs);
     r.losses.add(repairs);
@@ -757,6 +756,13 @@ std::optional<std::vector<ListNodePtr>> readStoredLists(std::string_view text, L
     if (value == parsed->end() || !value->is_array()) return std::nullopt;
     if (parsed->size() > 1) r.losses.otherFields = true;
     return nodesFromJson(*value, &r.losses);
+}
+
+std::optional<std::vector<ListNodePtr>> readStoredLists(std::string_view text, ListsReading* reading) {
+    std::string copy;  // with room for the parser's padding
+    copy.reserve(text.size() + kStoredTextRoom);
+    copy.assign(text);
+    return readStoredLists(copy, reading);
 }
 
 ListNodePtr nodeFromJson(const Json& value, ReadLosses* losses) {
@@ -783,15 +789,16 @@ std::vector<ListNodePtr> nodesFromJson(const Json& array, ReadLosses* losses) {
 }
 
 std::string nodeToJsonText(const ListNode& node) {
-    Writer w;
+    NodeTextWriter w;
     w.node(node);
-    return std::move(w.out);
+    return w.take();
 }
 
 std::string nodesToJsonText(const std::vector<ListNodePtr>& nodes) {
-    Writer w;
+    NodeTextWriter w(NodeTextWriter::expectedListsSize(nodes.size()));
     w.array(nodes);
-    return std::move(w.out);
+    NodeTextWriter::listsWritten(nodes.size(), w.size());
+    return w.take();
 }
 
 Json nodesToJson(const std::vector<ListNodePtr>& nodes) {

@@ -32,6 +32,11 @@ struct ListsReading {
 // can show, and must not be taken for none.
 std::optional<std::vector<ListNodePtr>> readStoredLists(std::string_view text,
                                                         ListsReading* reading = nullptr);
+// The same, reading the text where it lies: the parser reads ahead of the text's end, so it needs
+// a few dozen bytes of room in the string past its size (kStoredTextRoom). A string read with that
+// room reserved is not copied; one without is grown to have it. Its bytes are left as they are.
+inline constexpr std::size_t kStoredTextRoom = 64;
+std::optional<std::vector<ListNodePtr>> readStoredLists(std::string& text, ListsReading* reading = nullptr);
 
 // JSON text of one node or of an array of nodes, holding exactly the stored fields.
 std::string nodeToJsonText(const ListNode& node);

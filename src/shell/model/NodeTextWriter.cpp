@@ -1,0 +1,280 @@
+#include "shell/model/NodeTextWriter.hpp"
+
+#include <atomic>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <variant>
+
+namespace quillet {
+
+namespace {
+
+// What a byte of a text needs: 0 goes out as it is, 1 is escaped, 2 starts a multi-byte sequence.
+constexpr auto kByteClass = [] {
+    struct Table {
+        unsigned char c[256];
+    } t{};
+    for (int i = 0; i < 0x20; ++i) t.c[i] = 1;
+    t.c[static_cast<unsigned char>('"')] = 1;
+    t.c[static_cast<unsigned char>('\\')] = 1;
+    for (int i = 0x80; i < 0x100; ++i) t.c[i] = 2;
+    return t;
+}();
+
+// Bits set at the bytes of `w` that cannot go out as they are: a quote, a backslash, a control
+// character, or a byte of a multi-byte sequence. Only the lowest is exact, which is the one used.
+inline std::uint64_t needsLook(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+    return zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\\')) | ((w - kOnes * 0x20) & ~w & kHigh) |
+           (w & kHigh);
+}
+
+// Length of the well-formed UTF-8 sequence starting at `p` (its first byte is 0x80 or more), or 0.
+std::size_t sequenceLength(const unsigned char* p, const unsigned char* end) {
+    const unsigned char c = *p;
+    std::size_t n;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (static_cast<std::size_t>(end - p) < n) return 0;
+    if (p[1] < lo || p[1] > hi) return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (p[k] < 0x80 || p[k] > 0xBF) return 0;
+    return n;
+}
+
+}  // namespace
+
+NodeTextWriter::NodeTextWriter(std::size_t expected) {
+    _buf.resize(expected);
+}
+
+namespace {
+// The last text of all the lists, by its size and its number of lists: a text of as many lists is
+// most likely much the same, so its buffer is made that large at once rather than grown (and
+// copied) step by step.
+std::atomic<std::size_t> lastListsSize{0};
+std::atomic<std::size_t> lastListsCount{0};
+}  // namespace
+
+std::size_t NodeTextWriter::expectedListsSize(std::size_t lists) {
+    if (lists != lastListsCount.load(std::memory_order_relaxed)) return 0;
+    const std::size_t last = lastListsSize.load(std::memory_order_relaxed);
+    return last + last / 16 + 4096;
+}
+
+void NodeTextWriter::listsWritten(std::size_t lists, std::size_t size) {
+    lastListsCount.store(lists, std::memory_order_relaxed);
+    lastListsSize.store(size, std::memory_order_relaxed);
+}
+
+void NodeTextWriter::grow(std::size_t n) {
+    _buf.resize(std::max(_buf.size() * 2, _len + n + 4096));
+}
+
+std::string NodeTextWriter::take() {
+    _buf.resize(_len);
+    _len = 0;
+    return std::move(_buf);
+}
+
+bool NodeTextWriter::plainString(std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    room(2 + 6 * s.size());  // every byte escaped as \u00XX at worst
+    char* const start = _buf.data() + _len;
+    char* o = start;
+    *o++ = '"';
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* const end = p + s.size();
+    while (p < end) {
+        // Eight plain bytes at a time: copied first, kept if none of them needs a look.
+        while (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            std::memcpy(o, &w, sizeof w);
+            const std::uint64_t stops = needsLook(w);
+            if (!stops) {
+                p += 8;
+                o += 8;
+                continue;
+            }
+            const int plain = std::countr_zero(stops) >> 3;
+            p += plain;
+            o += plain;
+            break;
+        }
+        if (p == end) break;
+        const unsigned char c = *p;
+        const unsigned char kind = kByteClass.c[c];
+        if (kind == 0) {
+            *o++ = static_cast<char>(c);
+            ++p;
+            continue;
+        }
+        if (kind == 2) {
+            const std::size_t n = sequenceLength(p, end);
+            if (!n) return false;
+            std::memcpy(o, p, n);
+            o += n;
+            p += n;
+            continue;
+        }
+        *o++ = '\\';
+        switch (c) {
+            case '"':
+                *o++ = '"';
+                break;
+            case '\\':
+                *o++ = '\\';
+                break;
+            case '\n':
+                *o++ = 'n';
+                break;
+            case '\r':
+                *o++ = 'r';
+                break;
+            case '\t':
+                *o++ = 't';
+                break;
+            case '\b':
+                *o++ = 'b';
+                break;
+            case '\f':
+                *o++ = 'f';
+                break;
+            default:
+                *o++ = 'u';
+                *o++ = '0';
+                *o++ = '0';
+                *o++ = kHex[c >> 4];
+                *o++ = kHex[c & 15];
+        }
+        ++p;
+    }
+    *o++ = '"';
+    _len += static_cast<std::size_t>(o - start);
+    return true;
+}
+
+void NodeTextWriter::string(std::string_view s) {
+    if (!plainString(s)) plainString(repairUtf8(s));
+}
+
+void NodeTextWriter::integer(std::int64_t n) {
+    room(24);
+    char* const o = _buf.data() + _len;
+    _len += static_cast<std::size_t>(std::to_chars(o, o + 24, n).ptr - o);
+}
+
+void NodeTextWriter::number(double d) {
+    if (!std::isfinite(d)) d = 0;
+    if (std::floor(d) == d && std::fabs(d) < 9.0e15) {
+        integer(static_cast<std::int64_t>(d));
+        return;
+    }
+    room(32);
+    char* const o = _buf.data() + _len;
+    _len += static_cast<std::size_t>(std::to_chars(o, o + 32, d).ptr - o);
+}
+
+bool NodeTextWriter::open(const ListNode& n) {
+    put('{');
+    _first = true;
+    if (n.text) key("\"text\":"), string(*n.text);
+    if (n.type) key("\"type\":"), string(n.type->stored());
+    if (n.name) key("\"name\":"), string(*n.name);
+    if (n.id) {
+        key("\"id\":");
+        if (auto* i = std::get_if<std::int64_t>(&*n.id))
+            integer(*i);
+        else
+            string(std::get<std::string>(*n.id));
+    }
+    if (n.color) key("\"color\":"), integer(*n.color);
+    if (n.completed) key("\"completed\":"), integer(*n.completed);
+    if (n.date) key("\"date\":"), string(*n.date);
+    if (n.completedDate) key("\"completedDate\":"), number(*n.completedDate);
+    if (n.scroll) key("\"scroll\":"), number(*n.scroll);
+    if (n.timer) key("\"timer\":"), number(*n.timer);
+    if (n.hasNumbers) key("\"hasNumbers\":"), *n.hasNumbers ? literal("true") : literal("false");
+    if (n.numbers) {
+        key("\"numbers\":");
+        put('[');
+        bool firstEntry = true;
+        for (const NumberEntry& e : *n.numbers) {
+            if (firstEntry)
+                literal("{\"value\":");
+            else
+                literal(",{\"value\":");
+            firstEntry = false;
+            string(e.value);
+            literal(",\"text1\":");
+            string(e.text1);
+            literal(",\"text2\":");
+            string(e.text2);
+            literal(",\"x\":");
+            number(e.x);
+            literal(",\"y\":");
+            number(e.y);
+            literal(",\"width\":");
+            number(e.width);
+            literal(",\"height\":");
+            number(e.height);
+            literal(",\"scale\":");
+            number(e.scale);
+            put('}');
+        }
+        put(']');
+    }
+    for (auto it = n.unknown.begin(); it != n.unknown.end(); ++it) {
+        if (!_first) put(',');
+        _first = false;
+        string(it.key());
+        put(':');
+        put(toJsonText(it.value()));
+    }
+    for (const auto& [k, text] : n.rawFields) {
+        if (!_first) put(',');
+        _first = false;
+        string(k);
+        put(':');
+        put(text);
+    }
+    if (!n.data) return false;
+    key("\"data\":");
+    return true;
+}
+
+void NodeTextWriter::node(const ListNode& n) {
+    if (open(n)) array(*n.data);
+    close();
+}
+
+void NodeTextWriter::array(const std::vector<ListNodePtr>& nodes) {
+    put('[');
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (i) put(',');
+        if (nodes[i])
+            node(*nodes[i]);
+        else
+            put("{}");
+    }
+    put(']');
+}
+
+}  // namespace quillet
