@@ -240,7 +240,7 @@ void Application::readLists(std::optional<ListsLoading::Read> read) {
     std::vector<ListNodePtr> stored = lists.lists ? std::move(*lists.lists) : defaultLists();
     _loadedLists = lists.lists ? lists.asLoaded : std::optional(listsTextDigest(stored));
     // However the counter was stored, it never hands out an id the lists already use.
-    continueIdsFrom(std::max(_databaseId, nextFreeId(stored)));
+    continueIdsFrom(std::max(_databaseId, lists.lists ? lists.nextFreeId : nextFreeId(stored)));
 
     const auto onSettings = [this](ListViewButton& row) { _settings.onChange(*row.node()); };
     // The list can be opened only once the first screen is up, and the choice made by then.
@@ -250,7 +250,6 @@ void Application::readLists(std::optional<ListsLoading::Read> read) {
     _root = buildRootTree(
         {std::move(stored), &_settings, &_languageItems, Utils::isIOS(device), onSettings, onLanguage});
 
-    _loadedIds = _databaseId;
     _store.loaded(otherStateTexts());
     _store.loadedDigest(ListsLoading::kKey, *_loadedLists);
     _store.reportOpening();  // after every read, since a read that fails changes what it says
@@ -532,9 +531,8 @@ void Application::showListAndToolsMenu() {
     _tools->show();
     _language->init();
     // Showing the root's rows took ids from the counter; that is no change of the user's. The
-    // lists' text is made again only when they took some.
+    // root's rows are not the user's lists, whose text is still the one loaded.
     _store.loaded(otherStateTexts());
-    if (_databaseId != _loadedIds || !_loadedLists) _loadedLists = listsTextDigest(listData());
     _store.loadedDigest(ListsLoading::kKey, *_loadedLists);
     // Notices said while starting (and while the store was waited for) show over the lists.
     if (auto* shown = dynamic_cast<AlertNotices*>(_notices.get())) shown->showThrough(*_alerts);

@@ -261,10 +261,9 @@ private:
     static constexpr double kOpenRetryMs = 500;
 
     Stage _stage = Stage::Idle;
-    // The digest of the lists' text as loaded, and the id counter then: the state right after
-    // loading, without writing the lists' text again.
+    // The digest of the lists' text as loaded: the state right after loading, without writing
+    // the lists' text again.
     std::optional<TextDigest::Value> _loadedLists;
-    std::int64_t _loadedIds = 0;
     double _loadingSince = 0;        // when the lists began to be read
     RecoveryFile::Search _recovery;  // found before the store was opened, taken back once it is read
     Timers::Id _openRetry = 0;

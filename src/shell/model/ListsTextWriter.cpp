@@ -4,7 +4,8 @@
 
 namespace quillet {
 
-ListsTextWriter::ListsTextWriter(const std::vector<ListNodePtr>& lists) {
+ListsTextWriter::ListsTextWriter(const std::vector<ListNodePtr>& lists, std::size_t expectedSize)
+    : _out(expectedSize) {
     _out.put("{\"value\":[");
     _frames.push_back({&lists, 0});
 }

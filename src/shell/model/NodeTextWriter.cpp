@@ -50,11 +50,17 @@ std::size_t sequenceLength(const unsigned char* p, const unsigned char* end) {
 }  // namespace
 
 NodeTextWriter::NodeTextWriter(std::size_t expected) {
-    _buf.resize(expected);
+    _buf.reserve(expected);
 }
 
 void NodeTextWriter::grow(std::size_t n) {
-    _buf.resize(std::max(_buf.size() * 2, _len + n + 4096));
+    constexpr std::size_t kStep = std::size_t(1) << 20;
+    const std::size_t want = _len + n + 4096;
+    if (want <= _buf.capacity()) {
+        _buf.resize(std::min(_buf.capacity(), std::max(want, _buf.size() + kStep)));
+        return;
+    }
+    _buf.resize(std::max(_buf.size() * 2, want));
 }
 
 std::string NodeTextWriter::take() {

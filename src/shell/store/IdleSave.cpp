@@ -15,7 +15,9 @@ IdleSave::~IdleSave() {
 
 AutoSave::Outcome IdleSave::start() {
     settle();
-    _writer = std::make_unique<ListsTextWriter>(_parts.lists());
+    // Room for the text at once, somewhat more than the stored one: it is never copied to grow.
+    const std::size_t last = _parts.keeper.storedSize("lists");
+    _writer = std::make_unique<ListsTextWriter>(_parts.lists(), last ? last + last / 8 + 4096 : 0);
     if (slice()) {
         schedule(&IdleSave::sliceOn);
         return AutoSave::Outcome::underway;

@@ -21,8 +21,8 @@ class ListsTextWriter;
 // store is saved whole within the first call, as any save is.
 class IdleSave {
 public:
-    // About this many nodes a frame: some 5 ms of a frame's 16.
-    static constexpr std::size_t kNodesPerSlice = 40000;
+    // About this many nodes a frame: a few milliseconds of a frame's 16, on a slow machine too.
+    static constexpr std::size_t kNodesPerSlice = 25000;
     static constexpr double kSliceGapMs = 16;
 
     struct Parts {

@@ -42,7 +42,10 @@ ListsLoading::Read ListsLoading::readNow(Database& db) {
     if (r.present && !whole) r.unreadText = std::move(stored);
     stored.reset();
     taken.reset();
-    if (r.lists) r.asLoaded = listsTextDigest(*r.lists);
+    if (r.lists) {
+        r.asLoaded = listsTextDigest(*r.lists);
+        r.nextFreeId = nextFreeId(*r.lists);
+    }
     return r;
 }
 

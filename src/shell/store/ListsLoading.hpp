@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@ public:
         // Of the text these lists are written as: while the lists are still these, a save
         // writes nothing.
         std::optional<TextDigest::Value> asLoaded;
+        std::int64_t nextFreeId = 1;  // of the lists read
     };
 
     ListsLoading(Database& db, BackgroundJob::Mode mode);

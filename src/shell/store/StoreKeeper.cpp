@@ -50,6 +50,11 @@ std::optional<std::string> StoreKeeper::read(const std::string& key) {
     return stored;
 }
 
+std::size_t StoreKeeper::storedSize(const std::string& key) const {
+    const auto it = _keys.find(key);
+    return it != _keys.end() && it->second.stored ? it->second.stored->size : 0;
+}
+
 void StoreKeeper::readElsewhere(const std::string& key, std::optional<TextDigest::Value> stored,
                                 std::optional<std::string> unreadText) {
     Key& k = _keys[key];

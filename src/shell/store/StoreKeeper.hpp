@@ -91,6 +91,8 @@ public:
     // said here; the caller keeps the state elsewhere and says where. `lastProblem` says why.
     bool saveLast(Texts texts);
     const std::string& lastProblem() const { return _lastProblem; }
+    // The size of the key's text in the store as far as this run knows; 0 when unknown.
+    std::size_t storedSize(const std::string& key) const;
     // Writes a key that is no part of the state (the rating count) on its own, when its text
     // changed. Neither a failure nor a success is told: the user's lists were not being saved,
     // nor brought back from a recovery file; the next save of the key tries again.
