@@ -67,6 +67,12 @@ void IntroClock::animateTo(double target, std::function<void()> onComplete) {
     _timeWarp.to(shared_from_this(), {{&IntroClock::value, target}}, std::move(s));
 }
 
+void IntroClock::advanceTo(double target) {
+    if (target <= value) return;
+    value = target;
+    update();
+}
+
 void IntroClock::update() {
     const double n = value * _amount;
     if (static_cast<double>(_line.size()) > n) return;

@@ -23,6 +23,8 @@ public:
 
     void animateIn(std::function<void()> onComplete);
     void animateTo(double value, std::function<void()> onComplete);
+    // Sweeps on to `value` at once, never back: a long wait shows the clock still turning.
+    void advanceTo(double value);
     // Spins the segments away, removes the clock, then calls `onComplete` 10 ms later.
     // `onGone` runs at removal (the list background becomes opaque then).
     void animateOut(std::function<void()> onComplete, std::function<void()> onGone = {});

@@ -6,6 +6,7 @@
 #include "platform/audio/Audio.hpp"
 #include "platform/display/Display.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/system/BackgroundJob.hpp"
 #include "platform/system/Clipboard.hpp"
 #include "platform/system/System.hpp"
 #include "platform/text/TextEngine.hpp"
@@ -22,6 +23,8 @@ struct PlatformConfig {
     Audio::Output audio = Audio::Output::Device;
     std::uint64_t seed = 1;
     std::int64_t startEpoch = 0;  // 0: the real time at start
+    // Where the store's long reads and writes run: a window gives them a thread.
+    BackgroundJob::Mode jobs = BackgroundJob::Mode::atOnce;
 };
 
 // Every service of the engine layer, owned together; the application reaches the machine only

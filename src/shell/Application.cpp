@@ -40,6 +40,7 @@
 #include "shell/RootTree.hpp"
 #include "shell/model/DefaultLists.hpp"
 #include "shell/model/ListNodeJson.hpp"
+#include "shell/model/ListsTextWriter.hpp"
 #include "tools/OpenListTools.hpp"
 #include "tools/ToolsMenu.hpp"
 #include "utils/Utils.hpp"
@@ -70,7 +71,19 @@ Application::Application(Platform& p, std::shared_ptr<UserNotices> userNotices,
       _store(_database, *_notices, p.clock),
       _folder(p.system.info().documentsDir, *_notices),
       _autoSave(
-          p.clock, p.timers, [this] { return isIdle(); }, [this] { return saveUnasked(); }),
+          p.clock, p.timers, [this] { return isIdle(); }, [this] { return saveUnasked(); },
+          [this] { return _idleSave.stop(); }),
+      _idleSave({
+          .keeper = _store,
+          .db = _database,
+          .timers = p.timers,
+          .jobs = p.config().jobs,
+          .lists = [this]() -> const std::vector<ListNodePtr>& { return listData(); },
+          .otherTexts = [this] { return otherStateTexts(); },
+          .busyWaitMs = kUnaskedSaveWaitMs,
+          .finished = [this](bool saved) { _autoSave.finished(saved); },
+      }),
+      _loading(_database, p.config().jobs),
       _monoTimer(p.clock),
       _sounds(p.audio, _settings, p.random, p.assetDir()),
       _rating(
@@ -116,9 +129,11 @@ void Application::loadMainContent() {
 
     // Before the store is opened, since opening may write it and make it look newer.
     _recovery = recoveryFile().find();
+    if (_recovery.found) _store.takeBack(_recovery.found->path, _recovery.found->texts);
     // A store another program holds is not waited for long here: the user is asked instead,
-    // while it is tried again and again.
-    openStore(kFirstOpenWaitMs);
+    // while it is tried again and again. Meanwhile the screen's parts are made.
+    _loadingSince = _platform.clock.now();
+    _loading.start([this] { openStore(kFirstOpenWaitMs); });
 
     _pool = std::make_unique<DisplayPool>(_platform.display);
     _listServices = std::make_unique<ListServices>(ListServices{
@@ -179,23 +194,35 @@ void Application::loadMainContent() {
     _platform.system.addSystemEventListener([this](SystemEvent type) { onSystemEvent(type); }, _alive);
     _lists->setColor(Palette::kNeutral);  // the root view's own colour
 
+    _introClock->group->toFront();
+    awaitLists();
+}
+
+// The clock creeps on while a large store is read, and the start goes on once it is.
+void Application::awaitLists() {
+    if (_loading.running()) {
+        const double waited = _platform.clock.now() - _loadingSince;
+        _introClock->advanceTo(0.2 + 0.18 * (1 - std::exp(-waited / 1500)));
+        _platform.timers.after(
+            FrameTicker::kFrameMs, [this] { awaitLists(); }, _alive);
+        return;
+    }
+    ListsLoading::Read read = _loading.take();
     if (_database.busyAtOpen()) {
         // Sounds and keys work meanwhile with the standard settings, kept only in memory.
         _settings.init(SettingsManager::standardDefaults());
         retryOpening();
     } else {
-        readLists();
+        readLists(std::move(read));
     }
-
-    _introClock->group->toFront();
     _introClock->animateTo(0.4, [this] { loadSounds(); });
 }
 
 // Everything read from the store, and the tree of lists built on it.
-void Application::readLists() {
+void Application::readLists(std::optional<ListsLoading::Read> read) {
     const DeviceInfo& device = _platform.system.info();
     if (_recovery.found) {
-        _store.takeBack(_recovery.found->path, _recovery.found->texts);
+        if (_store.takenBackFrom().empty()) _store.takeBack(_recovery.found->path, _recovery.found->texts);
         _notices->say("Your lists could not be saved when Quillet last ended; they were kept in " +
                       _recovery.found->path + " and are taken back now.");
     }
@@ -207,15 +234,14 @@ void Application::readLists() {
     if (_settings.init(SettingsManager::standardDefaults(), &settingsLosses)) _store.filledIn("settings");
     _store.readInPart("settings", settingsLosses);
 
-    std::vector<ListNodePtr> stored;
-    const auto text = _store.read("lists");
-    ListsReading reading;
-    auto read = text ? readStoredLists(*text, &reading) : std::nullopt;
-    if (text && !read) _store.cannotRead("lists", "the default lists");
-    if (read) _store.readInPart("lists", reading.losses);
-    stored = read ? std::move(*read) : defaultLists();
+    ListsLoading::Read lists = read ? std::move(*read) : ListsLoading::readNow(_database);
+    _store.readElsewhere(ListsLoading::kKey, lists.stored, std::move(lists.unreadText));
+    if (lists.present && !lists.lists) _store.cannotRead(ListsLoading::kKey, "the default lists");
+    if (lists.lists) _store.readInPart(ListsLoading::kKey, lists.reading.losses);
+    std::vector<ListNodePtr> stored = lists.lists ? std::move(*lists.lists) : defaultLists();
+    _loadedLists = lists.lists ? lists.asLoaded : std::optional(listsTextDigest(stored));
     // However the counter was stored, it never hands out an id the lists already use.
-    continueIdsFrom(std::max(_databaseId, nextFreeId(stored)));
+    continueIdsFrom(std::max(_databaseId, lists.lists ? lists.nextFreeId : nextFreeId(stored)));
 
     const auto onSettings = [this](ListViewButton& row) { _settings.onChange(*row.node()); };
     // The list can be opened only once the first screen is up, and the choice made by then.
@@ -225,7 +251,8 @@ void Application::readLists() {
     _root = buildRootTree(
         {std::move(stored), &_settings, &_languageItems, Utils::isIOS(device), onSettings, onLanguage});
 
-    _store.loaded(stateTexts());
+    _store.loaded(otherStateTexts());
+    _store.loadedDigest(ListsLoading::kKey, *_loadedLists);
     _store.reportOpening();  // after every read, since a read that fails changes what it says
     _autoSave.noteActivity();
 }
@@ -259,6 +286,7 @@ void Application::retryOpening() {
 void Application::openStore(int waitMs) {
     const int writeWait = _database.busyTimeout();
     _database.setBusyTimeout(std::min(writeWait, waitMs));
+    _database.checkEveryPageAtOpen(!_folder.lastRunEndedCleanly());
     _database.init(_platform.system.info().documentsDir);
     _database.setBusyTimeout(writeWait);
 }
@@ -472,6 +500,7 @@ void Application::makeTextEntry() {
                 if (!_folder.mayWrite() || _database.access() == Database::Access::ReadOnly) return;
                 // A state taken back from a recovery file leaves it only once the store holds
                 // all of it, never for this one key.
+                settleStore();
                 if (!_store.takenBackFrom().empty())
                     save();
                 else
@@ -502,8 +531,10 @@ void Application::showListAndToolsMenu() {
     _lists->createView(_root, nullptr);
     _tools->show();
     _language->init();
-    // Showing the root's rows took ids from the counter; that is no change of the user's.
-    _store.loaded(stateTexts());
+    // Showing the root's rows took ids from the counter; that is no change of the user's. The
+    // root's rows are not the user's lists, whose text is still the one loaded.
+    _store.loaded(otherStateTexts());
+    _store.loadedDigest(ListsLoading::kKey, *_loadedLists);
     // Notices said while starting (and while the store was waited for) show over the lists.
     if (auto* shown = dynamic_cast<AlertNotices*>(_notices.get())) shown->showThrough(*_alerts);
     _listsShown = true;
@@ -553,7 +584,10 @@ void Application::onSystemEvent(SystemEvent type) {
     } else if (type == SystemEvent::applicationExit) {
         closeCalculator();
         saveAtExit();
+        // A store read whole and closed needs no check of every page at the next start.
+        const bool readWhole = !_database.readFailed() && _database.access() != Database::Access::Unreadable;
         _database.close();
+        if (readWhole) _folder.endedCleanly();
         _stage = Stage::Ended;
     }
 }
@@ -573,6 +607,7 @@ void Application::closeCalculator() {
 // no later save will come to try again.
 void Application::saveAtExit() {
     if (!_root) return;  // nothing was loaded, so nothing has changed
+    settleStore();
     StoreKeeper::Texts texts = stateTexts();
     std::string why;
     if (!_folder.mayWrite())
@@ -599,8 +634,16 @@ void Application::saveAtExit() {
 }
 
 StoreKeeper::Texts Application::stateTexts() const {
+    // Room for the text at once, somewhat more than the stored one: it is never copied to grow.
+    const std::size_t last = _store.storedSize(ListsLoading::kKey);
+    ListsTextWriter lists(_root->children()[0]->children(), last ? last + last / 8 + 4096 : 0);
+    StoreKeeper::Texts texts{{ListsLoading::kKey, lists.take()}};
+    for (auto& t : otherStateTexts()) texts.push_back(std::move(t));
+    return texts;
+}
+
+StoreKeeper::Texts Application::otherStateTexts() const {
     StoreKeeper::Texts texts{
-        {"lists", "{\"value\":" + nodesToJsonText(_root->children()[0]->children()) + "}"},
         {"settings", toJsonText(_settings.storedValue())},
         {"timers", toJsonText(_monoTimer.storedValue())},
         {"database_id", toJsonText(Json{{"value", _databaseId}})},
@@ -614,21 +657,28 @@ StoreKeeper::Texts Application::stateTexts() const {
 
 // A save nobody asked for must not freeze the screen while another program holds the store: it
 // waits only a moment, and the autosave tries again later.
-bool Application::saveUnasked() {
-    const int writeWait = _database.busyTimeout();
-    _database.setBusyTimeout(std::min(writeWait, kUnaskedSaveWaitMs));
-    const bool saved = save();
-    _database.setBusyTimeout(writeWait);
-    return saved;
+AutoSave::Outcome Application::saveUnasked() {
+    if (!_root) return AutoSave::Outcome::saved;
+    if (!_folder.mayWrite()) return AutoSave::Outcome::failed;
+    return _idleSave.start();
 }
 
 bool Application::save() {
     if (!_root) return true;
+    settleStore();
     if (!_folder.mayWrite()) return false;
     return _store.save(stateTexts());
 }
 
+void Application::settleStore() {
+    _loading.wait();
+    if (!_idleSave.underway()) return;
+    _autoSave.noteActivity();  // stops a text half made; the state is saved whole from here
+    _idleSave.settle();
+}
+
 void Application::writeDump(Json& out) {
+    settleStore();
     out["stage"] = _stage == Stage::Idle      ? "idle"
                    : _stage == Stage::Loading ? "loading"
                    : _stage == Stage::Running ? "running"

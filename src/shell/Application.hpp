@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "shell/store/AutoSave.hpp"
 #include "shell/store/Database.hpp"
 #include "shell/store/FolderClaim.hpp"
+#include "shell/store/IdleSave.hpp"
+#include "shell/store/ListsLoading.hpp"
 #include "shell/store/RecoveryFile.hpp"
 #include "shell/store/StoreKeeper.hpp"
 #include "shell/store/UserNotices.hpp"
@@ -155,10 +158,14 @@ public:
     bool isIdle() const;
     // Writes the state to the store; false when it did not get there (the user has been told).
     bool save();
-    // The autosave's save: another program's lock is waited for only briefly.
-    bool saveUnasked();
+    // The autosave's save: another program's lock is waited for only briefly, and a large store
+    // is written over frames and off them.
+    AutoSave::Outcome saveUnasked();
     static constexpr int kUnaskedSaveWaitMs = 200;
-    // The stored form of everything a save writes, key by key.
+    // Ends what the store does off the frame (a save, the read at start), so that it is used by
+    // one hand at a time: before a save on the frame, a dump, and in tests.
+    void settleStore();
+    // The stored form of everything a save writes, key by key; the lists first.
     StoreKeeper::Texts stateTexts() const;
 
     // A weak handle to this context, for callbacks held by services that outlive it.
@@ -181,6 +188,8 @@ private:
     StoreKeeper _store;
     FolderClaim _folder;
     AutoSave _autoSave;
+    IdleSave _idleSave;     // the autosave's save, over frames and off them
+    ListsLoading _loading;  // the lists read at start, off the frame
     SettingsManager _settings{_database};
     MonoTimer _monoTimer;
     SoundManager _sounds;
@@ -231,7 +240,11 @@ private:
     void startApplication();
     void makeTextEntry();
     void readStore();
-    void readLists();
+    void readLists(std::optional<ListsLoading::Read> read = std::nullopt);
+    void awaitLists();
+    // What a save writes besides the lists.
+    StoreKeeper::Texts otherStateTexts() const;
+
     void openStore(int waitMs);
     bool tryOpening();
     void retryOpening();
@@ -248,6 +261,10 @@ private:
     static constexpr double kOpenRetryMs = 500;
 
     Stage _stage = Stage::Idle;
+    // The digest of the lists' text as loaded: the state right after loading, without writing
+    // the lists' text again.
+    std::optional<TextDigest::Value> _loadedLists;
+    double _loadingSince = 0;        // when the lists began to be read
     RecoveryFile::Search _recovery;  // found before the store was opened, taken back once it is read
     Timers::Id _openRetry = 0;
     std::weak_ptr<AlertWindow> _busyQuestion;

@@ -118,7 +118,8 @@ void announce(int fd, char what, int state) {
                 h.event(SystemEvent::applicationExit);
             } else {
                 h.app->autoSave().noteActivity();
-                while (h.app->autoSave().pending()) h.frame();
+                // A large store's save goes on over a few frames once it has begun.
+                while (h.app->autoSave().pending() || h.app->autoSave().underway()) h.frame();
             }
             if (h.app->store().failing()) _exit(4);
             announce(fd, 'D', state);

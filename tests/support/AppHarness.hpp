@@ -17,8 +17,10 @@
 // application tells the user is recorded in `notices`.
 struct AppHarness {
     explicit AppHarness(const std::string& documentsDir, quillet::DeviceInfo device = {},
-                        quillet::Database::Options storeOptions = {}) {
+                        quillet::Database::Options storeOptions = {},
+                        quillet::BackgroundJob::Mode jobs = quillet::BackgroundJob::Mode::atOnce) {
         quillet::PlatformConfig config;
+        config.jobs = jobs;
         device.documentsDir = documentsDir;
         config.device = device;
         config.audio = quillet::Audio::Output::Silent;

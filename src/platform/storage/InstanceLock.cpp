@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,9 @@ bool InstanceLock::retry() {
 
 void InstanceLock::take() {
     if (_fd < 0) {
+        struct stat before {};
+        const bool existed = ::stat(_path.c_str(), &before) == 0;
+        _foundUnmarked = existed && before.st_size == 0;
         _fd = ::open(_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         // In a folder we may not write, a lock file made earlier still serves.
         if (_fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
@@ -50,6 +54,16 @@ void InstanceLock::take() {
         _state = State::Unavailable;
         _error = std::strerror(errno);
     }
+}
+
+void InstanceLock::markInUse(bool inUse) {
+    if (!held()) return;
+    if (::ftruncate(_fd, 0) != 0) return;
+    if (inUse) {
+        const char mark = '1';
+        if (::pwrite(_fd, &mark, 1, 0) != 1) return;
+    }
+    ::fsync(_fd);
 }
 
 }  // namespace quillet

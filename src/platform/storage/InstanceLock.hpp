@@ -26,6 +26,12 @@ public:
     const std::string& path() const { return _path; }
     // Why the lock file could not be used, when it could not.
     const std::string& error() const { return _error; }
+    // Whether the file was there, empty, when the lock was first taken: the last holder ended by
+    // calling markInUse(false).
+    bool foundUnmarked() const { return _foundUnmarked; }
+    // Marks the file as in use (a byte in it) or not (empty), for the next holder to learn
+    // whether this one ended as it should.
+    void markInUse(bool inUse);
 
 private:
     void take();
@@ -34,6 +40,7 @@ private:
     int _fd = -1;
     State _state = State::Unavailable;
     std::string _error;
+    bool _foundUnmarked = false;
 };
 
 }  // namespace quillet

@@ -795,9 +795,8 @@ std::string nodeToJsonText(const ListNode& node) {
 }
 
 std::string nodesToJsonText(const std::vector<ListNodePtr>& nodes) {
-    NodeTextWriter w(NodeTextWriter::expectedListsSize(nodes.size()));
+    NodeTextWriter w;
     w.array(nodes);
-    NodeTextWriter::listsWritten(nodes.size(), w.size());
     return w.take();
 }
 

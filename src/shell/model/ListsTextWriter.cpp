@@ -4,13 +4,8 @@
 
 namespace quillet {
 
-namespace {
-// The bytes of {"value":…} around the text of the lists.
-constexpr std::size_t kAround = 10;
-}  // namespace
-
-ListsTextWriter::ListsTextWriter(const std::vector<ListNodePtr>& lists)
-    : _out(NodeTextWriter::expectedListsSize(lists.size())), _lists(lists.size()) {
+ListsTextWriter::ListsTextWriter(const std::vector<ListNodePtr>& lists, std::size_t expectedSize)
+    : _out(expectedSize) {
     _out.put("{\"value\":[");
     _frames.push_back({&lists, 0});
 }
@@ -44,7 +39,6 @@ bool ListsTextWriter::write(std::size_t nodes) {
 
 std::string ListsTextWriter::take() {
     write(std::numeric_limits<std::size_t>::max());
-    NodeTextWriter::listsWritten(_lists, _out.size() - kAround);
     return _out.take();
 }
 

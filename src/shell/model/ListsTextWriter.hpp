@@ -16,7 +16,9 @@ namespace quillet {
 // since the first slice starts again with a new writer.
 class ListsTextWriter {
 public:
-    explicit ListsTextWriter(const std::vector<ListNodePtr>& lists);
+    // `expectedSize`, the size the text most likely comes to (the last one's), makes room for it
+    // at once, so that a long text is never copied to grow.
+    explicit ListsTextWriter(const std::vector<ListNodePtr>& lists, std::size_t expectedSize = 0);
     // The writer reads the lists where they are, slice after slice: they must outlive it.
     explicit ListsTextWriter(std::vector<ListNodePtr>&&) = delete;
     // Writes about `nodes` more nodes; true once the text is whole.
@@ -34,7 +36,6 @@ private:
     NodeTextWriter _out;
     std::vector<Frame> _frames;
     std::size_t _written = 0;
-    std::size_t _lists;  // how many lists, to size the next text from this one
 };
 
 }  // namespace quillet

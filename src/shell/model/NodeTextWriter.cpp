@@ -1,6 +1,5 @@
 #include "shell/model/NodeTextWriter.hpp"
 
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -61,30 +60,17 @@ std::size_t sequenceLength(const unsigned char* p, const unsigned char* end) {
 }  // namespace
 
 NodeTextWriter::NodeTextWriter(std::size_t expected) {
-    _buf.resize(expected);
-}
-
-namespace {
-// The last text of all the lists, by its size and its number of lists: a text of as many lists is
-// most likely much the same, so its buffer is made that large at once rather than grown (and
-// copied) step by step.
-std::atomic<std::size_t> lastListsSize{0};
-std::atomic<std::size_t> lastListsCount{0};
-}  // namespace
-
-std::size_t NodeTextWriter::expectedListsSize(std::size_t lists) {
-    if (lists != lastListsCount.load(std::memory_order_relaxed)) return 0;
-    const std::size_t last = lastListsSize.load(std::memory_order_relaxed);
-    return last + last / 16 + 4096;
-}
-
-void NodeTextWriter::listsWritten(std::size_t lists, std::size_t size) {
-    lastListsCount.store(lists, std::memory_order_relaxed);
-    lastListsSize.store(size, std::memory_order_relaxed);
+    _buf.reserve(expected);
 }
 
 void NodeTextWriter::grow(std::size_t n) {
-    _buf.resize(std::max(_buf.size() * 2, _len + n + 4096));
+    constexpr std::size_t kStep = std::size_t(1) << 20;
+    const std::size_t want = _len + n + 4096;
+    if (want <= _buf.capacity()) {
+        _buf.resize(std::min(_buf.capacity(), std::max(want, _buf.size() + kStep)));
+        return;
+    }
+    _buf.resize(std::max(_buf.size() * 2, want));
 }
 
 std::string NodeTextWriter::take() {

@@ -36,10 +36,6 @@ public:
         _len += s.size();
     }
     std::size_t size() const { return _len; }
-    // The room to make for a text of `lists` lists, from the last such text written (none for
-    // a text of another number of lists, such as one list's).
-    static std::size_t expectedListsSize(std::size_t lists);
-    static void listsWritten(std::size_t lists, std::size_t size);
     // The text written so far; the writer is left empty.
     std::string take();
 

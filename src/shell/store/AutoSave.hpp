@@ -20,8 +20,13 @@ public:
     // After a save that failed, the next try waits this long unless something changes first.
     static constexpr double kRetryMs = 30000;
 
-    // `save` returns whether the state reached the store.
-    AutoSave(const Clock& clock, Timers& timers, std::function<bool()> isIdle, std::function<bool()> save);
+    // How a save went, or that it goes on over the next frames and tells `finished` at its end.
+    enum class Outcome { saved, failed, underway };
+    // `stop` asks a save under way to give up because the state may change under it; it says
+    // whether the save did (a save already writing finishes).
+    AutoSave(
+        const Clock& clock, Timers& timers, std::function<bool()> isIdle, std::function<Outcome()> save,
+        std::function<bool()> stop = [] { return false; });
     ~AutoSave();
     AutoSave(const AutoSave&) = delete;
     AutoSave& operator=(const AutoSave&) = delete;
@@ -30,7 +35,10 @@ public:
     void noteActivity();
     // Once per frame, and when the wake timer fires.
     void tick();
+    // A save that was under way ended.
+    void finished(bool saved);
     bool pending() const { return _pending; }
+    bool underway() const { return _underway; }
     // When the pending save falls due if nothing moves meanwhile; negative when none is pending.
     double dueAt() const { return _pending ? _quietSince + _wait : -1; }
 
@@ -40,7 +48,9 @@ private:
     const Clock& _clock;
     Timers& _timers;
     std::function<bool()> _isIdle;
-    std::function<bool()> _save;
+    std::function<Outcome()> _save;
+    std::function<bool()> _stop;
+    bool _underway = false;
     double _quietSince = 0;
     double _wait = kIdleMs;
     bool _pending = true;  // the state as loaded has not been written by this run

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/storage/FileAccess.hpp"
+#include "shell/model/ListNodeJson.hpp"
 
 namespace quillet {
 
@@ -70,6 +71,32 @@ bool isDamage(int rc) {
 
 }  // namespace
 
+Database::Loan::Loan(Database& db) : _db(db) {
+    _db.waitForLoan();
+    std::lock_guard lock(_db._loanMutex);
+    _db._lent = true;
+    _db._holder = {};
+}
+
+Database::Loan::~Loan() {
+    {
+        std::lock_guard lock(_db._loanMutex);
+        _db._lent = false;
+    }
+    _db._loanEnded.notify_all();
+}
+
+Database& Database::Loan::take() {
+    std::lock_guard lock(_db._loanMutex);
+    _db._holder = std::this_thread::get_id();
+    return _db;
+}
+
+void Database::waitForLoan() const {
+    std::unique_lock lock(_loanMutex);
+    _loanEnded.wait(lock, [this] { return !_lent || _holder == std::this_thread::get_id(); });
+}
+
 Database::Database(Options options) : _options(std::move(options)) {
     _busy.options = &_options;
 }
@@ -79,6 +106,7 @@ Database::~Database() {
 }
 
 void Database::init(const std::string& documentsDir) {
+    waitForLoan();
     closeConnection();
     _movedAside.clear();
     _openProblem.clear();
@@ -123,7 +151,11 @@ void Database::init(const std::string& documentsDir) {
         _openProblem = _lastError;
         return;
     }
-    const Verdict verdict = check(why);
+    std::error_code journalError;
+    const bool hotJournal = fs::exists(_path + "-journal", journalError) &&
+                            fs::file_size(_path + "-journal", journalError) > 0 && !journalError;
+    Verdict verdict = _checkEveryPage || hotJournal ? check(why) : firstLook(why);
+    if (verdict == Verdict::Damaged && !_checkEveryPage && !hotJournal) verdict = check(why);
     if (verdict == Verdict::Ok) {
         prepare();  // no table yet: every read finds nothing
         if (mayWrite && ensureTable() && prepare()) {
@@ -191,6 +223,21 @@ bool Database::openFile(const std::string& file, int flags) {
 
 // A file that is not SQLite, or whose pages are damaged, fails here before anything is written;
 // one that another connection holds locked fails as busy instead.
+// The header and the table list: enough to tell a file that is not SQLite, or one another
+// connection holds, without reading every page.
+Database::Verdict Database::firstLook(std::string& why) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(_db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    Verdict v = Verdict::Ok;
+    if (rc != SQLITE_ROW) {
+        why = sqlite3_errmsg(_db);
+        v = isBusy(rc) ? Verdict::Busy : isDamage(rc) ? Verdict::Damaged : Verdict::Failed;
+    }
+    sqlite3_finalize(s);
+    return v;
+}
+
 Database::Verdict Database::check(std::string& why) {
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &s, nullptr);
@@ -323,6 +370,7 @@ bool Database::fail(std::string why) {
 }
 
 bool Database::exist(const std::string& key) {
+    waitForLoan();
     if (!_count) return false;
     Bound b(_count, key);
     return sqlite3_step(_count) == SQLITE_ROW && sqlite3_column_int64(_count, 0) > 0;
@@ -350,6 +398,7 @@ bool Database::setText(const std::string& key, const std::string& jsonText) {
 }
 
 bool Database::setAll(const std::vector<std::pair<std::string, std::string>>& keyTexts) {
+    waitForLoan();
     switch (_access) {
         case Access::Closed:
             return fail("the store is not open");
@@ -376,11 +425,13 @@ bool Database::setAll(const std::vector<std::pair<std::string, std::string>>& ke
 }
 
 std::optional<std::string> Database::getText(const std::string& key) {
+    waitForLoan();
     if (auto it = _instead.find(key); it != _instead.end()) return it->second;
     return storedText(key);
 }
 
 std::optional<std::string> Database::storedText(const std::string& key) {
+    waitForLoan();
     if (!_select) return std::nullopt;
     Bound b(_select, key);
     std::optional<std::string> last;
@@ -388,11 +439,15 @@ std::optional<std::string> Database::storedText(const std::string& key) {
     while ((rc = sqlite3_step(_select)) == SQLITE_ROW) {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(_select, 0));
         const int n = sqlite3_column_bytes(_select, 0);
-        last = p ? std::string(p, static_cast<std::size_t>(n)) : std::string();
+        // With room past its end for the lists' reader, which reads it in place then.
+        last.emplace();
+        last->reserve(static_cast<std::size_t>(n) + kStoredTextRoom);
+        if (p) last->assign(p, static_cast<std::size_t>(n));
     }
     if (rc != SQLITE_DONE) {
         // A value that could not be read is not an absent one: writing now could replace it.
         _openProblem = sqlite3_errmsg(_db);
+        _readFailed = true;
         _access = Access::Unreadable;
         return std::nullopt;
     }
@@ -407,6 +462,7 @@ Json Database::getData(const std::string& key) {
 }
 
 void Database::protect(const std::string& key, bool on) {
+    waitForLoan();
     if (on)
         _protected.insert(key);
     else
@@ -414,6 +470,7 @@ void Database::protect(const std::string& key, bool on) {
 }
 
 void Database::setPageLimit(std::int64_t pages) {
+    waitForLoan();
     _pageLimit = pages;
     if (!_db) return;
     // Lifting the cap means SQLite's own ceiling again.
@@ -428,6 +485,7 @@ void Database::closeConnection() {
 }
 
 void Database::close() {
+    waitForLoan();
     closeConnection();
     _access = Access::Closed;
 }

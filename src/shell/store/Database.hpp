@@ -1,10 +1,14 @@
 #pragma once
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -50,16 +54,22 @@ public:
 
     // Opens (creating if needed) `<documentsDir>/database.db` and its table.
     void init(const std::string& documentsDir);
-    bool isOpen() const { return _db != nullptr; }
-    Access access() const { return _access; }
-    const std::string& path() const { return _path; }
+    // Whether init reads every page before trusting the file (SQLite's quick check): needed after
+    // a run that did not close the store, not after one that did. A hot journal, or a first look
+    // that finds damage, always brings the check.
+    void checkEveryPageAtOpen(bool on) { _checkEveryPage = on; }
+    // A read that failed in this run: the next start should check every page.
+    bool readFailed() const { return waitForLoan(), _readFailed; }
+    bool isOpen() const { return waitForLoan(), _db != nullptr; }
+    Access access() const { return waitForLoan(), _access; }
+    const std::string& path() const { return waitForLoan(), _path; }
     // Why the store is not writable or not readable, in the words of the system or SQLite.
-    const std::string& openProblem() const { return _openProblem; }
+    const std::string& openProblem() const { return waitForLoan(), _openProblem; }
     // Where a damaged file was moved at the last init, if one was.
-    const std::string& movedAsidePath() const { return _movedAside; }
+    const std::string& movedAsidePath() const { return waitForLoan(), _movedAside; }
     // Whether the last init found the file held by another connection beyond the wait; a later
     // init may find it free.
-    bool busyAtOpen() const { return _busyAtOpen; }
+    bool busyAtOpen() const { return waitForLoan(), _busyAtOpen; }
     // The wait for another connection's lock, from the next statement on.
     int busyTimeout() const { return _options.busyTimeoutMs; }
     void setBusyTimeout(int ms) { _options.busyTimeoutMs = ms; }
@@ -72,7 +82,7 @@ public:
     // Returns false when the transaction did not commit; lastError() says why.
     bool setAll(const std::vector<std::pair<std::string, std::string>>& keyTexts);
     // The reason SQLite or the system gave for the last write that failed.
-    const std::string& lastError() const { return _lastError; }
+    const std::string& lastError() const { return waitForLoan(), _lastError; }
     // A protected key is left out of every write until released: its stored text must survive.
     void protect(const std::string& key, bool on);
     // The last row's value for the key; an empty record when absent or undecodable.
@@ -83,7 +93,12 @@ public:
     // What the file itself holds for the key, whatever was taken back.
     std::optional<std::string> storedText(const std::string& key);
     // Texts that getText and getData read instead of the stored ones, until cleared with none.
-    void readInstead(std::map<std::string, std::string> texts) { _instead = std::move(texts); }
+    void readInstead(std::map<std::string, std::string> texts) {
+        waitForLoan();
+        _instead = std::move(texts);
+    }
+    // Whether getText gives a text taken back rather than the stored one for the key.
+    bool readsInstead(const std::string& key) const { return waitForLoan(), _instead.count(key) > 0; }
     bool exist(const std::string& key);
     void close();
 
@@ -91,6 +106,21 @@ public:
     void setWriteHook(std::function<void(std::size_t)> hook) { _writeHook = std::move(hook); }
     // Caps the file at this many pages, as a full disk would; 0 lifts the cap.
     void setPageLimit(std::int64_t pages);
+
+    // Lends the store to one background job, which takes it on its own thread. Until the loan
+    // ends, a call from any other thread waits for it: two threads never use one connection.
+    class Loan {
+    public:
+        explicit Loan(Database& db);
+        ~Loan();
+        Loan(const Loan&) = delete;
+        Loan& operator=(const Loan&) = delete;
+        // On the job's thread, before its first call.
+        Database& take();
+
+    private:
+        Database& _db;
+    };
 
     // The busy handler's state; public only for the handler SQLite calls.
     struct BusyWait {
@@ -101,8 +131,12 @@ public:
 private:
     enum class Verdict { Ok, Busy, Damaged, Failed };
 
+    // Waits while the store is lent to a job on another thread.
+    void waitForLoan() const;
+
     bool openFile(const std::string& file, int flags);
     Verdict check(std::string& why);
+    Verdict firstLook(std::string& why);
     bool ensureTable();
     bool prepare();
     void finalize();
@@ -129,9 +163,15 @@ private:
     std::string _openProblem;
     std::string _lastError;
     std::int64_t _pageLimit = 0;
+    bool _checkEveryPage = true;
+    bool _readFailed = false;
     std::set<std::string> _protected;
     std::map<std::string, std::string> _instead;
     std::function<void(std::size_t)> _writeHook;
+    mutable std::mutex _loanMutex;
+    mutable std::condition_variable _loanEnded;
+    bool _lent = false;
+    std::thread::id _holder;
 };
 
 }  // namespace quillet

@@ -18,11 +18,19 @@ bool FolderClaim::claim() {
     std::filesystem::create_directories(_dir, ec);
     _lock = std::make_unique<InstanceLock>(
         (std::filesystem::path(_dir) / (std::string(Database::kFileName) + ".lock")).string());
+    if (_lock->held()) {
+        _lastEndedCleanly = _lock->foundUnmarked();
+        _lock->markInUse(true);
+    }
     if (_lock->state() != InstanceLock::State::TakenByAnother) return true;
     _refusal = "Another Quillet is already using the folder " + _dir +
                ". Close it first; this one stops without changing anything.";
     _notices.say(_refusal);
     return false;
+}
+
+void FolderClaim::endedCleanly() {
+    if (_lock) _lock->markInUse(false);
 }
 
 bool FolderClaim::mayWrite() {

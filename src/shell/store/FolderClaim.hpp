@@ -20,6 +20,11 @@ public:
     // Whether this run may write the store now. Without a lock (the lock file could not be
     // made) it may, unless another instance has taken the folder since.
     bool mayWrite();
+    // Whether the last run on the folder ended by calling endedCleanly(): false after a crash, a
+    // kill or a power cut, and for a folder no run has claimed before.
+    bool lastRunEndedCleanly() const { return _lastEndedCleanly; }
+    // This run closed the store after its last save.
+    void endedCleanly();
     // What the user was told when the folder was taken by another instance.
     const std::string& refusal() const { return _refusal; }
 
@@ -28,6 +33,7 @@ private:
     UserNotices& _notices;
     std::unique_ptr<InstanceLock> _lock;
     std::string _refusal;
+    bool _lastEndedCleanly = false;
 };
 
 }  // namespace quillet

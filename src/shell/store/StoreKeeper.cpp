@@ -31,9 +31,35 @@ void StoreKeeper::reportOpening() {
     }
 }
 
+namespace {
+std::optional<TextDigest::Value> digestOf(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return TextDigest::of(*text);
+}
+}  // namespace
+
 std::optional<std::string> StoreKeeper::read(const std::string& key) {
-    _keys[key].stored = _db.storedText(key);
-    return _db.getText(key);
+    Key& k = _keys[key];
+    auto stored = _db.storedText(key);
+    k.stored = digestOf(stored);
+    if (_db.readsInstead(key)) {
+        k.bytes = std::move(stored);
+        return _db.getText(key);
+    }
+    k.bytes = stored;
+    return stored;
+}
+
+std::size_t StoreKeeper::storedSize(const std::string& key) const {
+    const auto it = _keys.find(key);
+    return it != _keys.end() && it->second.stored ? it->second.stored->size : 0;
+}
+
+void StoreKeeper::readElsewhere(const std::string& key, std::optional<TextDigest::Value> stored,
+                                std::optional<std::string> unreadText) {
+    Key& k = _keys[key];
+    k.stored = stored;
+    k.bytes = std::move(unreadText);
 }
 
 void StoreKeeper::cannotRead(const std::string& key, const std::string& standsIn) {
@@ -55,7 +81,9 @@ void StoreKeeper::readInPart(const std::string& key, const ReadLosses& losses) {
 }
 
 bool StoreKeeper::keepAside(const std::string& key, Key& k) {
-    const KeptAside::Result r = KeptAside(_db.path()).keep(key, *k.stored, _clock.localTime());
+    // Kept from the read on for every key that may be held; none is held without it.
+    const std::string& bytes = k.bytes ? *k.bytes : std::string();
+    const KeptAside::Result r = KeptAside(_db.path()).keep(key, bytes, _clock.localTime());
     if (!r.path) {
         if (!k.toldNotKept && k.unreadable)
             _notices.say("The stored \"" + key + "\" could not be read, nor copied aside (" + r.error +
@@ -70,6 +98,7 @@ bool StoreKeeper::keepAside(const std::string& key, Key& k) {
         return false;
     }
     k.keptAside = true;
+    k.bytes.reset();
     _keptPaths.push_back(*r.path);
     _db.protect(key, false);
     if (k.unreadable)
@@ -128,17 +157,26 @@ void StoreKeeper::filledIn(const std::string& key) {
 }
 
 void StoreKeeper::loaded(const Texts& texts) {
-    for (const auto& [key, text] : texts) {
-        auto it = _keys.find(key);
-        if (it == _keys.end()) continue;
-        Key& k = it->second;
-        // An absent key is written as the state has it; so is what an owner added to a value
-        // read whole, which loses nothing.
-        if (!k.stored || k.written || (k.filledIn && !k.held())) continue;
-        k.standIn = text;
-    }
+    for (const auto& [key, text] : texts) loadedDigest(key, TextDigest::of(text));
     for (auto& [key, k] : _keys)
         if (k.partial && !k.keptAside && !k.toldNotKept) keepAside(key, k);
+    dropUnneededBytes();
+}
+
+void StoreKeeper::loadedDigest(const std::string& key, const TextDigest::Value& digest) {
+    auto it = _keys.find(key);
+    if (it == _keys.end()) return;
+    Key& k = it->second;
+    // An absent key is written as the state has it; so is what an owner added to a value
+    // read whole, which loses nothing.
+    if (!k.stored || k.written || (k.filledIn && !k.held())) return;
+    k.standIn = digest;
+}
+
+// A value read whole is never copied aside: its text need not be kept.
+void StoreKeeper::dropUnneededBytes() {
+    for (auto& [key, k] : _keys)
+        if (!k.held()) k.bytes.reset();
 }
 
 void StoreKeeper::takeBack(const std::string& recoveryPath, const Texts& texts) {
@@ -154,7 +192,8 @@ bool StoreKeeper::holdsUnsaved(const Texts& texts) const {
         const Key& k = it->second;
         // The state as loaded is what the store held, whatever form reading gave it, until
         // this run writes the key itself.
-        if (k.stored != text && (k.written || k.standIn != text)) return true;
+        const auto digest = TextDigest::of(text);
+        if (k.stored != digest && (k.written || k.standIn != digest)) return true;
     }
     return false;
 }
@@ -165,18 +204,18 @@ StoreKeeper::Texts StoreKeeper::wholeState(Texts texts) const {
         // What stands in for a value read in part or not at all is not the user's: the stored
         // bytes stay where they are.
         const auto it = _keys.find(key);
-        if (it != _keys.end() && it->second.held() && it->second.standIn == text) continue;
+        if (it != _keys.end() && it->second.held() && it->second.standIn == TextDigest::of(text)) continue;
         whole.emplace_back(key, std::move(text));
     }
     return whole;
 }
 
 bool StoreKeeper::save(Texts texts) {
-    return write(std::move(texts), true);
+    return finish(carryOut(plan(std::move(texts)), _db), true);
 }
 
 bool StoreKeeper::saveLast(Texts texts) {
-    return write(std::move(texts), false);
+    return finish(carryOut(plan(std::move(texts)), _db), false);
 }
 
 bool StoreKeeper::saveApart(const std::string& key, std::string text) {
@@ -186,47 +225,81 @@ bool StoreKeeper::saveApart(const std::string& key, std::string text) {
         return false;
     }
     Key& k = _keys[key];
-    if (k.stored == text) return true;
+    const auto digest = TextDigest::of(text);
+    if (k.stored == digest) return true;
     if (!_db.setAll({{key, text}})) {
         _lastProblem = _db.lastError();
         return false;
     }
-    k.stored = std::move(text);
+    k.stored = digest;
+    k.bytes.reset();
     k.written = true;
     return true;
 }
 
-bool StoreKeeper::write(Texts texts, bool report) {
-    _lastProblem.clear();
+StoreKeeper::Plan StoreKeeper::plan(Texts texts) {
+    Plan p;
     // Told at opening; nothing was read, so nothing may be written.
     if (_db.access() == Database::Access::Unreadable) {
-        _lastProblem = "it was not read at start: " + _db.openProblem();
-        return false;
+        p.refused = true;
+        return p;
     }
-    Texts batch;
-    bool changed = false;  // anything but the state as loaded
     for (auto& [key, text] : texts) {
         Key& k = _keys[key];
         if (k.held() && !k.keptAside && !keepAside(key, k)) continue;
-        const bool asLoaded = k.standIn == text;
+        p.entries.push_back({key, std::move(text), k.stored, k.standIn, k.held()});
+    }
+    p.takenBack = !_takenBack.empty();
+    return p;
+}
+
+StoreKeeper::Outcome StoreKeeper::carryOut(Plan plan, Database& db) {
+    Outcome out;
+    out.refused = plan.refused;
+    if (plan.refused) return out;
+    Texts batch;
+    bool changed = false;  // anything but the state as loaded
+    for (auto& e : plan.entries) {
+        const auto digest = TextDigest::of(e.text);
+        const bool asLoaded = e.standIn == digest;
         // Not the user's change: what stands in for a value read in part or not at all.
-        if (k.held() && asLoaded) continue;
-        if (k.stored == text) continue;
+        if (e.held && asLoaded) continue;
+        if (e.stored == digest) continue;
         changed |= !asLoaded;
-        batch.emplace_back(key, std::move(text));
+        out.written.emplace_back(e.key, digest);
+        batch.emplace_back(std::move(e.key), std::move(e.text));
     }
     // A run that has changed nothing leaves the store as it is, however its values were written;
     // once something changed, the state is written whole. A state taken back from a recovery
     // file is a change the store has not seen.
-    if (!changed && _takenBack.empty()) batch.clear();
-    if (!batch.empty() && !_db.setAll(batch)) {
-        _lastProblem = _db.lastError();
+    if (!changed && !plan.takenBack) {
+        batch.clear();
+        out.written.clear();
+    }
+    if (!batch.empty() && !db.setAll(batch)) {
+        out.problem = db.lastError();
+        out.written.clear();
+        return out;
+    }
+    out.committed = true;
+    return out;
+}
+
+bool StoreKeeper::finish(Outcome outcome, bool report) {
+    _lastProblem.clear();
+    if (!outcome.committed) {
+        if (outcome.refused) {
+            _lastProblem = "it was not read at start: " + _db.openProblem();
+            return false;
+        }
+        _lastProblem = std::move(outcome.problem);
         if (report) _report.failed(_lastProblem);
         return false;
     }
-    for (auto& [key, text] : batch) {
+    for (auto& [key, digest] : outcome.written) {
         Key& k = _keys[key];
-        k.stored = std::move(text);
+        k.stored = digest;
+        k.bytes.reset();
         k.unreadable = false;
         k.partial = false;
         k.written = true;

@@ -129,6 +129,9 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
 
     PlatformConfig config;
     config.device = *makeDeviceInfo(options.device, desktopFacts());
+    // On real time the store's long reads and writes leave the frame; a test's driver keeps
+    // virtual time, where they run at once so that its frames repeat exactly.
+    config.jobs = driver ? BackgroundJob::Mode::atOnce : BackgroundJob::Mode::onThread;
     fs::path data;
     if (options.dataDir) {
         data = *options.dataDir;

@@ -1,0 +1,66 @@
+#include "shell/store/ListsLoading.hpp"
+
+#include "shell/store/Database.hpp"
+
+namespace quillet {
+
+ListsLoading::ListsLoading(Database& db, BackgroundJob::Mode mode) : _db(db), _job(mode) {}
+
+ListsLoading::~ListsLoading() {
+    _job.wait();
+}
+
+void ListsLoading::start(std::function<void()> open) {
+    auto read = std::make_shared<Read>();
+    _read = read;
+    auto loan = std::make_shared<Database::Loan>(_db);
+    _job.start([read, loan, open = std::move(open)]() mutable {
+        Database& db = loan->take();
+        open();
+        if (!db.busyAtOpen()) *read = readNow(db);
+        loan.reset();
+    });
+}
+
+ListsLoading::Read ListsLoading::take() {
+    _job.wait();
+    Read out = _read ? std::move(*_read) : Read{};
+    _read.reset();
+    return out;
+}
+
+ListsLoading::Read ListsLoading::readNow(Database& db) {
+    Read r;
+    r.tried = true;
+    auto stored = db.storedText(kKey);
+    if (stored) r.stored = TextDigest::of(*stored);
+    std::optional<std::string> taken = db.readsInstead(kKey) ? db.getText(kKey) : std::nullopt;
+    std::optional<std::string>& text = taken ? taken : stored;  // read in place
+    r.present = text.has_value();
+    if (text) r.lists = readStoredLists(*text, &r.reading);
+    const bool whole = r.lists && !r.reading.losses.any();
+    if (r.present && !whole) r.unreadText = std::move(stored);
+    stored.reset();
+    taken.reset();
+    if (r.lists) {
+        r.asLoaded = listsTextDigest(*r.lists);
+        r.nextFreeId = nextFreeId(*r.lists);
+    }
+    return r;
+}
+
+TextDigest::Value listsTextDigest(const std::vector<ListNodePtr>& lists) {
+    TextDigest d;
+    d.add("{\"value\":[");
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        if (i) d.add(",");
+        if (lists[i])
+            d.add(nodeToJsonText(*lists[i]));
+        else
+            d.add("{}");
+    }
+    d.add("]}");
+    return d.value();
+}
+
+}  // namespace quillet
