@@ -10,7 +10,7 @@
 // - opening a list of 100 and of 100,000 items: the open call and the first frame's work, without
 //   drawing (goal at 100,000: ≤ 0.2 ms);
 // - resident memory before a 100,000-item list opens, after scrolling through it end to end, and
-//   after it closes again (goal: closed within 2 MB of before).
+//   after it closes again (goal: closed within 2 MB of before), and the heap in use.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -150,35 +150,53 @@ BENCHMARK(openList)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMi
 double residentMB();
 
 void scrollThroughMemory(benchmark::State& state) {
-    double before = 0, scrolled = 0, closed = 0;
+    double before = 0, scrolled = 0, closed = 0, inUseBefore = 0, inUseClosed = 0;
     int rows = 0;
     for (auto _ : state) {
         OpenList open(100000, false);
         ListBrowser& lists = open.b.app->lists();
         Platform& p = *open.b.platform;
-        before = residentMB();
-        open.myLists->expand(rowOf(*open.myLists, "List number 1"));
-        open.settle();
-        ListView& v = open.active();
-        // A screen at a time, so that every row enters the window once.
-        const double step = (lists.rows - 1) * lists.size;
-        const double end = static_cast<double>(v.entries().size()) * lists.size;
-        for (double s = 0; s < end; s += step) {
-            v.scrollTo(s);
-            p.clock.advance(FrameTicker::kFrameMs);
-            p.step();
+        const auto inUseMB = [] { return static_cast<double>(mallinfo2().uordblks) / 1e6; };
+        // The second time round is measured: the saves of the first (the list keeps its scroll,
+        // so each writes the whole tree again) leave the store's buffers as large as they get.
+        for (int round = 0; round < 2; ++round) {
+            const bool measured = round == 1;
+            open.b.app->save();
+            if (measured) {
+                before = residentMB();
+                inUseBefore = inUseMB();
+            }
+            open.myLists->expand(rowOf(*open.myLists, "List number 1"));
+            open.settle();
+            ListView& v = open.active();
+            // A screen at a time, so that every row enters the window once.
+            const double step = (lists.rows - 1) * lists.size;
+            const double end = static_cast<double>(v.entries().size()) * lists.size;
+            for (double s = 0; s < end; s += step) {
+                v.scrollTo(s);
+                p.clock.advance(FrameTicker::kFrameMs);
+                p.step();
+            }
+            open.b.app->save();
+            if (measured) {
+                scrolled = residentMB();
+                rows = static_cast<int>(v.entries().liveRows());
+            }
+            open.myLists->contract();
+            open.settle();
+            open.b.app->save();
+            if (measured) {
+                closed = residentMB();
+                inUseClosed = inUseMB();
+            }
         }
-        scrolled = residentMB();
-        rows = static_cast<int>(v.windowRows().size());
-        open.myLists->contract();
-        open.settle();
-        closed = residentMB();
     }
     state.counters["beforeMB"] = before;
     state.counters["scrolledMB"] = scrolled;
     state.counters["closedMB"] = closed;
     state.counters["closedAboveMB"] = closed - before;
-    state.counters["windowRows"] = rows;
+    state.counters["inUseAboveMB"] = inUseClosed - inUseBefore;
+    state.counters["liveRows"] = rows;
 }
 BENCHMARK(scrollThroughMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
