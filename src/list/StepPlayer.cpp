@@ -167,7 +167,7 @@ bool StepPlayer::take(const ListNodePtr& list, std::size_t index, const ListNode
         // The node is found where the step left it, or else wherever it stands now.
         if (index >= entries.size() || entries.node(index) != node) index = entries.indexOf(*node);
         if (index == ListEntries::npos) return false;
-        const auto& row = entries.liveRow(index);
+        const auto row = entries.liveRow(index);  // held: a layout pass may let rows go
         const auto& window = view->windowRows();
         if (!atOnce && row && std::find(window.begin(), window.end(), row) != window.end() &&
             _removal.replayRemoval(*view, row))
