@@ -6,7 +6,11 @@
 // - moving one entry by one place in lists of 100 and 100,000 items: two entries change, so the
 //   time does not grow with the list;
 // - one frame while a held row is carried near the screen's edges, the list scrolling under it
-//   and the row moving through it one place at a time, in lists of 100 and 100,000 items.
+//   and the row moving through it one place at a time, in lists of 100 and 100,000 items;
+// - opening a list of 100 and of 100,000 items: the open call and the first frame's work, without
+//   drawing (goal at 100,000: ≤ 0.2 ms);
+// - resident memory before a 100,000-item list opens, after scrolling through it end to end, and
+//   after it closes again (goal: closed within 2 MB of before), and the heap in use.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -55,6 +59,8 @@ void reorderDragFrame(benchmark::State& state) {
         p.input.dispatchTouch({phase, 320, y, 1, p.clock.now()});
     };
     const double S = open.b.app->lists().size;
+    // A question asked at start-up holds the screen and no touch would reach the list.
+    while (open.b.app->inputCapture().sendAway()) open.settle();
     touch(TouchPhase::Began, open.b.app->lists().toolsOffset() + 2.5 * S);
     for (int i = 0; i < 20; ++i) open.b.frame();  // the hold lifts the row
     if (!open.b.app->rowReorder().isReordering(v)) state.SkipWithError("the row did not lift");
@@ -116,6 +122,83 @@ void moveEntryByOne(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(entries.size());
 }
 BENCHMARK(moveEntryByOne)->Arg(100)->Arg(100000)->Unit(benchmark::kNanosecond)->Repetitions(5);
+
+void openList(benchmark::State& state) {
+    OpenList open(static_cast<int>(state.range(0)), false);
+    Platform& p = *open.b.platform;
+    for (auto _ : state) {
+        const auto row = rowOf(*open.myLists, "List number 1");
+        if (!row) {
+            state.SkipWithError("the list's row is not on screen");
+            break;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        open.myLists->expand(row);
+        p.clock.advance(FrameTicker::kFrameMs);
+        p.step();
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        // Back to "My lists", not measured.
+        open.settle();
+        open.myLists->contract();
+        open.settle();
+    }
+    state.counters["items"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(openList)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30);
+
+double residentMB();
+
+void scrollThroughMemory(benchmark::State& state) {
+    double before = 0, scrolled = 0, closed = 0, inUseBefore = 0, inUseClosed = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        OpenList open(100000, false);
+        ListBrowser& lists = open.b.app->lists();
+        Platform& p = *open.b.platform;
+        const auto inUseMB = [] { return static_cast<double>(mallinfo2().uordblks) / 1e6; };
+        // The second time round is measured: the saves of the first (the list keeps its scroll,
+        // so each writes the whole tree again) leave the store's buffers as large as they get.
+        for (int round = 0; round < 2; ++round) {
+            const bool measured = round == 1;
+            open.b.app->save();
+            if (measured) {
+                before = residentMB();
+                inUseBefore = inUseMB();
+            }
+            open.myLists->expand(rowOf(*open.myLists, "List number 1"));
+            open.settle();
+            ListView& v = open.active();
+            // A screen at a time, so that every row enters the window once.
+            const double step = (lists.rows - 1) * lists.size;
+            const double end = static_cast<double>(v.entries().size()) * lists.size;
+            for (double s = 0; s < end; s += step) {
+                v.scrollTo(s);
+                p.clock.advance(FrameTicker::kFrameMs);
+                p.step();
+            }
+            open.b.app->save();
+            if (measured) {
+                scrolled = residentMB();
+                rows = static_cast<int>(v.entries().liveRows());
+            }
+            open.myLists->contract();
+            open.settle();
+            open.b.app->save();
+            if (measured) {
+                closed = residentMB();
+                inUseClosed = inUseMB();
+            }
+        }
+    }
+    state.counters["beforeMB"] = before;
+    state.counters["scrolledMB"] = scrolled;
+    state.counters["closedMB"] = closed;
+    state.counters["closedAboveMB"] = closed - before;
+    state.counters["inUseAboveMB"] = inUseClosed - inUseBefore;
+    state.counters["liveRows"] = rows;
+}
+BENCHMARK(scrollThroughMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 double residentMB() {
     malloc_trim(0);

@@ -199,16 +199,16 @@ bool ListSorter::makeKeys(std::size_t count) {
     for (std::size_t i = job.next; i < end; ++i) {
         // The items lie all over memory once sorted: ask for the ones ahead while this one is read.
         if (i + 16 < n) {
-            const ListNode* ahead = entries[i + 16].node.get();
+            const ListNode* ahead = entries.node(i + 16).get();
             __builtin_prefetch(ahead);
             __builtin_prefetch(&ahead->date);
             __builtin_prefetch(&ahead->completedDate);
         }
-        if (i + 8 < n && entries[i + 8].node->text) __builtin_prefetch(entries[i + 8].node->text->data());
-        ListNode& item = *entries[i].node;
+        if (i + 8 < n && entries.node(i + 8)->text) __builtin_prefetch(entries.node(i + 8)->text->data());
+        ListNode& item = *entries.node(i);
         if (job.recorded) {
-            job.before.push_back(entries[i].node);
-            job.again.push_back(entries[i].node);
+            job.before.push_back(entries.node(i));
+            job.again.push_back(entries.node(i));
         }
         if (!item.completedDate) item.completedDate = 0;
         if (!item.date) item.date = "0";
@@ -313,7 +313,7 @@ void ListSorter::clear(ListView& view) {
     ListEntries& entries = view.entries();
     std::vector<ChangedNode> cleared;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const ListNodePtr& node = entries[i].node;
+        const ListNodePtr& node = entries.node(i);
         if (!node->isCompleted()) continue;
         NodeFields before;
         before.completed = node->completed;
@@ -328,7 +328,7 @@ void ListSorter::clear(ListView& view) {
         entries.tick(i, false);
         cleared.push_back({node, std::move(before), std::move(after)});
     }
-    for (const auto& e : entries.all()) e.node->completed = 0;
+    for (const auto& node : entries.nodes()) node->completed = 0;
     list->completed = 0;
     if (!list->locked) _services.history.recordClear(list, std::move(cleared));
 

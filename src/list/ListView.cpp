@@ -22,6 +22,7 @@ constexpr double kSwipeThreshold = 20;
 constexpr double kScrollThreshold = 20;
 constexpr double kHoldMs = 300;
 constexpr double kFlingStopMs = 1500;
+constexpr long kRowMargin = 2;  // rows kept beyond either end of the window
 constexpr GestureEventName kGestureEvents[] = {GestureEventName::onPinchStarted,
                                                GestureEventName::onPinchChanged,
                                                GestureEventName::onPinchEnded, GestureEventName::touch};
@@ -37,7 +38,8 @@ ListView::ListView(ListBrowser& browser, const ListServices& services, const Lis
       _data(node ? node : std::make_shared<ListNode>()),
       _parent(std::move(parent)),
       _buttons(_data, [this](const ListNodePtr& child) {
-          return std::make_shared<ListViewButton>(_rowParts, _services, child, shared_from_this());
+          return std::allocate_shared<ListViewButton>(_buttons.rowAllocator(), _rowParts, _services, child,
+                                                      shared_from_this());
       }) {}
 
 ListView::~ListView() {
@@ -122,6 +124,14 @@ void ListView::update() {
         }
         std::swap(_activeButtons, _nextWindow);
         _nextWindow.clear();
+        // Rows are kept a few places beyond the window, for a scroll that turns back.
+        if (n == 0) {
+            _buttons.releaseAll();
+        } else {
+            const long hi = std::min(n, last + kRowMargin), lo = std::clamp(first - kRowMargin, 1L, hi);
+            _buttons.releaseOutside(_buttons.shownIndex(static_cast<std::size_t>(lo - 1)),
+                                    _buttons.shownIndex(static_cast<std::size_t>(hi - 1)));
+        }
 
         const double U = (_layout.Hs - _layout.toolsOffset()) / S;
         const double p = _layout.totalShare();
@@ -494,7 +504,7 @@ void ListView::uncompleteAllExcept(const ListViewButton& keep) {
 
 bool ListView::tick(const ListViewButton& row, bool ticked) {
     std::size_t index = static_cast<std::size_t>(row.position() - 1);
-    if (index >= _buttons.size() || _buttons[index].node != row.node()) index = _buttons.indexOf(*row.node());
+    if (index >= _buttons.size() || _buttons.node(index) != row.node()) index = _buttons.indexOf(*row.node());
     if (index == ListEntries::npos) return false;
     _buttons.tick(index, ticked);
     return true;

@@ -29,8 +29,8 @@ struct ListViewEventRecord {
 };
 
 // The children of one list node as a scrolling column of full-width rows. Only the rows of a
-// window of R + 1 slots at the scroll position hold graphics. One view at a time receives
-// touches; lists open below their row like an accordion and fold back into it.
+// window of R + 1 slots at the scroll position hold graphics, and rows exist only about it. One view at a
+// time receives touches; lists open below their row like an accordion and fold back into it.
 //
 // Everything that changes which rows the view shows goes through `entries()`; the view's own
 // state changes only through the operations below.
@@ -51,8 +51,8 @@ public:
     static double ListView::*foldValue() { return &ListView::_scale; }
     static double ListView::*offsetValue() { return &ListView::_offsetY; }
 
-    // Builds the entries (a child without `completed` gets 0) and takes the node's stored scroll,
-    // held inside the list's range; the browser then unfolds the view.
+    // Starts the entries and takes the node's stored scroll, held inside the list's range; the
+    // browser then unfolds the view.
     void build();
 
     // What the view shows.

@@ -1,6 +1,7 @@
 #include "list/ListViewButtonGraphics.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -78,34 +79,75 @@ void ListViewButtonGraphics::fillGradients(int c) {
     _overlay->setGradient(base, base.scaled(1 - kBandFall));
 }
 
-void ListViewButtonGraphics::chooseLooks() {
+namespace {
+// What the looks of a row are chosen from: the top shades of its open and done bands, and where
+// its text and its check box's ring lie on them (shares of the row's height).
+struct LooksKey {
+    Color open, done;
+    double top, bottom, ringTop;
+    bool operator==(const LooksKey&) const = default;
+};
+struct Looks {
+    TextLook open, done;
+    double doneAlpha;
+    Color openRing, doneRing;
+};
+
+Looks chooseFor(const LooksKey& k) {
     using namespace TextContrast;
-    // The shades of a band's gradient where the text lies, from the top of its box to the bottom.
-    const double S = _layout.size;
-    const double top = std::clamp(_text->y / S, 0.0, 1.0);
-    const double bottom = std::clamp((_text->y + _text->height() * _text->yScale) / S, 0.0, 1.0);
-    const auto shades = [&](const RectShape& band) {
-        const Color c = band.fill.top;
+    const auto shades = [&](Color c, double top, double bottom) {
         return std::pair{c.scaled(1 - kBandFall * top), c.scaled(1 - kBandFall * bottom)};
     };
-    // An item shows the bright overlay until ticked, then the darker base band with its text
-    // faded; a list shows its base band at full colour, its text faded once every item is done.
-    const auto [openTop, openBottom] = shades(_type == NodeKind::checkbox ? *_overlay : *_background);
-    _openLook = readableOn({openTop, openBottom});
-    const auto [doneTop, doneBottom] = shades(*_background);
-    _doneLook = readableOn({doneTop, doneBottom});
-    _doneAlpha = fadeOpacity(_doneLook, 0.5, {doneTop, doneBottom});
+    Looks out;
+    const auto [openTop, openBottom] = shades(k.open, k.top, k.bottom);
+    out.open = readableOn({openTop, openBottom});
+    const auto [doneTop, doneBottom] = shades(k.done, k.top, k.bottom);
+    out.done = readableOn({doneTop, doneBottom});
+    out.doneAlpha = fadeOpacity(out.done, 0.5, {doneTop, doneBottom});
     // The check box is a mark, not text: it reaches the faded floor, the ring on the band it shows
     // open, the filled box on the band it shows done.
-    const double ringTop = std::clamp(0.5 - _emptyCheck->height() * _checkScale / S / 2, 0.0, 1.0);
-    const auto ringInk = [&](const RectShape& band) {
-        const Color c = band.fill.top;
-        return readableOn({c.scaled(1 - kBandFall * ringTop), c.scaled(1 - kBandFall * (1 - ringTop))},
-                          kFaded)
-            .color;
+    const auto ringInk = [&](Color c) {
+        const auto [top, bottom] = shades(c, k.ringTop, 1 - k.ringTop);
+        return readableOn({top, bottom}, kFaded).color;
     };
-    _emptyCheck->tint = ringInk(_type == NodeKind::checkbox ? *_overlay : *_background);
-    _filledCheck->tint = ringInk(*_background);
+    out.openRing = ringInk(k.open);
+    out.doneRing = ringInk(k.done);
+    return out;
+}
+
+// The rows of a list share their colours and their text's place, and rows are made afresh as a
+// list scrolls: the few looks in use are worked out once, not for every row that enters.
+const Looks& looksFor(const LooksKey& key) {
+    constexpr std::size_t kKept = 16;
+    static std::array<std::pair<LooksKey, Looks>, kKept> kept{};
+    static std::size_t count = 0, next = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (kept[i].first == key) return kept[i].second;
+    auto& slot = kept[next];
+    slot = {key, chooseFor(key)};
+    next = (next + 1) % kKept;
+    count = std::min(count + 1, kKept);
+    return slot.second;
+}
+}  // namespace
+
+void ListViewButtonGraphics::chooseLooks() {
+    // An item shows the bright overlay until ticked, then the darker base band with its text
+    // faded; a list shows its base band at full colour, its text faded once every item is done.
+    const double S = _layout.size;
+    const LooksKey key{
+        .open = (_type == NodeKind::checkbox ? *_overlay : *_background).fill.top,
+        .done = _background->fill.top,
+        .top = std::clamp(_text->y / S, 0.0, 1.0),
+        .bottom = std::clamp((_text->y + _text->height() * _text->yScale) / S, 0.0, 1.0),
+        .ringTop = std::clamp(0.5 - _emptyCheck->height() * _checkScale / S / 2, 0.0, 1.0),
+    };
+    const Looks& looks = looksFor(key);
+    _openLook = looks.open;
+    _doneLook = looks.done;
+    _doneAlpha = looks.doneAlpha;
+    _emptyCheck->tint = looks.openRing;
+    _filledCheck->tint = looks.doneRing;
     _information->color = _openLook.color;
     _information->shadowColor = _openLook.shadow;
     _information->shadowOffset = _text->shadowOffset;

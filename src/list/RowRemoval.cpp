@@ -117,9 +117,9 @@ void RowRemoval::finishRemoval() {
         rows.empty() ? 0 : static_cast<std::size_t>(rows.back()->position());  // 0-based of q
     ListEntries& entries = view->entries();
     if (q < entries.size() && entries.size() > static_cast<std::size_t>(_layout.rows)) {
-        ListNode& upcoming = *entries[q].node;
+        ListNode& upcoming = *entries.node(q);
         if (!upcoming.color) upcoming.color = view->node()->color;
-        next.updateData(entries[q].node);
+        next.updateData(entries.node(q));
         next.foldTo(1);
         next.alpha = 1;
         next.x = 0;

@@ -240,7 +240,7 @@ void RowSwipe::finishDuplicate(const std::weak_ptr<ListView>& weakView,
     const int position = row->position();
     ListEntries& entries = view->entries();
     if (position < 1 || static_cast<std::size_t>(position) > entries.size() ||
-        entries[static_cast<std::size_t>(position) - 1].node != source)
+        entries.node(static_cast<std::size_t>(position) - 1) != source)
         return;
     ListNodePtr copy = copyTree(*source, _services);
     const std::optional<bool> hadNumbers = view->node()->hasNumbers;

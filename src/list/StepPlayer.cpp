@@ -165,14 +165,14 @@ bool StepPlayer::take(const ListNodePtr& list, std::size_t index, const ListNode
     if (ListView* view = viewOf(*list)) {
         ListEntries& entries = view->entries();
         // The node is found where the step left it, or else wherever it stands now.
-        if (index >= entries.size() || entries[index].node != node) index = entries.indexOf(*node);
+        if (index >= entries.size() || entries.node(index) != node) index = entries.indexOf(*node);
         if (index == ListEntries::npos) return false;
-        const auto& row = entries[index].row;
+        const auto row = entries.liveRow(index);  // held: a layout pass may let rows go
         const auto& window = view->windowRows();
         if (!atOnce && row && std::find(window.begin(), window.end(), row) != window.end() &&
             _removal.replayRemoval(*view, row))
             return true;
-        if (const auto& row = entries[index].row) row->showGraphics(false);
+        if (const auto& row = entries.liveRow(index)) row->showGraphics(false);
         if (view->touchedRow() && view->touchedRow()->node() == node) view->clearTouched();
         entries.remove(index);
         view->releaseWindow();

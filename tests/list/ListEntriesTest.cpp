@@ -9,14 +9,14 @@ using ListEntries_ = ListFixture;
 
 std::vector<std::string> texts(const ListEntries& entries) {
     std::vector<std::string> out;
-    for (const ListEntry& e : entries.all()) out.push_back(e.node->text.value_or(""));
+    for (const ListNodePtr& n : entries.nodes()) out.push_back(n->text.value_or(""));
     return out;
 }
 
 std::vector<std::string> shownTexts(const ListEntries& entries) {
     std::vector<std::string> out;
     for (std::size_t k = 0; k < entries.shownSize(); ++k)
-        out.push_back(entries[entries.shownIndex(k)].node->text.value_or(""));
+        out.push_back(entries.node(entries.shownIndex(k))->text.value_or(""));
     return out;
 }
 
@@ -87,7 +87,7 @@ TEST_F(ListEntries_, EveryOperationKeepsEntriesChildrenPositionsAndCountInStep) 
         {"untick all but the first",
          [&] {
              e.tick(5, true);
-             e.untickAllExcept(*e[0].node);
+             e.untickAllExcept(*e.node(0));
          },
          {"A", "C", "Item 5", "Item 4", "Item 3", "Item 2", "Item 1"},
          1},
@@ -159,6 +159,113 @@ TEST_F(ListEntries_, AStoredScrollBeyondTheListIsHeldInItsRange) {
     EXPECT_DOUBLE_EQ(v.scroll(), M);
     EXPECT_FALSE(v.windowRows().empty());
     EXPECT_EQ(v.windowRows().back()->node()->text, "Row 20");
+}
+
+// Scrolls the view to `scroll` and lays it out, as a frame of a drag would.
+void scrollTo(ListView& v, double scroll) {
+    v.scrollTo(scroll);
+    v.update();
+}
+
+TEST_F(ListEntries_, ScrollingALongListThroughKeepsRowsForAboutAScreenfulOnly) {
+    const auto list = openNewList(1500);
+    ListView& v = active();
+    const std::size_t screenful = static_cast<std::size_t>(lists().rows) + 1;
+    std::size_t most = 0;
+    const double end = 1500 * S();
+    for (double s = 0; s <= end; s += S() / 2) {
+        scrollTo(v, s);
+        most = std::max(most, v.entries().liveRows());
+    }
+    EXPECT_LE(most, screenful + 6) << "rows are kept only about the window";
+    EXPECT_GE(v.entries().liveRows(), v.windowRows().size());
+    EXPECT_FALSE(v.entries().fault(true));
+    // Only the entries that were on screen got a row; the others are as they were read.
+    std::size_t unseen = 0;
+    for (const auto& child : list->children()) unseen += child->completed ? 0 : 1;
+    EXPECT_EQ(unseen, 0u) << "every entry passed through the window";
+}
+
+TEST_F(ListEntries_, OpeningAListLeavesTheEntriesItDoesNotShowAsTheyWere) {
+    const auto list = openNewList(400);
+    ListView& v = active();
+    const auto& kids = list->children();
+    for (const auto& r : v.windowRows())
+        EXPECT_EQ(r->node()->completed, 0) << "a shown item is open, and says so";
+    EXPECT_FALSE(kids.back()->completed) << "an item never shown is not written to";
+    EXPECT_FALSE(kids.back()->id);
+    // Ticking the far item through the entries counts it, without a row.
+    v.entries().tick(kids.size() - 1, true);
+    EXPECT_EQ(list->completed, 1);
+    EXPECT_FALSE(v.entries().fault(true));
+}
+
+TEST_F(ListEntries_, ARowThatLeavesAndComesBackShowsItsNodeAtItsPlace) {
+    openNewList(300);
+    ListView& v = active();
+    ListEntries& e = v.entries();
+    std::weak_ptr<ListViewButton> first = e.row(0);
+    const ListNodePtr firstNode = e.node(0);
+    const auto held = e.row(1);  // held by someone else, as a touched or carried row is
+    scrollTo(v, 200 * S());
+    EXPECT_TRUE(first.expired()) << "a row far off the screen is let go";
+    EXPECT_EQ(e.liveRow(1), held) << "a row held elsewhere stays the entry's one row";
+    scrollTo(v, 0);
+    ASSERT_FALSE(v.windowRows().empty());
+    const auto& back = v.windowRows().front();
+    EXPECT_EQ(back->node(), firstNode);
+    EXPECT_EQ(back->position(), 1);
+    EXPECT_TRUE(back->hasGraphics());
+    EXPECT_EQ(v.windowRows()[1], held) << "the held row came back, not a second one";
+    EXPECT_FALSE(e.fault(true));
+}
+
+TEST_F(ListEntries_, OperationsOnAListWhoseRowsWereLetGoKeepEveryPromise) {
+    const auto list = openNewList(600);
+    ListView& v = active();
+    ListEntries& e = v.entries();
+    const auto held = e.row(3);  // out of the window once scrolled, held as a touched row is
+    const ListNodePtr heldNode = held->node();
+    scrollTo(v, 300 * S());
+    const auto shown = [&] { return static_cast<std::size_t>(v.windowRows().front()->position() - 1); };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"tick one shown and one far away", [&] { EXPECT_TRUE(e.tick(shown(), true) && e.tick(590, true)); }},
+        {"insert above the window", [&] { e.insert(10, makeItem("Above")); }},
+        {"insert in the window", [&] { e.insert(shown() + 1, makeItem("Within")); }},
+        {"remove above the window", [&] { e.remove(20); }},
+        {"remove the first shown", [&] { EXPECT_TRUE(e.remove(shown()).row); }},
+        {"remove the held one's neighbour", [&] { e.remove(e.indexOf(*heldNode) + 1); }},
+        {"move the held one down", [&] { EXPECT_TRUE(e.moveByOne(e.indexOf(*heldNode), +1)); }},
+        {"move a shown one up", [&] { EXPECT_TRUE(e.moveByOne(shown() + 2, -1)); }},
+        {"sort backwards",
+         [&] { e.sort([](const ListNode& a, const ListNode& b) { return *a.text > *b.text; }); }},
+        {"reverse",
+         [&] {
+             std::vector<std::size_t> order(e.size());
+             for (std::size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
+             e.reorder(order);
+         }},
+        {"filter", [&] { e.filter([](const ListNode& n) { return n.text->back() == '7'; }); }},
+        {"remove while filtered", [&] { e.remove(e.shownIndex(1)); }},
+        {"clear the filter", [&] { e.clearFilter(); }},
+        {"untick all but the held one", [&] { e.untickAllExcept(*heldNode); }},
+    };
+    for (const Step& s : steps) {
+        s.run();
+        v.update();
+        const auto fault = e.fault(true);
+        EXPECT_FALSE(fault) << s.what << ": " << fault.value_or("");
+        EXPECT_EQ(e.node(static_cast<std::size_t>(held->position() - 1)), heldNode) << s.what;
+        EXPECT_EQ(e.liveRow(e.indexOf(*heldNode)), held) << s.what;
+        EXPECT_LE(e.liveRows(), static_cast<std::size_t>(lists().rows) + 8) << s.what;
+        for (const auto& r : v.windowRows())
+            EXPECT_EQ(e.node(static_cast<std::size_t>(r->position() - 1)), r->node()) << s.what;
+    }
+    EXPECT_EQ(list->completed, 0);
 }
 
 }  // namespace

@@ -57,9 +57,10 @@ TEST_F(ListView_, WindowFollowsTheFirstSlotFormula) {
             EXPECT_DOUBLE_EQ(r->y(), (r->position() - 1) * s - c.scroll);
         }
         // Rows that left the window gave their graphics back.
-        for (const auto& e : v.entries().all()) {
-            if (e.row && std::find(c.window.begin(), c.window.end(), e.row->position()) == c.window.end()) {
-                EXPECT_FALSE(e.row->hasGraphics()) << e.row->position();
+        for (std::size_t i = 0; i < v.entries().size(); ++i) {
+            const auto& row = v.entries().liveRow(i);
+            if (row && std::find(c.window.begin(), c.window.end(), row->position()) == c.window.end()) {
+                EXPECT_FALSE(row->hasGraphics()) << row->position();
             }
         }
     }
@@ -258,7 +259,7 @@ TEST_F(ListView_, SecondFingerAndEveryLiftEndTheGesture) {
     h.up(2, 300, y + 400);
     h.up(1, 300, y + 140);
     h.waitMs(1600);
-    for (const auto& child : *list->data) EXPECT_EQ(child->completed, 0);
+    for (const auto& child : *list->data) EXPECT_FALSE(child->isCompleted()) << *child->text;
 }
 
 TEST_F(ListView_, FoldLayoutUnfoldsBottomRowFirst) {

@@ -77,13 +77,15 @@ public:
         for (const auto& view : lists.views()) {
             const bool userList = view->parentView() && view->parentView()->showsAllLists();
             if (auto fault = view->entries().fault(userList)) FAIL() << *fault;
-            for (const ListEntry& e : view->entries().all()) {
-                if (!e.row || !e.row->hasGraphics()) continue;
-                ASSERT_NE(std::find(view->windowRows().begin(), view->windowRows().end(), e.row),
+            const ListEntries& entries = view->entries();
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const auto& row = entries.liveRow(i);
+                if (!row || !row->hasGraphics()) continue;
+                ASSERT_NE(std::find(view->windowRows().begin(), view->windowRows().end(), row),
                           view->windowRows().end())
-                    << "row " << e.row->position() << " holds graphics outside the window";
-                ASSERT_TRUE(shown.insert(e.row->graphics().get()).second) << "graphics lent to two rows";
-                ASSERT_TRUE(lists.rowGraphics().isLent(*e.row->graphics()));
+                    << "row " << row->position() << " holds graphics outside the window";
+                ASSERT_TRUE(shown.insert(row->graphics().get()).second) << "graphics lent to two rows";
+                ASSERT_TRUE(lists.rowGraphics().isLent(*row->graphics()));
             }
         }
         // Every lent row graphics belongs to a row, or to a stand-in of a search pass turning an
@@ -472,7 +474,7 @@ public:
                 std::string scratch;
                 std::vector<std::size_t> matching;
                 for (std::size_t i = 0; i < entries.size(); ++i)
-                    if (SearchPass::holds(entries[i].node->text.value_or(""), query, scratch))
+                    if (SearchPass::holds(entries.node(i)->text.value_or(""), query, scratch))
                         matching.push_back(i);
                 std::vector<std::size_t> shown;
                 for (std::size_t k = 0; k < entries.shownSize(); ++k) shown.push_back(entries.shownIndex(k));

@@ -38,7 +38,7 @@ struct Search : ListFixture {
         Texts out;
         ListEntries& e = active().entries();
         for (std::size_t k = 0; k < e.shownSize(); ++k)
-            out.push_back(e[e.shownIndex(k)].node->text.value_or(""));
+            out.push_back(e.node(e.shownIndex(k))->text.value_or(""));
         return out;
     }
     Texts onScreen() {
