@@ -30,6 +30,7 @@
 #include "platform/render/Renderer.hpp"
 #include "platform/render/SoftwareCanvas.hpp"
 #include "platform/system/DevicePresets.hpp"
+#include "shell/store/Database.hpp"
 
 #if !defined(__SANITIZE_ADDRESS__)
 // Every heap allocation of the process, SDL's included, counted while a frame is drawn.
@@ -201,6 +202,12 @@ struct AppScreen {
         choice.device = w > 1000 ? "ipad" : "iphone";
         config.device = *makeDeviceInfo(choice, DesktopFacts{});
         config.device.documentsDir = dir.str();
+        // Not the first start: the keyboard's language was chosen before, so no welcome holds
+        // the screen.
+        Database earlier;
+        earlier.init(dir.str());
+        earlier.setData("lang", Json{{"value", 9}});
+        earlier.close();
         if (config.device.screenWidth != w || config.device.screenHeight != h) std::abort();
         config.audio = Audio::Output::Silent;
         config.startEpoch = 1766500000;
@@ -280,14 +287,15 @@ void appScreenFrame(benchmark::State& state) {
     AppScreen screen(w, h);
     const double S = screen.app->lists().size;
     if (what == ScreenState::KeyboardUp) {
-        // A swipe to the right over the first item edits it, and the keyboard comes up.
-        const double y = screen.app->lists().getInstance()->y + 1.5 * S;
-        screen.touch(TouchPhase::Began, 0.2 * w, y);
-        for (int i = 1; i <= 12; ++i) {
+        // Pulled down from the top of the list, a new item opens for its text: the keyboard
+        // comes up.
+        const double x = w / 2.0, from = 1.42 * S, to = 3.8 * S;
+        screen.touch(TouchPhase::Began, x, from);
+        for (int i = 1; i <= 18; ++i) {
             screen.frame();
-            screen.touch(TouchPhase::Moved, 0.2 * w + i * 0.05 * w, y);
+            screen.touch(TouchPhase::Moved, x, from + (to - from) * i / 18);
         }
-        screen.touch(TouchPhase::Ended, 0.8 * w, y);
+        screen.touch(TouchPhase::Ended, x, to);
         screen.settle(120);
         if (!screen.app->hasKeyboard() || !screen.app->keyboard().isShown()) {
             state.SkipWithError("the keyboard did not come up");

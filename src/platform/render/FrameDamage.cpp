@@ -175,13 +175,13 @@ struct Walker {
 
 }  // namespace
 
-bool FrameDamage::record(const Group& root, int viewW, int viewH) {
+bool FrameDamage::record(const Group& root, int viewW, int viewH, const Affine& base) {
     _current.leaves.clear();
     _current.numbers.clear();
     _current.viewW = viewW;
     _current.viewH = viewH;
     Walker w{_current, {0, 0, std::max(0, viewW), std::max(0, viewH)}};
-    w.walk(root, Affine{}, 1, false);
+    w.walk(root, base, 1, false);
     _rects.clear();
     if (!_hasPrevious || _previous.viewW != viewW || _previous.viewH != viewH)
         add({0, 0, viewW, viewH});

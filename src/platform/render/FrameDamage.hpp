@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display/Affine.hpp"
+
 namespace quillet {
 
 class Group;
@@ -27,8 +29,9 @@ public:
 
     // Records the frame of `root` on a view of viewW × viewH pixels; true when any pixel may
     // differ from the frame recorded last. The first frame, or one after invalidate() or a new
-    // view size, covers the whole view.
-    bool record(const Group& root, int viewW, int viewH);
+    // view size, covers the whole view. `base` places the root on the view, as the renderer is
+    // given it.
+    bool record(const Group& root, int viewW, int viewH, const Affine& base = {});
     // The boxes to draw again, within the view, disjoint from one another.
     const std::vector<PixelRect>& rects() const { return _rects; }
     // Makes the next record cover the whole view, e.g. after the window lost its pixels.

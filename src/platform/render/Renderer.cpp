@@ -607,7 +607,7 @@ void Renderer::render(const Group& root, Color background) {
     r.stats.textureBytes = r.cache.bytes();
 }
 
-void Renderer::render(const Group& root, Color background, const PixelRect& region) {
+void Renderer::render(const Group& root, Color background, const PixelRect& region, const Affine& base) {
     Impl& r = *_impl;
     if (!r.sdl || region.empty()) return;
     r.begin(region);
@@ -619,7 +619,7 @@ void Renderer::render(const Group& root, Color background, const PixelRect& regi
     SDL_SetRenderDrawBlendMode(r.sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r.sdl, bg.r, bg.g, bg.b, bg.a);
     SDL_RenderFillRect(r.sdl, &box);
-    r.draw(root, Affine{}, 1, false);
+    r.draw(root, base, 1, false);
     r.clipRect.reset();
     SDL_RenderSetClipRect(r.sdl, nullptr);
     ++r.stats.frames;

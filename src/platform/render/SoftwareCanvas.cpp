@@ -35,9 +35,10 @@ void SoftwareCanvas::render(const Group& root, Color background) {
     SDL_RenderFlush(_impl->sdl);
 }
 
-void SoftwareCanvas::render(const Group& root, Color background, const PixelRect& region) {
+void SoftwareCanvas::render(const Group& root, Color background, const PixelRect& region,
+                            const Affine& base) {
     if (!_impl->sdl) return;
-    _impl->renderer->render(root, background, region);
+    _impl->renderer->render(root, background, region, base);
     SDL_RenderFlush(_impl->sdl);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <SDL.h>
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/display/Affine.hpp"
@@ -12,10 +12,10 @@ namespace quillet {
 
 class Group;
 
-// The window's picture: drawn by the same software renderer the headless host shoots with, so
-// the window shows its frames pixel for pixel, then put on the window's own surface only where
-// it changed (on X11 only those boxes travel to the server). The screen keeps its shape in a
-// window of any size: scaled to fit, bars around it.
+// The window's picture: drawn by the same software renderer the headless host shoots with, so a
+// window of the screen's size shows its frames pixel for pixel, then put on the window's own
+// surface only where it changed (on X11 only those boxes travel to the server). The screen keeps
+// its shape in a window of any size: drawn scaled to fit, bars around it.
 class WindowCanvas {
 public:
     WindowCanvas(SDL_Window* window, int width, int height);
@@ -29,32 +29,25 @@ public:
     // A point of the window (in SDL's window coordinates) on the screen of the device.
     Point toScreen(double x, double y) const;
 
-    // The screen's own pixels, as the last draw left them.
-    SDL_Surface* picture() const { return _canvas.surface(); }
-    Renderer& renderer() { return _canvas.renderer(); }
+    // The screen as the last draw left it, at the size it shows in the window.
+    SDL_Surface* picture() const { return _canvas ? _canvas->surface() : nullptr; }
     const FrameDamage& damage() const { return _damage; }
 
 private:
     struct Fit {
-        double scale = 1;
         int x = 0, y = 0, w = 0, h = 0;  // where the screen lies in the window
     };
     static Fit fit(int windowW, int windowH, int screenW, int screenH);
     void refit(SDL_Surface* target);
-    void copy(SDL_Surface* target, const PixelRect& r);
-    void copyScaled(SDL_Surface* target, const SDL_Rect& dst);
 
     SDL_Window* _window;
     int _width, _height;
-    SoftwareCanvas _canvas;
+    std::unique_ptr<SoftwareCanvas> _canvas;
     FrameDamage _damage;
     std::vector<SDL_Rect> _windowRects;
     int _targetW = -1, _targetH = -1;
     Fit _fit;
-    bool _scaled = false;
-    // Bilinear sampling of the screen for each column and row of the window: the first source
-    // pixel and the weight of the next, in 256ths.
-    std::vector<int> _col, _colWeight, _row, _rowWeight;
+    Affine _place;  // the screen onto the canvas
 };
 
 }  // namespace quillet
