@@ -333,10 +333,19 @@ TEST(WindowRest, TheFadingCursorIsAllThatIsPresentedAndTheWindowShowsTheScreen) 
     r.window.drag(4100, kX, 60, kX, 400, 300);  // pulls a new item down; the keyboard comes up
     r.window.type(5300, "Milk");
     r.window.windowEvent(8000, SDL_WINDOWEVENT_EXPOSED);
-    r.window.quit(9000);
+    r.window.quit(9500);
     long unlike = 0, largest = 0;
     int checked = 0;
-    std::optional<double> wholeAfterExpose;
+    std::optional<double> wholeAfterExpose, resizedAt, wholeAfterResize;
+    const auto watchStore = r.window.onWait;
+    r.window.onWait = [&] {
+        watchStore();
+        // Made smaller (by hand, say): the screen is drawn whole again at the window's scale.
+        if (r.window.window && !resizedAt && r.window.now() >= 8800) {
+            SDL_SetWindowSize(r.window.window, 320, 568);
+            resizedAt = r.window.now();
+        }
+    };
     r.window.onPresent = [&] {
         if (!r.app) return;
         const double t = r.window.now();
@@ -344,10 +353,12 @@ TEST(WindowRest, TheFadingCursorIsAllThatIsPresentedAndTheWindowShowsTheScreen) 
         for (const SDL_Rect& box : r.window.shown) area += static_cast<long>(box.w) * box.h;
         if (t >= 8000 && !wholeAfterExpose) {
             if (area == 640L * 1136) wholeAfterExpose = t;
-        } else if (t > 6700) {
+        } else if (t >= 8800 && resizedAt && !wholeAfterResize) {
+            if (area == 320L * 568) wholeAfterResize = t;
+        } else if (t > 6700 && t < 8800) {
             largest = std::max(largest, area);
         }
-        if (t > 5000 && checked++ % 4 == 0)
+        if (t > 5000 && t < 8800 && checked++ % 4 == 0)
             unlike = std::max(unlike, unlikeAWholeFrame(r.window.window, *r.app->platform().display.stage()));
     };
     r.run();
@@ -358,6 +369,8 @@ TEST(WindowRest, TheFadingCursorIsAllThatIsPresentedAndTheWindowShowsTheScreen) 
     EXPECT_LT(largest, 640L * 1136 / 100) << "more than the cursor was presented while it faded";
     ASSERT_TRUE(wholeAfterExpose) << "an exposed window is drawn whole";
     EXPECT_LT(*wholeAfterExpose, 8100);
+    ASSERT_TRUE(wholeAfterResize) << "a resized window is drawn whole";
+    EXPECT_LT(*wholeAfterResize - *resizedAt, 300);
 }
 
 }  // namespace

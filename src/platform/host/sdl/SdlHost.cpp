@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/Platform.hpp"
@@ -157,9 +158,11 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
     if (!window) return noDisplay(err, "window", SDL_GetError());
     // The icon theme's folder lies beside the assets, in the build as where installed.
     setWindowIcon(window.get(), config.assetDir + "/../icons/hicolor/128x128/apps/quillet.png");
-    // The frames are drawn in memory and put on the window's surface box by box; SDL would
-    // otherwise back the surface with a GL texture, and upload and draw the whole of it.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The frames are drawn in memory and put on the window's surface box by box. On X11 SDL
+    // would back the surface with a GL texture, and upload and draw the whole of it each time;
+    // its own surface puts only the boxes given.
+    if (const char* video = SDL_GetCurrentVideoDriver(); video && std::string(video) == "x11")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!SDL_GetWindowSurface(window.get())) return noDisplay(err, "window surface", SDL_GetError());
 
     std::unique_ptr<WindowDriver> sdlDriver;
