@@ -275,6 +275,16 @@ double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+long unlikePixels(SDL_Surface* a, SDL_Surface* b) {
+    long n = 0;
+    for (int y = 0; y < a->h; ++y) {
+        const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
+        const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
+        for (int x = 0; x < a->w; ++x) n += ra[x] != rb[x];
+    }
+    return n;
+}
+
 double median(std::vector<double>& v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -306,7 +316,7 @@ void appScreenFrame(benchmark::State& state) {
     host.draw(screen.stage());
     std::vector<double> drawMs, wholeMs, stepMs;
     drawMs.reserve(1 << 14), wholeMs.reserve(1 << 14), stepMs.reserve(1 << 14);
-    long area = 0, frames = 0, presented = 0;
+    long area = 0, frames = 0, presented = 0, unlike = 0;
     int frame = 0;
     for (auto _ : state) {
         ++frame;
@@ -331,6 +341,7 @@ void appScreenFrame(benchmark::State& state) {
         start = std::chrono::steady_clock::now();
         host.whole.render(screen.stage(), {0, 0, 0, 255});
         wholeMs.push_back(msSince(start));
+        unlike = std::max(unlike, unlikePixels(host.canvas.surface(), host.whole.surface()));
         area += drawn;
         presented += drawn > 0;
         ++frames;
@@ -340,6 +351,8 @@ void appScreenFrame(benchmark::State& state) {
     state.counters["step_ms"] = median(stepMs);
     state.counters["drawn_share"] =
         frames ? static_cast<double>(area) / frames / (static_cast<double>(w) * h) : 0;
+    // Drawn box by box, the screen must come out as drawn whole.
+    state.counters["unlike_pixels"] = static_cast<double>(unlike);
     state.counters["presented_share"] = frames ? static_cast<double>(presented) / frames : 0;
 }
 BENCHMARK(appScreenFrame)
