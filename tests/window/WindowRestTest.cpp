@@ -19,6 +19,7 @@
 #include "platform/host/HostOptions.hpp"
 #include "platform/host/sdl/SdlHost.hpp"
 #include "platform/host/sdl/WindowDriver.hpp"
+#include "platform/render/SoftwareCanvas.hpp"
 #include "shell/Application.hpp"
 #include "shell/store/Database.hpp"
 #include "support/TempDir.hpp"
@@ -59,7 +60,9 @@ public:
         if (_events.empty() || _events.front().at > _now) return false;
         return pop(e);
     }
-    void present(SDL_Renderer*) override {
+    void present(SDL_Window* w, const SDL_Rect* rects, int count) override {
+        window = w;
+        shown.assign(rects, rects + count);
         presents.push_back(_now);
         if (onPresent) onPresent();
     }
@@ -110,8 +113,17 @@ public:
         at(t, e);
     }
 
+    void windowEvent(double t, SDL_WindowEventID what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(what);
+        at(t, e);
+    }
+
     std::vector<Wait> waits;
     std::vector<double> presents;
+    SDL_Window* window = nullptr;
+    std::vector<SDL_Rect> shown;  // the boxes of the last present
     std::function<void()> onWait, onPresent;
     bool sleptForever = false;
 
@@ -294,6 +306,71 @@ TEST(WindowRest, TheCursorBlinksAndTheTypedTextIsSavedWhileTheKeyboardRests) {
     EXPECT_GE(fades, 10) << "about one fade each 200 ms over five seconds";
     ASSERT_TRUE(savedWithKeyboardUp) << "the text typed reached the store while the keyboard stayed up";
     EXPECT_LE(*savedWithKeyboardUp, 5600 + 3000);
+}
+
+// Pixels of the window's surface unlike those of the same screen drawn whole, as the headless
+// host shoots it.
+long unlikeAWholeFrame(SDL_Window* window, const Group& stage) {
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    SoftwareCanvas whole(shown->w, shown->h);
+    whole.render(stage);
+    SDL_Surface* drawn = whole.surface();
+    long n = 0;
+    for (int y = 0; y < shown->h; ++y) {
+        const auto* a =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch);
+        const auto* b =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(drawn->pixels) + y * drawn->pitch);
+        for (int x = 0; x < shown->w; ++x) n += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+    }
+    return n;
+}
+
+TEST(WindowRest, TheFadingCursorIsAllThatIsPresentedAndTheWindowShowsTheScreen) {
+    WindowRun r;
+    r.window.tap(2500, kX, kFirstRowY);
+    r.window.tap(3300, kX, kThirdRowY);
+    r.window.drag(4100, kX, 60, kX, 400, 300);  // pulls a new item down; the keyboard comes up
+    r.window.type(5300, "Milk");
+    r.window.windowEvent(8000, SDL_WINDOWEVENT_EXPOSED);
+    r.window.quit(9500);
+    long unlike = 0, largest = 0;
+    int checked = 0;
+    std::optional<double> wholeAfterExpose, resizedAt, wholeAfterResize;
+    const auto watchStore = r.window.onWait;
+    r.window.onWait = [&] {
+        watchStore();
+        // Made smaller (by hand, say): the screen is drawn whole again at the window's scale.
+        if (r.window.window && !resizedAt && r.window.now() >= 8800) {
+            SDL_SetWindowSize(r.window.window, 320, 568);
+            resizedAt = r.window.now();
+        }
+    };
+    r.window.onPresent = [&] {
+        if (!r.app) return;
+        const double t = r.window.now();
+        long area = 0;
+        for (const SDL_Rect& box : r.window.shown) area += static_cast<long>(box.w) * box.h;
+        if (t >= 8000 && !wholeAfterExpose) {
+            if (area == 640L * 1136) wholeAfterExpose = t;
+        } else if (t >= 8800 && resizedAt && !wholeAfterResize) {
+            if (area == 320L * 568) wholeAfterResize = t;
+        } else if (t > 6700 && t < 8800) {
+            largest = std::max(largest, area);
+        }
+        if (t > 5000 && t < 8800 && checked++ % 4 == 0)
+            unlike = std::max(unlike, unlikeAWholeFrame(r.window.window, *r.app->platform().display.stage()));
+    };
+    r.run();
+
+    EXPECT_GT(checked, 20);
+    EXPECT_EQ(unlike, 0) << "the window showed pixels a whole frame does not have";
+    EXPECT_GT(largest, 0) << "the cursor's fade was presented";
+    EXPECT_LT(largest, 640L * 1136 / 100) << "more than the cursor was presented while it faded";
+    ASSERT_TRUE(wholeAfterExpose) << "an exposed window is drawn whole";
+    EXPECT_LT(*wholeAfterExpose, 8100);
+    ASSERT_TRUE(wholeAfterResize) << "a resized window is drawn whole";
+    EXPECT_LT(*wholeAfterResize - *resizedAt, 300);
 }
 
 }  // namespace

@@ -124,24 +124,28 @@ struct Renderer::Impl {
                                         const std::shared_ptr<Owner>& owner, const Affine& m, double w,
                                         double h);
 
-    // Cuts a copy down to the screen along each axis where the texture maps one to one (or is a
-    // single pixel across, as gradient strips are): SDL's software renderer otherwise stretches
-    // a copy that reaches past the screen edge through a surface made for it.
+    // Cuts a copy down to the part of the screen drawn along each axis where the texture maps one
+    // to one (or is a single pixel across, as gradient strips are): SDL's software renderer
+    // otherwise stretches a copy that reaches past the screen edge through a surface made for it,
+    // and cuts a stretched strip's one pixel away where its clip cuts the copy.
     void clipToView(SDL_Rect& dst, SDL_Rect& src) const {
-        auto clip = [](int& d, int& dLen, int& s, int& sLen, int view) {
+        auto clip = [](int& d, int& dLen, int& s, int& sLen, int low, int high) {
             const bool oneToOne = dLen == sLen;
             if (!oneToOne && sLen != 1) return;
-            const int cutLow = std::max(0, -d), cutHigh = std::max(0, d + dLen - view);
+            const int cutLow = std::max(0, low - d), cutHigh = std::max(0, d + dLen - high);
             if (cutLow + cutHigh >= dLen) return;
             d += cutLow, dLen -= cutLow + cutHigh;
             if (oneToOne) s += cutLow, sLen -= cutLow + cutHigh;
         };
-        clip(dst.x, dst.w, src.x, src.w, viewW);
-        clip(dst.y, dst.h, src.y, src.h, viewH);
+        clip(dst.x, dst.w, src.x, src.w, part.x, part.x + part.w);
+        clip(dst.y, dst.h, src.y, src.h, part.y, part.y + part.h);
     }
     bool visible(const Bounds& b) const {
-        return b.xMax > 0 && b.yMax > 0 && b.xMin < viewW && b.yMin < viewH;
+        return b.xMax > drawnX0 && b.yMax > drawnY0 && b.xMin < drawnX1 && b.yMin < drawnY1;
     }
+    // Sets the view and the part of it drawn; SDL clips to the part, and what lies wholly
+    // outside it (by more than the pixel a shape's fringe reaches) is not even drawn.
+    void begin(const PixelRect& region);
     void setDrawBlend(bool add, bool opaque) {
         SDL_SetRenderDrawBlendMode(sdl, add      ? SDL_BLENDMODE_ADD
                                         : opaque ? SDL_BLENDMODE_NONE
@@ -153,6 +157,9 @@ struct Renderer::Impl {
     TextureCache cache;
     RenderStats stats;
     int viewW = 0, viewH = 0;
+    SDL_Rect part{0, 0, 0, 0};  // of the view, drawn in this frame
+    double drawnX0 = 0, drawnY0 = 0, drawnX1 = 0, drawnY1 = 0;
+    long areaDrawn = 0;                // since the texture cache's clock last moved on
     std::optional<SDL_Rect> clipRect;  // of the clipped groups being drawn, all of them at once
 };
 
@@ -561,21 +568,60 @@ void Renderer::Impl::drawText(const TextObject& text, const Affine& m, double al
 Renderer::Renderer(SDL_Renderer* sdl) : _impl(std::make_unique<Impl>(sdl)) {}
 Renderer::~Renderer() = default;
 
+void Renderer::Impl::begin(const PixelRect& region) {
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(sdl, &lw, &lh);
+    if (lw <= 0 || lh <= 0) SDL_GetRendererOutputSize(sdl, &lw, &lh);
+    viewW = lw;
+    viewH = lh;
+    const bool whole =
+        region.x <= 0 && region.y <= 0 && region.x + region.w >= lw && region.y + region.h >= lh;
+    part = whole ? SDL_Rect{0, 0, lw, lh} : SDL_Rect{region.x, region.y, region.w, region.h};
+    constexpr double kFringe = 2;
+    drawnX0 = whole ? 0 : region.x - kFringe;
+    drawnY0 = whole ? 0 : region.y - kFringe;
+    drawnX1 = whole ? lw : region.x + region.w + kFringe;
+    drawnY1 = whole ? lh : region.y + region.h + kFringe;
+    // Textures count as idle by the screens' worth drawn, so those of objects that stay put
+    // while only a cursor is drawn again are kept.
+    areaDrawn += whole ? static_cast<long>(lw) * lh : region.area();
+    if (areaDrawn >= static_cast<long>(lw) * lh) {
+        cache.beginFrame();
+        areaDrawn = 0;
+    }
+    stats.drawCalls = 0;
+}
+
 void Renderer::render(const Group& root, Color background) {
     Impl& r = *_impl;
     if (!r.sdl) return;
-    r.cache.beginFrame();
-    r.stats.drawCalls = 0;
-    int lw = 0, lh = 0;
-    SDL_RenderGetLogicalSize(r.sdl, &lw, &lh);
-    if (lw <= 0 || lh <= 0) SDL_GetRendererOutputSize(r.sdl, &lw, &lh);
-    r.viewW = lw;
-    r.viewH = lh;
+    r.begin({0, 0, 1 << 30, 1 << 30});
     const SDL_Color bg = sdlColor(background, 1);
     SDL_SetRenderDrawBlendMode(r.sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r.sdl, bg.r, bg.g, bg.b, bg.a);
     SDL_RenderClear(r.sdl);
     r.draw(root, Affine{}, 1, false);
+    ++r.stats.frames;
+    r.stats.texturesCreated = r.cache.created();
+    r.stats.texturesLive = r.cache.size();
+    r.stats.textureBytes = r.cache.bytes();
+}
+
+void Renderer::render(const Group& root, Color background, const PixelRect& region, const Affine& base) {
+    Impl& r = *_impl;
+    if (!r.sdl || region.empty()) return;
+    r.begin(region);
+    const SDL_Rect box{region.x, region.y, region.w, region.h};
+    r.clipRect = box;
+    SDL_RenderSetClipRect(r.sdl, &box);
+    // SDL_RenderClear would clear past the clip.
+    const SDL_Color bg = sdlColor(background, 1);
+    SDL_SetRenderDrawBlendMode(r.sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r.sdl, bg.r, bg.g, bg.b, bg.a);
+    SDL_RenderFillRect(r.sdl, &box);
+    r.draw(root, base, 1, false);
+    r.clipRect.reset();
+    SDL_RenderSetClipRect(r.sdl, nullptr);
     ++r.stats.frames;
     r.stats.texturesCreated = r.cache.created();
     r.stats.texturesLive = r.cache.size();

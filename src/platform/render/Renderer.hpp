@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/display/Color.hpp"
+#include "platform/render/FrameDamage.hpp"
 
 struct SDL_Renderer;
 
@@ -30,6 +31,10 @@ public:
 
     // Clears to `background` and draws `root` in screen pixels of the device. Does not present.
     void render(const Group& root, Color background);
+    // Draws only the box `region` again, cleared to `background` first: inside it the pixels come
+    // out as a whole frame's would, outside it they stay as they were. `base` places the root on
+    // the view (a window smaller than the screen draws it scaled down).
+    void render(const Group& root, Color background, const PixelRect& region, const Affine& base = {});
     const RenderStats& stats() const;
     // Forgets every texture, as after SDL_RENDER_DEVICE_RESET; each is made again when next drawn.
     void releaseTextures();

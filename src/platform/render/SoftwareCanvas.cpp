@@ -35,6 +35,13 @@ void SoftwareCanvas::render(const Group& root, Color background) {
     SDL_RenderFlush(_impl->sdl);
 }
 
+void SoftwareCanvas::render(const Group& root, Color background, const PixelRect& region,
+                            const Affine& base) {
+    if (!_impl->sdl) return;
+    _impl->renderer->render(root, background, region, base);
+    SDL_RenderFlush(_impl->sdl);
+}
+
 bool SoftwareCanvas::savePng(const std::string& path) const {
     return _impl->surface && IMG_SavePNG(_impl->surface, path.c_str()) == 0;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/display/Color.hpp"
+#include "platform/render/FrameDamage.hpp"
 
 struct SDL_Surface;
 
@@ -21,6 +22,8 @@ public:
     SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
 
     void render(const Group& root, Color background = {0, 0, 0, 255});
+    // Draws only `region` again; its pixels come out as render()'s would. `base` places the root.
+    void render(const Group& root, Color background, const PixelRect& region, const Affine& base = {});
     // Writes the last rendered frame as PNG; false when the file cannot be written.
     bool savePng(const std::string& path) const;
     SDL_Surface* surface() const;  // RGBA pixels of the last frame

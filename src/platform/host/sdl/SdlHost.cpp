@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/Platform.hpp"
@@ -46,9 +47,6 @@ struct SdlSession {
 
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-};
-struct RendererDeleter {
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };
 
 int noDisplay(std::ostream& err, const char* what, const char* why) {
@@ -163,12 +161,12 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
     if (!window) return noDisplay(err, "window", SDL_GetError());
     // The icon theme's folder lies beside the assets, in the build as where installed.
     setWindowIcon(window.get(), config.assetDir + "/../icons/hicolor/128x128/apps/quillet.png");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
-        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer) return noDisplay(err, "renderer", SDL_GetError());
-    SDL_RenderSetLogicalSize(renderer.get(), w, h);
+    // The frames are drawn in memory and put on the window's surface box by box. On X11 SDL
+    // would back the surface with a GL texture, and upload and draw the whole of it each time;
+    // its own surface puts only the boxes given.
+    if (const char* video = SDL_GetCurrentVideoDriver(); video && std::string(video) == "x11")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window.get())) return noDisplay(err, "window surface", SDL_GetError());
 
     std::unique_ptr<WindowDriver> sdlDriver;
     if (!driver) {
@@ -187,7 +185,7 @@ int runWindowHost(const HostOptions& options, const AppFactory& makeApp, std::os
         // Losing the display ends the process inside Xlib; the state is saved first.
         const DisplayLossGuard displayLoss(
             [&platform] { platform.system.dispatchSystemEvent(SystemEvent::applicationExit); });
-        WindowLoop loop(platform, *app, window.get(), renderer.get(), *driver, options.frameStats, signals);
+        WindowLoop loop(platform, *app, window.get(), *driver, options.frameStats, signals);
         status = loop.run();
         endedBySignal = loop.endedBySignal();
     }

@@ -11,7 +11,9 @@ public:
         return (timeoutMs == kForever ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs)) != 0;
     }
     bool pollEvent(SDL_Event& e) override { return SDL_PollEvent(&e) != 0; }
-    void present(SDL_Renderer* renderer) override { SDL_RenderPresent(renderer); }
+    void present(SDL_Window* window, const SDL_Rect* rects, int count) override {
+        SDL_UpdateWindowSurfaceRects(window, rects, count);
+    }
 
 private:
     Uint64 _start = SDL_GetTicks64();

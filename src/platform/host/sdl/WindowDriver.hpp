@@ -19,8 +19,8 @@ public:
     virtual bool waitEvent(SDL_Event& e, int timeoutMs) = 0;
     // The next event if one is queued.
     virtual bool pollEvent(SDL_Event& e) = 0;
-    // Shows the frame just drawn.
-    virtual void present(SDL_Renderer* renderer) = 0;
+    // Shows the boxes of the window's surface just drawn.
+    virtual void present(SDL_Window* window, const SDL_Rect* rects, int count) = 0;
 };
 
 // SDL's real time, event queue and presentation.

@@ -26,14 +26,13 @@ bool ctrlHeld() {
 
 }  // namespace
 
-WindowLoop::WindowLoop(Platform& platform, HostedApp& app, SDL_Window* window, SDL_Renderer* sdl,
-                       WindowDriver& driver, bool stats, const SignalWatch& signals)
+WindowLoop::WindowLoop(Platform& platform, HostedApp& app, SDL_Window* window, WindowDriver& driver,
+                       bool stats, const SignalWatch& signals)
     : _platform(platform),
       _app(app),
       _window(window),
-      _sdl(sdl),
       _driver(driver),
-      _renderer(sdl),
+      _canvas(window, platform.system.info().screenWidth, platform.system.info().screenHeight),
       _mapper(platform.system.info().screenWidth, platform.system.info().screenHeight),
       _stats(stats),
       _signals(signals) {
@@ -70,13 +69,12 @@ int WindowLoop::run() {
         if (_platform.system.exitRequested()) break;
         bool changed = false;
         if (!_suspended) {
-            changed = _signature.record(*_platform.display.stage(), _platform.system.info().screenWidth,
-                                        _platform.system.info().screenHeight);
-            if (changed || _damaged) {
-                _renderer.render(*_platform.display.stage(), {0, 0, 0, 255});
-                _driver.present(_sdl);
+            changed = _canvas.draw(*_platform.display.stage(), _damaged);
+            _damaged = false;
+            if (changed) {
+                const auto& rects = _canvas.windowRects();
+                _driver.present(_window, rects.data(), static_cast<int>(rects.size()));
                 ++_presented;
-                _damaged = false;
             }
         }
         // A picture that changed may go on changing through a layout pass nobody reports.
@@ -126,6 +124,15 @@ void WindowLoop::report(double t) {
 
 double WindowLoop::now() const {
     return _driver.now();
+}
+
+// A finger's place, given across the window from 0 to 1, across the screen from 0 to 1.
+Point WindowLoop::fingerOnScreen(double nx, double ny) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    const Point p = onScreen(nx * w, ny * h);
+    const DeviceInfo& info = _platform.system.info();
+    return {p.x / std::max(info.screenWidth, 1), p.y / std::max(info.screenHeight, 1)};
 }
 
 void WindowLoop::deliverTouches() {
@@ -186,20 +193,25 @@ void WindowLoop::handle(const SDL_Event& e) {
                     break;
             }
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            _mapper.buttonDown(e.button.which, buttonOf(e.button.button), e.button.x, e.button.y, ctrlHeld(),
-                               t, _touches);
+        case SDL_MOUSEBUTTONDOWN: {
+            const Point p = onScreen(e.button.x, e.button.y);
+            _mapper.buttonDown(e.button.which, buttonOf(e.button.button), p.x, p.y, ctrlHeld(), t, _touches);
             break;
-        case SDL_MOUSEBUTTONUP:
-            _mapper.buttonUp(e.button.which, buttonOf(e.button.button), e.button.x, e.button.y, t, _touches);
+        }
+        case SDL_MOUSEBUTTONUP: {
+            const Point p = onScreen(e.button.x, e.button.y);
+            _mapper.buttonUp(e.button.which, buttonOf(e.button.button), p.x, p.y, t, _touches);
             break;
-        case SDL_MOUSEMOTION:
+        }
+        case SDL_MOUSEMOTION: {
+            const Point p = onScreen(e.motion.x, e.motion.y);
             if (e.motion.which != SDL_TOUCH_MOUSEID) {
-                _pointerX = e.motion.x;
-                _pointerY = e.motion.y;
+                _pointerX = p.x;
+                _pointerY = p.y;
             }
-            _mapper.pointerMoved(e.motion.which, e.motion.x, e.motion.y, t, _touches);
+            _mapper.pointerMoved(e.motion.which, p.x, p.y, t, _touches);
             break;
+        }
         case SDL_MOUSEWHEEL: {
             float notches = e.wheel.preciseY;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
@@ -211,25 +223,24 @@ void WindowLoop::handle(const SDL_Event& e) {
             }
             break;
         }
-        case SDL_FINGERDOWN:
-            _mapper.fingerDown(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t, _touches);
+        case SDL_FINGERDOWN: {
+            const Point p = fingerOnScreen(e.tfinger.x, e.tfinger.y);
+            _mapper.fingerDown(e.tfinger.touchId, e.tfinger.fingerId, p.x, p.y, t, _touches);
             break;
-        case SDL_FINGERMOTION:
-            _mapper.fingerMoved(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t, _touches);
+        }
+        case SDL_FINGERMOTION: {
+            const Point p = fingerOnScreen(e.tfinger.x, e.tfinger.y);
+            _mapper.fingerMoved(e.tfinger.touchId, e.tfinger.fingerId, p.x, p.y, t, _touches);
             break;
-        case SDL_FINGERUP:
-            _mapper.fingerUp(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, t, _touches);
+        }
+        case SDL_FINGERUP: {
+            const Point p = fingerOnScreen(e.tfinger.x, e.tfinger.y);
+            _mapper.fingerUp(e.tfinger.touchId, e.tfinger.fingerId, p.x, p.y, t, _touches);
             break;
+        }
         case SDL_KEYDOWN:
         case SDL_TEXTINPUT:
             if (deliverSdlKeyboardEvent(e, _platform)) _poked = true;
-            break;
-        case SDL_RENDER_DEVICE_RESET:
-            _renderer.releaseTextures();
-            _damaged = true;
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-            _damaged = true;
             break;
         default:
             break;

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "platform/host/sdl/FramePacer.hpp"
+#include "platform/host/sdl/WindowCanvas.hpp"
 #include "platform/input/DesktopTouchMapper.hpp"
-#include "platform/render/FrameSignature.hpp"
-#include "platform/render/Renderer.hpp"
 
 namespace quillet {
 
@@ -17,12 +16,12 @@ class SignalWatch;
 class WindowDriver;
 
 // The window's run: SDL's events become touches, keys and application events, frames tick on the
-// 60 Hz grid while something moves and only the frames whose picture changed are drawn. At rest
-// it sleeps until input arrives or the earliest timer is due.
+// 60 Hz grid while something moves and only the boxes of the picture that changed are drawn and
+// presented. At rest it sleeps until input arrives or the earliest timer is due.
 class WindowLoop {
 public:
-    WindowLoop(Platform& platform, HostedApp& app, SDL_Window* window, SDL_Renderer* sdl,
-               WindowDriver& driver, bool stats, const SignalWatch& signals);
+    WindowLoop(Platform& platform, HostedApp& app, SDL_Window* window, WindowDriver& driver, bool stats,
+               const SignalWatch& signals);
 
     // The process exit status: 0, 128 + the signal that ended the run, or 3 when the application
     // refused to run (it said why; the window never showed). A run whose end the application
@@ -46,6 +45,8 @@ private:
     void report(double t);
     double now() const;
     void deliverTouches();
+    Point onScreen(double x, double y) const { return _canvas.toScreen(x, y); }
+    Point fingerOnScreen(double nx, double ny) const;
     void lifecycle(bool suspend);
     void exit();
     void handle(const SDL_Event& e);
@@ -54,16 +55,14 @@ private:
     Platform& _platform;
     HostedApp& _app;
     SDL_Window* _window;
-    SDL_Renderer* _sdl;
     WindowDriver& _driver;
-    Renderer _renderer;
+    WindowCanvas _canvas;
     DesktopTouchMapper _mapper;
     std::vector<TouchEvent> _touches;
     double _pointerX = 0, _pointerY = 0;
     bool _running = true;
     bool _suspended = false;
     bool _endedBySignal = false;
-    FrameSignature _signature;
     FramePacer _pacer;
     bool _poked = false;    // input or a lifecycle change reached the application since the last tick
     bool _damaged = false;  // the window lost or resized its pixels: draw even an unchanged frame
