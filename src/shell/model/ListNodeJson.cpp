@@ -98,7 +98,7 @@ ListNodePtr readNode(const Json& v, int depth, ReadLosses& losses);
 
 // A field read again replaces any copy of it kept as text; true when there was one.
 bool dropRaw(ListNode& node, const std::string& key) {
-    return std::erase_if(node.rawFields, [&](const auto& field) { return field.first == key; }) > 0;
+    return node.rawFields.eraseIf([&](const auto& field) { return field.first == key; }) > 0;
 }
 
 bool hasUnknown(const ListNode& node, const std::string& key) {
@@ -310,7 +310,7 @@ public:
         if (n.name) key("name"), string(*n.name);
         if (n.id) {
             key("id");
-            if (auto* i = std::get_if<std::int64_t>(&*n.id))
+            if (const auto i = n.id.number())
                 integer(*i);
             else
                 string(std::get<std::string>(*n.id));
