@@ -88,7 +88,8 @@ void SettingsManager::set(Setting setting, int value) {
 
 void SettingsManager::onChange(const ListNode& row) {
     if (!row.id) return;
-    const auto* field = std::get_if<std::string>(&*row.id);
+    const NodeId id = *row.id;
+    const auto* field = std::get_if<std::string>(&id);
     if (!field) return;
     if (const auto setting = settingNamed(*field)) set(*setting, row.completed.value_or(0) == 1 ? 1 : 0);
 }

@@ -103,7 +103,7 @@ ListNodePtr readNode(const Json& v, int depth, ReadLosses& losses);
 
 // A field read again replaces any copy of it kept as text; true when there was one.
 bool dropRaw(ListNode& node, const std::string& key) {
-    return std::erase_if(node.rawFields, [&](const auto& field) { return field.first == key; }) > 0;
+    return node.rawFields.eraseIf([&](const auto& field) { return field.first == key; }) > 0;
 }
 
 bool hasUnknown(const ListNode& node, const std::string& key) {
@@ -607,18 +607,21 @@ private:
         double d = 0;
         if (first == '"' && (named == Stored::text || named == Stored::type || named == Stored::name ||
                              named == Stored::date || named == Stored::id)) {
-            // Texts are decoded where they are kept; the kind and the id through `_value`.
+            // The item's text is decoded where it is kept; the rest through `_value`.
             const auto decodeInto = [&](auto& field) {
                 replace(field);
                 field.emplace();
                 return decodeString(token.data() + 1, *field, _losses) != nullptr;
             };
             if (named == Stored::text) return decodeInto(n.text);
-            if (named == Stored::name) return decodeInto(n.name);
-            if (named == Stored::date) return decodeInto(n.date);
+            // The others are kept in forms of their own: a shared copy, a number in place.
             if (!decodeString(token.data() + 1, _value, _losses)) return false;
             if (named == Stored::type)
                 set(n.type, NodeType::fromStored(_value));
+            else if (named == Stored::name)
+                set(n.name, _value);
+            else if (named == Stored::date)
+                set(n.date, _value);
             else
                 set(n.id, NodeId{_value});
             return true;

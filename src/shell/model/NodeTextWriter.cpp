@@ -186,7 +186,7 @@ bool NodeTextWriter::open(const ListNode& n) {
     if (n.name) key("\"name\":"), string(*n.name);
     if (n.id) {
         key("\"id\":");
-        if (auto* i = std::get_if<std::int64_t>(&*n.id))
+        if (const auto i = n.id.number())
             integer(*i);
         else
             string(std::get<std::string>(*n.id));
