@@ -26,7 +26,6 @@
 #include "platform/display/Shapes.hpp"
 #include "platform/display/TextObject.hpp"
 #include "platform/render/FrameDamage.hpp"
-#include "platform/render/FrameSignature.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/SoftwareCanvas.hpp"
 #include "platform/system/DevicePresets.hpp"
@@ -179,12 +178,12 @@ BENCHMARK(scrollingListFrame)->Unit(benchmark::kMillisecond);
 // What the window pays each tick to learn that a steady frame needs no drawing.
 void unchangedFrameCheck(benchmark::State& state) {
     ListScene scene;
-    FrameSignature signature;
-    signature.record(*scene.root, kWidth, kHeight);
+    FrameDamage damage;
+    damage.record(*scene.root, kWidth, kHeight);
     std::size_t changed = 0;
-    for (auto _ : state) changed += signature.record(*scene.root, kWidth, kHeight);
+    for (auto _ : state) changed += damage.record(*scene.root, kWidth, kHeight);
     state.counters["frames_changed"] = static_cast<double>(changed);
-    state.counters["numbers_compared"] = static_cast<double>(signature.size());
+    state.counters["objects_compared"] = static_cast<double>(damage.objects());
 }
 BENCHMARK(unchangedFrameCheck)->Unit(benchmark::kMicrosecond);
 

@@ -13,7 +13,7 @@
 #include "platform/display/Shapes.hpp"
 #include "platform/display/TextObject.hpp"
 #include "platform/host/sdl/FramePacer.hpp"
-#include "platform/render/FrameSignature.hpp"
+#include "platform/render/FrameDamage.hpp"
 #include "platform/time/FrameTicker.hpp"
 
 namespace quillet {
@@ -38,7 +38,7 @@ struct Scene {
     }
 };
 
-TEST(FrameSignature, AnyChangeOnScreenCountsAndNothingElseDoes) {
+TEST(FrameDamage, AnyChangeOnScreenCountsAndNothingElseDoes) {
     const std::function<void(Scene&)> drawnChanges[] = {
         [](Scene& s) { s.row->x += 0.25; },
         [](Scene& s) { s.row->yScale = 0.5; },
@@ -77,7 +77,7 @@ TEST(FrameSignature, AnyChangeOnScreenCountsAndNothingElseDoes) {
     };
     for (std::size_t i = 0; i < std::size(drawnChanges); ++i) {
         Scene s;
-        FrameSignature sig;
+        FrameDamage sig;
         EXPECT_TRUE(sig.record(*s.root, 640, 960)) << "the first frame is always new";
         EXPECT_FALSE(sig.record(*s.root, 640, 960));
         drawnChanges[i](s);
@@ -96,7 +96,7 @@ TEST(FrameSignature, AnyChangeOnScreenCountsAndNothingElseDoes) {
     };
     for (std::size_t i = 0; i < std::size(unseen); ++i) {
         Scene s;
-        FrameSignature sig;
+        FrameDamage sig;
         unseen[i].before(s);
         sig.record(*s.root, 640, 960);
         unseen[i].change(s);
@@ -104,9 +104,9 @@ TEST(FrameSignature, AnyChangeOnScreenCountsAndNothingElseDoes) {
     }
 }
 
-TEST(FrameSignature, OffScreenMotionAndTheViewSize) {
+TEST(FrameDamage, OffScreenMotionAndTheViewSize) {
     Scene s;
-    FrameSignature sig;
+    FrameDamage sig;
     s.row->y = 2000;  // wholly below the view
     sig.record(*s.root, 640, 960);
     s.row->x = 50;
