@@ -4,24 +4,10 @@
 #include <vector>
 
 #include "shell/model/ListNodeJson.hpp"
+#include "support/LossKinds.hpp"
 
 namespace quillet {
 namespace {
-
-std::string kindsOf(const ReadLosses& l) {
-    std::string out;
-    const auto add = [&](bool met, const char* name) {
-        if (met) out += (out.empty() ? "" : ",") + std::string(name);
-    };
-    add(l.badBytes, "badBytes");
-    add(l.loneHalves, "loneHalves");
-    add(l.tooDeep, "tooDeep");
-    add(l.notRecords, "notRecords");
-    add(l.badFields, "badFields");
-    add(l.repeated, "repeated");
-    add(l.otherFields, "otherFields");
-    return out;
-}
 
 // The stored lists as the general reader reads them: a document of the whole text, then nodes.
 std::optional<std::vector<ListNodePtr>> readGenerally(const std::string& text, ReadLosses& losses) {
@@ -152,14 +138,14 @@ TEST(StoredListsReading, OddTextsReadAsTheGeneralReaderReadsThem) {
         if (!read) continue;
         EXPECT_EQ(nodesToJsonText(*read), nodesToJsonText(*expected));
         general.repeated = c.repeated;
-        EXPECT_EQ(kindsOf(direct.losses), kindsOf(general));
+        EXPECT_EQ(lossKinds(direct.losses), lossKinds(general));
         // The string overload, which reads the caller's text where it lies, reads the same.
         std::string text = c.text;
         ListsReading inPlace;
         const auto again = readStoredLists(text, &inPlace);
         ASSERT_TRUE(again);
         EXPECT_EQ(nodesToJsonText(*again), nodesToJsonText(*read));
-        EXPECT_EQ(kindsOf(inPlace.losses), kindsOf(direct.losses));
+        EXPECT_EQ(lossKinds(inPlace.losses), lossKinds(direct.losses));
         EXPECT_EQ(text, c.text);
     }
 }
@@ -183,7 +169,7 @@ TEST(StoredListsReading, WhatADocumentCutsShortIsKeptWhole) {
         const auto read = readStoredLists(text, &reading);
         ASSERT_TRUE(read);
         EXPECT_TRUE(reading.readDirectly);
-        EXPECT_EQ(kindsOf(reading.losses), "");
+        EXPECT_EQ(lossKinds(reading.losses), "");
         EXPECT_EQ("{\"value\":" + nodesToJsonText(*read) + "}", text);
     }
 }

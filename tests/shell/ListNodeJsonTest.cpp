@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/LossKinds.hpp"
+
 namespace quillet {
 namespace {
 
@@ -386,22 +388,6 @@ TEST(StoredLists, ATreeWrittenAndReadStaysEqual) {
 namespace quillet {
 namespace {
 
-// The kinds of loss a reading met, by name, for messages that say which differ.
-std::string kinds(const ReadLosses& l) {
-    std::string out;
-    const auto add = [&](bool met, const char* name) {
-        if (met) out += (out.empty() ? "" : ",") + std::string(name);
-    };
-    add(l.badBytes, "badBytes");
-    add(l.loneHalves, "loneHalves");
-    add(l.tooDeep, "tooDeep");
-    add(l.notRecords, "notRecords");
-    add(l.badFields, "badFields");
-    add(l.repeated, "repeated");
-    add(l.otherFields, "otherFields");
-    return out;
-}
-
 struct Loss {
     const char* what;
     std::string text;   // the stored "lists"
@@ -461,7 +447,7 @@ TEST(StoredLists, ReadingTellsWhatWritingBackWouldLose) {
         ListsReading reading;
         const auto read = readStoredLists(c.text, &reading);
         ASSERT_TRUE(read);
-        EXPECT_EQ(kinds(reading.losses), c.kinds);
+        EXPECT_EQ(lossKinds(reading.losses), c.kinds);
         EXPECT_EQ(reading.readDirectly, isValidUtf8(c.text));  // one pass, no document
         EXPECT_EQ(reading.losses.describe().empty(), std::string(c.kinds).empty());
         if (c.generalSees) {
@@ -472,12 +458,12 @@ TEST(StoredLists, ReadingTellsWhatWritingBackWouldLose) {
             general.add(repairs);
             general.otherFields = parsed->size() > 1;
             nodesFromJson((*parsed)["value"], &general);
-            EXPECT_EQ(kinds(general), c.kinds);
+            EXPECT_EQ(lossKinds(general), c.kinds);
         }
         // What was read is itself read whole.
         ListsReading again;
         ASSERT_TRUE(readStoredLists("{\"value\":" + nodesToJsonText(*read) + "}", &again));
-        EXPECT_EQ(kinds(again.losses), "");
+        EXPECT_EQ(lossKinds(again.losses), "");
     }
 }
 
