@@ -86,7 +86,7 @@ void treeMemory(benchmark::State& state) {
 }
 BENCHMARK(treeMemory)->Arg(200'000)->Arg(2'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The store as the app reads it at start: Database::getText, then readStoredLists.
+// The store as the app reads it at start: Database::storedText, then readStoredLists.
 void loadPeak(benchmark::State& state) {
     const auto nodes = static_cast<std::size_t>(state.range(0));
     bench::ScratchDir dir;
@@ -105,7 +105,9 @@ void loadPeak(benchmark::State& state) {
         const std::size_t rss = statusBytes("VmRSS");
         std::optional<std::vector<ListNodePtr>> lists;
         {
-            const auto text = db.getText("lists");
+            // As the lists are read at start: the stored text, with room past its end, read in
+            // place.
+            auto text = db.storedText("lists");
             lists = readStoredLists(*text);
         }
         const auto n = static_cast<double>(nodes);
