@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <ostream>
+#include <string_view>
 
 #include "alert/AlertWindow.hpp"
 #include "alert/Alerts.hpp"
@@ -678,6 +680,14 @@ void Application::settleStore() {
 }
 
 void Application::writeDump(Json& out) {
+    writeDumpState(out, nullptr);
+}
+
+void Application::writeDump(Json& out, LargeDumpValues& large) {
+    writeDumpState(out, &large);
+}
+
+void Application::writeDumpState(Json& out, LargeDumpValues* large) {
     settleStore();
     out["stage"] = _stage == Stage::Idle      ? "idle"
                    : _stage == Stage::Loading ? "loading"
@@ -685,7 +695,10 @@ void Application::writeDump(Json& out) {
                                               : "ended";
     out["alert"] = _alerts ? _alerts->describe() : Json(nullptr);
     if (!_root) return;
-    out["lists"] = nodesToJson(listData());
+    if (large)
+        large->emplace_back("lists", [this](std::ostream& s) { s << nodesToJsonText(listData()); });
+    else
+        out["lists"] = nodesToJson(listData());
     out["settings"] = _settings.settings();
     out["database_id"] = _databaseId;
     out["last_color"] = _pieChart.lastColor();
@@ -707,13 +720,34 @@ void Application::writeDump(Json& out) {
     out["store"] = _store.describe();
     if (_stage == Stage::Ended) {
         // What a next start would read: the store itself, opened afresh.
-        Database stored;
-        stored.init(_platform.system.info().documentsDir);
-        Json record = Json::object();
-        for (const char* key :
-             {"lists", "settings", "database_id", "last_color", "timers", "lang", RateManager::kKey})
-            record[key] = stored.getData(key);
-        out["stored"] = std::move(record);
+        const std::string dir = _platform.system.info().documentsDir;
+        const auto storedRecord = [dir](bool listsApart) {
+            Database stored;
+            stored.init(dir);
+            Json record = Json::object();
+            for (const char* key :
+                 {"lists", "settings", "database_id", "last_color", "timers", "lang", RateManager::kKey})
+                if (!listsApart || std::string_view(key) != "lists") record[key] = stored.getData(key);
+            return record;
+        };
+        if (!large) {
+            out["stored"] = storedRecord(false);
+            return;
+        }
+        // The stored lists as their own text when it is well-formed JSON, as getData reads it.
+        large->emplace_back("stored", [dir, storedRecord](std::ostream& s) {
+            std::string text = storedRecord(true).dump();
+            text.pop_back();
+            Database stored;
+            stored.init(dir);
+            const auto lists = stored.getText("lists");
+            s << text << (text.size() > 1 ? "," : "") << "\"lists\":";
+            if (lists && isValidUtf8(*lists) && isJsonText(*lists))
+                s << *lists;
+            else
+                s << toJsonText(stored.getData("lists"));
+            s << '}';
+        });
     }
 }
 

@@ -73,6 +73,7 @@ public:
 
     void start() override;
     void writeDump(Json& out) override;
+    void writeDump(Json& out, LargeDumpValues& large) override;
     // How the run ended when its state could not be saved in the store: kept in a recovery file
     // (the message says where), or not kept at all.
     static constexpr int kExitKeptForRecovery = 4;
@@ -165,6 +166,8 @@ public:
     // Ends what the store does off the frame (a save, the read at start), so that it is used by
     // one hand at a time: before a save on the frame, a dump, and in tests.
     void settleStore();
+    // The dump, the lists apart as text when `large` is given.
+    void writeDumpState(Json& out, LargeDumpValues* large);
     // The stored form of everything a save writes, key by key; the lists first.
     StoreKeeper::Texts stateTexts() const;
 

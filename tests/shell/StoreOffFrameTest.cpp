@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "intro/IntroClock.hpp"
@@ -267,6 +268,38 @@ TEST(StoreCheck, AnExitEndsCleanlyAndAKillDoesNot) {
     FolderClaim claim(dir.str(), notices);
     ASSERT_TRUE(claim.claim());
     EXPECT_FALSE(claim.lastRunEndedCleanly());
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// A dump written to a file carries the lists as text, never as a document; it reads back as the
+// same record, while the application runs and once it has ended (the store read afresh).
+TEST(Dump, TheStreamedDumpReadsAsTheWholeOne) {
+    TempDir dir;
+    AppHarness h(dir.str());
+    h.startAndSettle();
+    h.app->listData()[0]->children()[0]->text = "Eggs \"free range\" \xC3\xA9";
+    for (bool ended : {false, true}) {
+        if (ended) h.host->applicationEvent(SystemEvent::applicationExit);
+        std::ostringstream streamed;
+        h.host->dump(streamed);
+        Json whole = h.host->dump();
+        auto read = parseJson(streamed.str());
+        ASSERT_TRUE(read) << "not JSON";
+        for (const char* since : {"sounds", "addresses"}) {  // what the first dump took
+            read->erase(since);
+            whole.erase(since);
+        }
+        // The same values, whatever the order of their keys.
+        EXPECT_EQ(nlohmann::json::parse(read->dump()), nlohmann::json::parse(whole.dump()))
+            << (ended ? "ended" : "running");
+        EXPECT_EQ(read->contains("stored"), ended);
+        EXPECT_EQ((*read)["lists"][0]["data"][0]["text"], "Eggs \"free range\" \xC3\xA9");
+    }
 }
 
 }  // namespace

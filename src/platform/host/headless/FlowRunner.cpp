@@ -192,7 +192,7 @@ private:
                 break;
             case Kind::Dump: {
                 std::ofstream f(_out / c.text, std::ios::binary);
-                f << h.dump().dump(2) << '\n';
+                h.dump(f);
                 if (!f) {
                     fail(c.line, "cannot write " + (_out / echoedToken(c.text)).string());
                     return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <ostream>
 
 #include "platform/host/SignalWatch.hpp"
 #include "platform/input/DesktopTouchMapper.hpp"
@@ -202,7 +203,34 @@ void HeadlessHost::noteExitRequest() {
 Json HeadlessHost::dump() {
     Json out = Json::object();
     if (_app) _app->writeDump(out);
+    addHostState(out);
+    return out;
+}
 
+// The record's text with each large value after its small ones: readers find them by key.
+void HeadlessHost::dump(std::ostream& stream) {
+    Json out = Json::object();
+    HostedApp::LargeDumpValues large;
+    if (_app) _app->writeDump(out, large);
+    addHostState(out);
+    std::string text = out.dump(2);
+    if (large.empty()) {
+        stream << text << '\n';
+        return;
+    }
+    text.pop_back();  // the record's closing brace, after a line break
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    stream << text;
+    bool first = out.empty();
+    for (const auto& [key, write] : large) {
+        stream << (first ? "\n  " : ",\n  ") << toJsonText(Json(key)) << ": ";
+        write(stream);
+        first = false;
+    }
+    stream << "\n}\n";
+}
+
+void HeadlessHost::addHostState(Json& out) {
     const Display& display = _platform->display;
     Json texts = Json::array();
     collectTexts(*display.stage(), 1.0, display.screenWidth(), display.screenHeight(), texts);
@@ -231,7 +259,6 @@ Json HeadlessHost::dump() {
                      {"country", info.country},
                      {"isSimulator", info.isSimulator}};
     out["ended"] = _ended;
-    return out;
 }
 
 bool HeadlessHost::shot(const std::string& path) {

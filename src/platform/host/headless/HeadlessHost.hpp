@@ -70,11 +70,16 @@ public:
 
     // The state for checks; sounds and addresses are those since the previous dump.
     Json dump();
+    // The same, written to a stream: the application's large values go out as text, never built
+    // as a document.
+    void dump(std::ostream& out);
     // Draws the current frame (always with the same canvas) and writes it as PNG.
     bool shot(const std::string& path);
 
 private:
     void noteExitRequest();
+    // What the host itself adds to a dump: the screen's texts, sounds, addresses, time.
+    void addHostState(Json& out);
 
     std::unique_ptr<Platform> _platform;
     std::unique_ptr<HostedApp> _app;
