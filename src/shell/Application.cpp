@@ -202,6 +202,7 @@ void Application::loadMainContent() {
 
 // The clock creeps on while a large store is read, and the start goes on once it is.
 void Application::awaitLists() {
+    if (_stage == Stage::Ended) return;  // ended while the lists were read: nothing to show
     if (_loading.running()) {
         const double waited = _platform.clock.now() - _loadingSince;
         _introClock->advanceTo(0.2 + 0.18 * (1 - std::exp(-waited / 1500)));

@@ -178,6 +178,19 @@ TEST_F(LargeStore, OnItsOwnThreadTheStoreIsReadAndWrittenTheSame) {
     h.event(SystemEvent::applicationExit);
 }
 
+// Closing the window while the lists are still read: the start goes no further, and the store
+// keeps what it held.
+TEST_F(LargeStore, AnExitWhileTheListsAreReadEndsTheStart) {
+    AppHarness h(dir.str(), {}, {}, BackgroundJob::Mode::onThread);
+    h.host->start();
+    for (int i = 0; i < 100 && h.app->introClock() && h.app->introClock()->value < 0.2; ++i) h.frame();
+    h.event(SystemEvent::applicationExit);
+    h.frames(200);
+    EXPECT_EQ(h.app->stage(), Application::Stage::Ended);
+    EXPECT_FALSE(h.app->root());
+    EXPECT_EQ(stored(), lists);
+}
+
 }  // namespace
 }  // namespace quillet
 
