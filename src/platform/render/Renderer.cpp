@@ -112,6 +112,10 @@ struct Renderer::Impl {
     // sampling for stretched strips whose columns are all alike.
     void drawTexture(const CachedTexture& t, const Affine& m, double w, double h, const Color& mod,
                      double alpha, bool add, bool opaque = false, bool nearest = false);
+    // A one-pixel strip copied unblended and stretched sideways only, drawn as the runs of rows it
+    // fills with one colour each: the same pixels as the stretch, without sampling every one.
+    // False when SDL would cut or scale the copy in a way the runs would not follow.
+    bool fillStrip(const CachedTexture& t, const SDL_Rect& dst, const SDL_Rect& src, SDL_Color mod);
     // A rounded box of local size w × h (a circle when the radius is half the side): filled with
     // `fill`, or with `stroke` > 0 the ring inside its edge, white to be tinted.
     const CachedTexture* roundedBox(const Affine& m, double w, double h, double radius, double stroke,
@@ -334,9 +338,10 @@ void Renderer::Impl::drawTexture(const CachedTexture& t, const Affine& m, double
     const SDL_Color col = sdlColor(mod, alpha);
     if (col.a == 0) return;
     SDL_Texture* tex = t.texture;
-    SDL_SetTextureBlendMode(tex, add                        ? SDL_BLENDMODE_ADD
-                                 : (opaque && col.a == 255) ? SDL_BLENDMODE_NONE
-                                                            : SDL_BLENDMODE_BLEND);
+    const bool replaces = !add && opaque && col.a == 255;
+    SDL_SetTextureBlendMode(tex, add        ? SDL_BLENDMODE_ADD
+                                 : replaces ? SDL_BLENDMODE_NONE
+                                            : SDL_BLENDMODE_BLEND);
 
     const Placement p = classify(m);
     if (p == Placement::Axis && m.a > 0 && m.d > 0) {
@@ -344,7 +349,14 @@ void Renderer::Impl::drawTexture(const CachedTexture& t, const Affine& m, double
         if (dst.w <= 0 || dst.h <= 0) return;
         const bool exact = dst.w == t.width && dst.h == t.height;
         SDL_Rect src{0, 0, t.width, t.height};
+        if (exact && !replaces) {
+            // Blended, a wholly transparent pixel leaves the one below as it was.
+            if (t.inkW <= 0 || t.inkH <= 0) return;
+            src = {t.inkX, t.inkY, t.inkW, t.inkH};
+            dst = {dst.x + t.inkX, dst.y + t.inkY, t.inkW, t.inkH};
+        }
         clipToView(dst, src);
+        if (replaces && nearest && fillStrip(t, dst, src, col)) return;
         SDL_SetTextureScaleMode(tex, exact || nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(tex, col.a);
@@ -382,6 +394,34 @@ void Renderer::Impl::drawTexture(const CachedTexture& t, const Affine& m, double
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(sdl, tex, v, 4, kIndices, 6);
     ++stats.drawCalls;
+}
+
+bool Renderer::Impl::fillStrip(const CachedTexture& t, const SDL_Rect& dst, const SDL_Rect& src,
+                               SDL_Color mod) {
+    if (!software || t.width != 1 || src.w != 1 || src.h != dst.h || src.y < 0 ||
+        src.y + src.h > static_cast<int>(t.column.size()))
+        return false;
+    if (mod.r != 255 || mod.g != 255 || mod.b != 255) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(sdl, &sx, &sy);
+    if (sx != 1 || sy != 1) return false;
+    // Only where the clip leaves the strip's full width: SDL clips a stretch by cutting its source.
+    SDL_Rect clip = clipRect ? *clipRect : SDL_Rect{0, 0, viewW, viewH};
+    if (dst.x < clip.x || dst.x + dst.w > clip.x + clip.w) return false;
+    const int y0 = std::max(dst.y, clip.y), y1 = std::min(dst.y + dst.h, clip.y + clip.h);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    for (int y = y0; y < y1;) {
+        const std::uint32_t c = t.column[static_cast<std::size_t>(src.y + y - dst.y)];
+        int end = y + 1;
+        while (end < y1 && t.column[static_cast<std::size_t>(src.y + end - dst.y)] == c) ++end;
+        SDL_SetRenderDrawColor(sdl, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                               static_cast<Uint8>(c), static_cast<Uint8>(c >> 24));
+        const SDL_Rect run{dst.x, y, dst.w, end - y};
+        SDL_RenderFillRect(sdl, &run);
+        y = end;
+    }
+    ++stats.drawCalls;
+    return true;
 }
 
 const CachedTexture* Renderer::Impl::roundedBox(const Affine& m, double w, double h, double radius,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -27,6 +28,12 @@ struct TextureKeyHash {
 struct CachedTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    // The box holding every pixel that is not wholly transparent: a blended copy changes nothing
+    // outside it, so a one-to-one copy need not go through the rest. Empty when nothing shows.
+    int inkX = 0, inkY = 0, inkW = 0, inkH = 0;
+    // The pixels of a texture one pixel wide, top down, as 0xAARRGGBB: a strip stretched sideways
+    // without blending is filled row by row instead.
+    std::vector<std::uint32_t> column;
 };
 
 // The renderer's textures, made once and dropped when not drawn for a while (or when the
