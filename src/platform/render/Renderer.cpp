@@ -93,7 +93,11 @@ std::uint64_t packColours(const Rgba8& top, const Rgba8& bottom) {
 }  // namespace
 
 struct Renderer::Impl {
-    explicit Impl(SDL_Renderer* r) : sdl(r), software(isSoftware(r)), cache(r, rendererFormat(r)) {}
+    Impl(SDL_Renderer* r, SDL_Surface* t)
+        : sdl(r),
+          software(isSoftware(r)),
+          target(software && t && t->format->format == SDL_PIXELFORMAT_ARGB8888 ? t : nullptr),
+          cache(r, rendererFormat(r), target != nullptr) {}
 
     void draw(const DisplayObject& o, const Affine& parent, double parentAlpha, bool parentAdd);
     void drawGroup(const Group& g, const Affine& m, double alpha, bool add);
@@ -116,6 +120,8 @@ struct Renderer::Impl {
     // fills with one colour each: the same pixels as the stretch, without sampling every one.
     // False when SDL would cut or scale the copy in a way the runs would not follow.
     bool fillStrip(const CachedTexture& t, const SDL_Rect& dst, const SDL_Rect& src, SDL_Color mod);
+    // A one-to-one blended copy, tinted or faded, done straight into the target.
+    bool blendInto(const CachedTexture& t, SDL_Rect dst, SDL_Rect src, SDL_Color mod);
     // A rounded box of local size w × h (a circle when the radius is half the side): filled with
     // `fill`, or with `stroke` > 0 the ring inside its edge, white to be tinted.
     const CachedTexture* roundedBox(const Affine& m, double w, double h, double radius, double stroke,
@@ -158,6 +164,7 @@ struct Renderer::Impl {
 
     SDL_Renderer* sdl;
     bool software;
+    SDL_Surface* target;  // the software renderer's own pixels, when known
     TextureCache cache;
     RenderStats stats;
     int viewW = 0, viewH = 0;
@@ -357,6 +364,7 @@ void Renderer::Impl::drawTexture(const CachedTexture& t, const Affine& m, double
         }
         clipToView(dst, src);
         if (replaces && nearest && fillStrip(t, dst, src, col)) return;
+        if (!add && !replaces && dst.w == src.w && dst.h == src.h && blendInto(t, dst, src, col)) return;
         SDL_SetTextureScaleMode(tex, exact || nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(tex, col.a);
@@ -420,6 +428,60 @@ bool Renderer::Impl::fillStrip(const CachedTexture& t, const SDL_Rect& dst, cons
         SDL_RenderFillRect(sdl, &run);
         y = end;
     }
+    ++stats.drawCalls;
+    return true;
+}
+
+// SDL blends a tinted or faded copy through its generic blitter, every pixel of the box, even the
+// wholly transparent ones that change nothing. The same sums in the same order, skipping those,
+// leave every pixel as SDL would; untinted copies take SDL's own faster path and stay with it.
+bool Renderer::Impl::blendInto(const CachedTexture& t, SDL_Rect dst, SDL_Rect src, SDL_Color mod) {
+    if (!target) return false;
+    const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255;
+    if (!tinted && mod.a == 255) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(sdl, &sx, &sy);
+    if (sx != 1 || sy != 1) return false;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(t.texture, &format, nullptr, nullptr, nullptr) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    // Cut as SDL cuts an unscaled copy: to the clip, the source moving with the destination.
+    const SDL_Rect clip = clipRect ? *clipRect : SDL_Rect{0, 0, target->w, target->h};
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&dst, &clip, &cut)) return true;
+    src.x += cut.x - dst.x, src.y += cut.y - dst.y, src.w = cut.w, src.h = cut.h;
+    if (src.x < 0 || src.y < 0 || src.x + src.w > t.width || src.y + src.h > t.height) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t.texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_RenderFlush(sdl);  // what SDL still holds lies below
+    const auto div255 = [](std::uint32_t v) { return static_cast<std::uint32_t>((v * 0x80808081ull) >> 39); };
+    const std::uint32_t mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
+    for (int y = 0; y < cut.h; ++y) {
+        const auto* s = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels) +
+                                                               (src.y + y) * pitch) +
+                        src.x;
+        auto* d = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                   (cut.y + y) * target->pitch) +
+                  cut.x;
+        for (int x = 0; x < cut.w; ++x) {
+            const std::uint32_t sp = s[x];
+            std::uint32_t sa = sp >> 24;
+            if (sa == 0) continue;
+            std::uint32_t sr = (sp >> 16) & 0xFF, sg = (sp >> 8) & 0xFF, sb = sp & 0xFF;
+            if (tinted) sr = div255(sr * mr), sg = div255(sg * mg), sb = div255(sb * mb);
+            if (ma != 255) sa = div255(sa * ma);
+            if (sa != 255) sr = div255(sr * sa), sg = div255(sg * sa), sb = div255(sb * sa);
+            const std::uint32_t dp = d[x], keep = 255 - sa;
+            const std::uint32_t da = sa + div255(keep * (dp >> 24));
+            const std::uint32_t dr = sr + div255(keep * ((dp >> 16) & 0xFF));
+            const std::uint32_t dg = sg + div255(keep * ((dp >> 8) & 0xFF));
+            const std::uint32_t db = sb + div255(keep * (dp & 0xFF));
+            d[x] = da << 24 | dr << 16 | dg << 8 | db;
+        }
+    }
+    SDL_UnlockTexture(t.texture);
     ++stats.drawCalls;
     return true;
 }
@@ -605,7 +667,8 @@ void Renderer::Impl::drawText(const TextObject& text, const Affine& m, double al
             drawTexture(*t, placed, w, h, kWhite.withAlpha(text.color.a), alpha, add);
 }
 
-Renderer::Renderer(SDL_Renderer* sdl) : _impl(std::make_unique<Impl>(sdl)) {}
+Renderer::Renderer(SDL_Renderer* sdl) : _impl(std::make_unique<Impl>(sdl, nullptr)) {}
+Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* target) : _impl(std::make_unique<Impl>(sdl, target)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::Impl::begin(const PixelRect& region) {

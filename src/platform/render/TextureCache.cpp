@@ -53,7 +53,8 @@ std::size_t TextureKeyHash::operator()(const TextureKey& k) const {
     return mix(h, k.e);
 }
 
-TextureCache::TextureCache(SDL_Renderer* sdl, std::uint32_t format) : _sdl(sdl), _format(format) {}
+TextureCache::TextureCache(SDL_Renderer* sdl, std::uint32_t format, bool readable)
+    : _sdl(sdl), _format(format), _readable(readable) {}
 
 TextureCache::~TextureCache() {
     clear();
@@ -78,7 +79,9 @@ const CachedTexture* TextureCache::insert(const TextureKey& key, SDL_Surface* pi
         source = SDL_ConvertSurfaceFormat(pixels, _format, 0);
         if (!source) return nullptr;
     }
-    SDL_Texture* tex = SDL_CreateTexture(_sdl, _format, SDL_TEXTUREACCESS_STATIC, source->w, source->h);
+    SDL_Texture* tex =
+        SDL_CreateTexture(_sdl, _format, _readable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                          source->w, source->h);
     if (tex) {
         SDL_UpdateTexture(tex, nullptr, source->pixels, source->pitch);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

@@ -40,7 +40,9 @@ struct CachedTexture {
 // picture they were made from is gone), so memory follows what is on screen.
 class TextureCache {
 public:
-    TextureCache(SDL_Renderer* sdl, std::uint32_t format);
+    // `readable` textures can be locked to read their pixels (on the software renderer, without
+    // a copy).
+    TextureCache(SDL_Renderer* sdl, std::uint32_t format, bool readable = false);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -83,6 +85,7 @@ private:
 
     SDL_Renderer* _sdl;
     std::uint32_t _format;
+    bool _readable;
     std::unordered_map<TextureKey, Entry, TextureKeyHash> _entries;
     std::uint64_t _frame = 0;
     std::uint64_t _created = 0;
