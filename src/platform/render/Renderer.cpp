@@ -120,7 +120,8 @@ struct Renderer::Impl {
     // fills with one colour each: the same pixels as the stretch, without sampling every one.
     // False when SDL would cut or scale the copy in a way the runs would not follow.
     bool fillStrip(const CachedTexture& t, const SDL_Rect& dst, const SDL_Rect& src, SDL_Color mod);
-    // A one-to-one blended copy, tinted or faded, done straight into the target.
+    // A blended copy done straight into the target: one to one and tinted or faded, or a strip one
+    // pixel wide stretched sideways.
     bool blendInto(const CachedTexture& t, SDL_Rect dst, SDL_Rect src, SDL_Color mod);
     // A rounded box of local size w × h (a circle when the radius is half the side): filled with
     // `fill`, or with `stroke` > 0 the ring inside its edge, white to be tinted.
@@ -364,7 +365,9 @@ void Renderer::Impl::drawTexture(const CachedTexture& t, const Affine& m, double
         }
         clipToView(dst, src);
         if (replaces && nearest && fillStrip(t, dst, src, col)) return;
-        if (!add && !replaces && dst.w == src.w && dst.h == src.h && blendInto(t, dst, src, col)) return;
+        if (!add && !replaces && dst.h == src.h && (dst.w == src.w || (nearest && src.w == 1)) &&
+            blendInto(t, dst, src, col))
+            return;
         SDL_SetTextureScaleMode(tex, exact || nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(tex, col.a);
@@ -432,13 +435,15 @@ bool Renderer::Impl::fillStrip(const CachedTexture& t, const SDL_Rect& dst, cons
     return true;
 }
 
-// SDL blends a tinted or faded copy through its generic blitter, every pixel of the box, even the
-// wholly transparent ones that change nothing. The same sums in the same order, skipping those,
-// leave every pixel as SDL would; untinted copies take SDL's own faster path and stay with it.
+// SDL blends a tinted or faded copy, and any stretched one, through its generic blitter, every
+// pixel of the box, even the wholly transparent ones that change nothing. The same sums in the
+// same order, skipping those, leave every pixel as SDL would; untinted one-to-one copies take
+// SDL's own faster path and stay with it.
 bool Renderer::Impl::blendInto(const CachedTexture& t, SDL_Rect dst, SDL_Rect src, SDL_Color mod) {
     if (!target) return false;
     const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255;
-    if (!tinted && mod.a == 255) return false;
+    const bool strip = dst.w != src.w;
+    if (!strip && !tinted && mod.a == 255) return false;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(sdl, &sx, &sy);
     if (sx != 1 || sy != 1) return false;
@@ -448,16 +453,36 @@ bool Renderer::Impl::blendInto(const CachedTexture& t, SDL_Rect dst, SDL_Rect sr
         return false;
     // Cut as SDL cuts an unscaled copy: to the clip, the source moving with the destination.
     const SDL_Rect clip = clipRect ? *clipRect : SDL_Rect{0, 0, target->w, target->h};
+    // A stretch cut at its side loses its source pixel in SDL's hands; that is left to SDL.
+    if (strip && (src.w != 1 || dst.x < clip.x || dst.x + dst.w > clip.x + clip.w)) return false;
     SDL_Rect cut;
     if (!SDL_IntersectRect(&dst, &clip, &cut)) return true;
-    src.x += cut.x - dst.x, src.y += cut.y - dst.y, src.w = cut.w, src.h = cut.h;
+    src.y += cut.y - dst.y, src.h = cut.h;
+    if (!strip) src.x += cut.x - dst.x, src.w = cut.w;
     if (src.x < 0 || src.y < 0 || src.x + src.w > t.width || src.y + src.h > t.height) return false;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(t.texture, nullptr, &pixels, &pitch) != 0) return false;
     SDL_RenderFlush(sdl);  // what SDL still holds lies below
-    const auto div255 = [](std::uint32_t v) { return static_cast<std::uint32_t>((v * 0x80808081ull) >> 39); };
+    // v / 255 rounded down, exactly, for any product of two channels.
+    const auto div255 = [](std::uint32_t v) { return (v + 1 + (v >> 8)) >> 8; };
     const std::uint32_t mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
+    // The source pixel tinted, faded and multiplied by its alpha, as SDL does before blending.
+    const auto prepare = [&](std::uint32_t sp) {
+        std::uint32_t sa = sp >> 24, sr = (sp >> 16) & 0xFF, sg = (sp >> 8) & 0xFF, sb = sp & 0xFF;
+        if (tinted) sr = div255(sr * mr), sg = div255(sg * mg), sb = div255(sb * mb);
+        if (ma != 255) sa = div255(sa * ma);
+        if (sa != 255) sr = div255(sr * sa), sg = div255(sg * sa), sb = div255(sb * sa);
+        return sa << 24 | sr << 16 | sg << 8 | sb;
+    };
+    const auto over = [&](std::uint32_t s, std::uint32_t dp) {
+        const std::uint32_t keep = 255 - (s >> 24);
+        const std::uint32_t da = (s >> 24) + div255(keep * (dp >> 24));
+        const std::uint32_t dr = ((s >> 16) & 0xFF) + div255(keep * ((dp >> 16) & 0xFF));
+        const std::uint32_t dg = ((s >> 8) & 0xFF) + div255(keep * ((dp >> 8) & 0xFF));
+        const std::uint32_t db = (s & 0xFF) + div255(keep * (dp & 0xFF));
+        return da << 24 | dr << 16 | dg << 8 | db;
+    };
     for (int y = 0; y < cut.h; ++y) {
         const auto* s = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels) +
                                                                (src.y + y) * pitch) +
@@ -465,20 +490,20 @@ bool Renderer::Impl::blendInto(const CachedTexture& t, SDL_Rect dst, SDL_Rect sr
         auto* d = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
                                                    (cut.y + y) * target->pitch) +
                   cut.x;
+        if (strip) {
+            if ((s[0] >> 24) == 0) continue;
+            const std::uint32_t one = prepare(s[0]);
+            if ((one >> 24) == 255) {
+                std::fill(d, d + cut.w, one);
+                continue;
+            }
+            for (int x = 0; x < cut.w; ++x) d[x] = over(one, d[x]);
+            continue;
+        }
         for (int x = 0; x < cut.w; ++x) {
-            const std::uint32_t sp = s[x];
-            std::uint32_t sa = sp >> 24;
-            if (sa == 0) continue;
-            std::uint32_t sr = (sp >> 16) & 0xFF, sg = (sp >> 8) & 0xFF, sb = sp & 0xFF;
-            if (tinted) sr = div255(sr * mr), sg = div255(sg * mg), sb = div255(sb * mb);
-            if (ma != 255) sa = div255(sa * ma);
-            if (sa != 255) sr = div255(sr * sa), sg = div255(sg * sa), sb = div255(sb * sa);
-            const std::uint32_t dp = d[x], keep = 255 - sa;
-            const std::uint32_t da = sa + div255(keep * (dp >> 24));
-            const std::uint32_t dr = sr + div255(keep * ((dp >> 16) & 0xFF));
-            const std::uint32_t dg = sg + div255(keep * ((dp >> 8) & 0xFF));
-            const std::uint32_t db = sb + div255(keep * (dp & 0xFF));
-            d[x] = da << 24 | dr << 16 | dg << 8 | db;
+            if ((s[x] >> 24) == 0) continue;
+            const std::uint32_t one = prepare(s[x]);
+            d[x] = (one >> 24) == 255 ? one : over(one, d[x]);
         }
     }
     SDL_UnlockTexture(t.texture);
