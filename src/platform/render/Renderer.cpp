@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -89,6 +93,41 @@ bool isSoftware(SDL_Renderer* sdl) {
 std::uint64_t packColours(const Rgba8& top, const Rgba8& bottom) {
     return std::uint64_t{top.packed()} << 32 | bottom.packed();
 }
+
+#ifdef __SSE2__
+// Two pixels' channels in 16-bit lanes, divided by 255 rounded down: exact for any product of two
+// channels.
+__m128i div255(__m128i v) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+}
+
+// Blends the source pixels (all of them `s[0]` when `step` is 0) over `d` as SDL's blitter does with
+// a tint and fade `mod`, four at a time; returns how many were done, the rest being left over.
+int blendRowSse2(const std::uint32_t* s, int step, std::uint32_t* d, int n, SDL_Color mod) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factor = _mm_setr_epi16(mod.b, mod.g, mod.r, mod.a, mod.b, mod.g, mod.r, mod.a);
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i full = _mm_set1_epi16(255);
+    const auto half = [&](__m128i src, __m128i dst) {
+        src = div255(_mm_mullo_epi16(src, factor));
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+        // Colours multiplied by their alpha, the alpha itself kept.
+        const __m128i by = _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), _mm_and_si128(alphaLanes, full));
+        src = div255(_mm_mullo_epi16(src, by));
+        return _mm_add_epi16(src, div255(_mm_mullo_epi16(dst, _mm_sub_epi16(full, alpha))));
+    };
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i sp = step ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x))
+                                : _mm_set1_epi32(static_cast<int>(s[0]));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i lo = half(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+    }
+    return x;
+}
+#endif
 
 }  // namespace
 
@@ -497,10 +536,18 @@ bool Renderer::Impl::blendInto(const CachedTexture& t, SDL_Rect dst, SDL_Rect sr
                 std::fill(d, d + cut.w, one);
                 continue;
             }
-            for (int x = 0; x < cut.w; ++x) d[x] = over(one, d[x]);
+            int x = 0;
+#ifdef __SSE2__
+            x = blendRowSse2(s, 0, d, cut.w, mod);
+#endif
+            for (; x < cut.w; ++x) d[x] = over(one, d[x]);
             continue;
         }
-        for (int x = 0; x < cut.w; ++x) {
+        int x = 0;
+#ifdef __SSE2__
+        x = blendRowSse2(s, 1, d, cut.w, mod);
+#endif
+        for (; x < cut.w; ++x) {
             if ((s[x] >> 24) == 0) continue;
             const std::uint32_t one = prepare(s[x]);
             d[x] = (one >> 24) == 255 ? one : over(one, d[x]);
