@@ -5,9 +5,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/display/Group.hpp"
@@ -15,6 +17,7 @@
 #include "platform/display/Shapes.hpp"
 #include "platform/display/TextObject.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/render/ShapeBaker.hpp"
 #include "platform/render/SoftwareCanvas.hpp"
 
 namespace quillet {
@@ -610,6 +613,128 @@ TEST(RendererTest, ChangedTextIsDrawnAnew) {
     const long narrow = ink();
     t->setText("WWWW");
     EXPECT_GT(ink(), 3 * narrow);
+}
+
+// Gradient rows and pictures with transparent margins are copied by shortcuts of their own; the
+// pixels must come out exactly as SDL's own stretch or blended copy of the whole piece leaves them.
+struct CopyCase {
+    const char* name;
+    bool picture;                     // else a gradient rect
+    SDL_Rect box;                     // where the piece lies
+    std::optional<Bounds> clip;       // of the group holding it
+    std::optional<PixelRect> region;  // drawn again alone after a whole frame
+    double alpha = 1;
+};
+
+// A 12×10 picture whose outer ring of pixels (and a column inside) is wholly transparent, the rest
+// of it spread over the range of every channel.
+ImageDataPtr marginPicture() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 12, 10, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const bool ink = x >= 2 && x < 10 && y >= 3 && y < 8 && x != 6;
+            const auto v = [&](int k) {
+                return static_cast<Uint8>((x * 37 + y * 91 + k) * 2654435761u >> 24);
+            };
+            auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+            row[x] = ink ? SDL_MapRGBA(s->format, v(1), v(2), v(3), x == 2 ? 255 : v(4)) : 0;
+        }
+    return std::make_shared<const ImageData>("margins", s);
+}
+
+TEST(RendererTest, ShortcutCopiesMatchSdlsOwnCopies) {
+    const Color top{40, 90, 200}, bottom{120, 30, 150}, background{20, 60, 30, 255}, tint{250, 180, 90};
+    const CopyCase cases[] = {
+        {"gradient", false, {5, 6, 50, 40}, {}, {}},
+        {"gradient cut above and below", false, {5, 6, 50, 40}, Bounds{0, 10, 64, 30}, {}},
+        {"gradient cut at its side", false, {5, 6, 50, 40}, Bounds{20, 0, 64, 64}, {}},
+        {"gradient in a band drawn again", false, {5, 6, 50, 40}, {}, PixelRect{0, 20, 64, 9}},
+        {"gradient in a box drawn again", false, {5, 6, 50, 40}, {}, PixelRect{10, 12, 20, 9}},
+        {"gradient faded", false, {5, 6, 50, 40}, {}, {}, 0.5},
+        {"gradient faded and cut above", false, {5, 6, 50, 40}, Bounds{0, 20, 64, 64}, {}, 0.5},
+        {"gradient faded and cut at its side", false, {5, 6, 50, 40}, Bounds{0, 0, 30, 64}, {}, 0.5},
+        {"picture", true, {20, 17, 12, 10}, {}, {}},
+        {"picture cut by its group", true, {20, 17, 12, 10}, Bounds{23, 0, 64, 22}, {}},
+        {"picture in a box drawn again", true, {20, 17, 12, 10}, {}, PixelRect{24, 19, 4, 30}},
+        {"picture faded", true, {20, 17, 12, 10}, {}, {}, 0.4},
+        {"picture faded and cut", true, {-3, 50, 12, 10}, Bounds{0, 0, 64, 56}, {}, 0.7},
+    };
+    const ImageDataPtr picture = marginPicture();
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoftwareCanvas canvas(64, 64);
+        auto root = std::make_shared<Group>();
+        if (c.picture) {  // over a backdrop of every shade
+            auto r = add<RectShape>(root, 64, 64);
+            r->movePivotKeepingPlace(Pivot::TopLeft);
+            r->x = r->y = 0;
+            r->setGradient({255, 0, 255}, {0, 255, 0});
+        }
+        auto holder = add<Group>(root);
+        holder->clipTo(c.clip);
+        if (c.picture) {
+            auto i = add<ImageObject>(holder, picture);
+            i->movePivotKeepingPlace(Pivot::TopLeft);
+            i->x = c.box.x, i->y = c.box.y;
+            i->tint = tint;
+            i->alpha = c.alpha;
+        } else {
+            auto r = add<RectShape>(holder, c.box.w, c.box.h);
+            r->movePivotKeepingPlace(Pivot::TopLeft);
+            r->x = c.box.x, r->y = c.box.y;
+            r->setGradient(top, bottom);
+            r->alpha = c.alpha;
+        }
+        canvas.render(*root, background);
+        if (c.region) canvas.render(*root, background, *c.region);
+
+        SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(expected);
+        SDL_SetRenderDrawColor(sdl, 20, 60, 30, 255);
+        SDL_RenderClear(sdl);
+        if (c.picture) {
+            SDL_Surface* strip = bakeGradientStrip(64, Rgba8::from({255, 0, 255}), Rgba8::from({0, 255, 0}));
+            SDL_Texture* backdrop = SDL_CreateTextureFromSurface(sdl, strip);
+            SDL_SetTextureBlendMode(backdrop, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(backdrop, SDL_ScaleModeNearest);
+            const SDL_Rect all{0, 0, 64, 64};
+            SDL_RenderCopy(sdl, backdrop, nullptr, &all);
+            SDL_DestroyTexture(backdrop);
+            SDL_FreeSurface(strip);
+        }
+        SDL_Surface* piece = c.picture
+                                 ? SDL_ConvertSurfaceFormat(picture->surface(), SDL_PIXELFORMAT_ARGB8888, 0)
+                                 : bakeGradientStrip(c.box.h, Rgba8::from(top), Rgba8::from(bottom));
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, piece);
+        const auto a = static_cast<Uint8>(std::lround(255 * c.alpha));
+        SDL_SetTextureBlendMode(tex, c.picture || a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+        SDL_SetTextureAlphaMod(tex, a);
+        if (c.picture) SDL_SetTextureColorMod(tex, 250, 180, 90);
+        if (c.clip) {
+            const SDL_Rect clip{static_cast<int>(c.clip->xMin), static_cast<int>(c.clip->yMin),
+                                static_cast<int>(c.clip->width()), static_cast<int>(c.clip->height())};
+            SDL_RenderSetClipRect(sdl, &clip);
+        }
+        SDL_RenderCopy(sdl, tex, nullptr, &c.box);
+        SDL_RenderFlush(sdl);
+
+        long unlike = 0;
+        int firstX = -1, firstY = -1;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const auto at = [&](SDL_Surface* s) {
+                    return reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                           y * s->pitch)[x];
+                };
+                if (at(canvas.surface()) != at(expected) && unlike++ == 0) firstX = x, firstY = y;
+            }
+        EXPECT_EQ(unlike, 0) << "first at " << firstX << "," << firstY;
+        SDL_DestroyTexture(tex);
+        SDL_FreeSurface(piece);
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(expected);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -90,10 +94,49 @@ std::uint64_t packColours(const Rgba8& top, const Rgba8& bottom) {
     return std::uint64_t{top.packed()} << 32 | bottom.packed();
 }
 
+#ifdef __SSE2__
+// Two pixels' channels in 16-bit lanes, divided by 255 rounded down: exact for any product of two
+// channels.
+__m128i div255(__m128i v) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+}
+
+// Blends the source pixels (all of them `s[0]` when `step` is 0) over `d` as SDL's blitter does with
+// a tint and fade `mod`, four at a time; returns how many were done, the rest being left over.
+int blendRowSse2(const std::uint32_t* s, int step, std::uint32_t* d, int n, SDL_Color mod) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factor = _mm_setr_epi16(mod.b, mod.g, mod.r, mod.a, mod.b, mod.g, mod.r, mod.a);
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i full = _mm_set1_epi16(255);
+    const auto half = [&](__m128i src, __m128i dst) {
+        src = div255(_mm_mullo_epi16(src, factor));
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+        // Colours multiplied by their alpha, the alpha itself kept.
+        const __m128i by = _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), _mm_and_si128(alphaLanes, full));
+        src = div255(_mm_mullo_epi16(src, by));
+        return _mm_add_epi16(src, div255(_mm_mullo_epi16(dst, _mm_sub_epi16(full, alpha))));
+    };
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i sp = step ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x))
+                                : _mm_set1_epi32(static_cast<int>(s[0]));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i lo = half(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+    }
+    return x;
+}
+#endif
+
 }  // namespace
 
 struct Renderer::Impl {
-    explicit Impl(SDL_Renderer* r) : sdl(r), software(isSoftware(r)), cache(r, rendererFormat(r)) {}
+    Impl(SDL_Renderer* r, SDL_Surface* t)
+        : sdl(r),
+          software(isSoftware(r)),
+          target(software && t && t->format->format == SDL_PIXELFORMAT_ARGB8888 ? t : nullptr),
+          cache(r, rendererFormat(r), target != nullptr) {}
 
     void draw(const DisplayObject& o, const Affine& parent, double parentAlpha, bool parentAdd);
     void drawGroup(const Group& g, const Affine& m, double alpha, bool add);
@@ -112,6 +155,13 @@ struct Renderer::Impl {
     // sampling for stretched strips whose columns are all alike.
     void drawTexture(const CachedTexture& t, const Affine& m, double w, double h, const Color& mod,
                      double alpha, bool add, bool opaque = false, bool nearest = false);
+    // A one-pixel strip copied unblended and stretched sideways only, drawn as the runs of rows it
+    // fills with one colour each: the same pixels as the stretch, without sampling every one.
+    // False when SDL would cut or scale the copy in a way the runs would not follow.
+    bool fillStrip(const CachedTexture& t, const SDL_Rect& dst, const SDL_Rect& src, SDL_Color mod);
+    // A blended copy done straight into the target: one to one and tinted or faded, or a strip one
+    // pixel wide stretched sideways.
+    bool blendInto(const CachedTexture& t, SDL_Rect dst, SDL_Rect src, SDL_Color mod);
     // A rounded box of local size w × h (a circle when the radius is half the side): filled with
     // `fill`, or with `stroke` > 0 the ring inside its edge, white to be tinted.
     const CachedTexture* roundedBox(const Affine& m, double w, double h, double radius, double stroke,
@@ -154,6 +204,7 @@ struct Renderer::Impl {
 
     SDL_Renderer* sdl;
     bool software;
+    SDL_Surface* target;  // the software renderer's own pixels, when known
     TextureCache cache;
     RenderStats stats;
     int viewW = 0, viewH = 0;
@@ -334,9 +385,10 @@ void Renderer::Impl::drawTexture(const CachedTexture& t, const Affine& m, double
     const SDL_Color col = sdlColor(mod, alpha);
     if (col.a == 0) return;
     SDL_Texture* tex = t.texture;
-    SDL_SetTextureBlendMode(tex, add                        ? SDL_BLENDMODE_ADD
-                                 : (opaque && col.a == 255) ? SDL_BLENDMODE_NONE
-                                                            : SDL_BLENDMODE_BLEND);
+    const bool replaces = !add && opaque && col.a == 255;
+    SDL_SetTextureBlendMode(tex, add        ? SDL_BLENDMODE_ADD
+                                 : replaces ? SDL_BLENDMODE_NONE
+                                            : SDL_BLENDMODE_BLEND);
 
     const Placement p = classify(m);
     if (p == Placement::Axis && m.a > 0 && m.d > 0) {
@@ -344,7 +396,17 @@ void Renderer::Impl::drawTexture(const CachedTexture& t, const Affine& m, double
         if (dst.w <= 0 || dst.h <= 0) return;
         const bool exact = dst.w == t.width && dst.h == t.height;
         SDL_Rect src{0, 0, t.width, t.height};
+        if (exact && !replaces) {
+            // Blended, a wholly transparent pixel leaves the one below as it was.
+            if (t.inkW <= 0 || t.inkH <= 0) return;
+            src = {t.inkX, t.inkY, t.inkW, t.inkH};
+            dst = {dst.x + t.inkX, dst.y + t.inkY, t.inkW, t.inkH};
+        }
         clipToView(dst, src);
+        if (replaces && nearest && fillStrip(t, dst, src, col)) return;
+        if (!add && !replaces && dst.h == src.h && (dst.w == src.w || (nearest && src.w == 1)) &&
+            blendInto(t, dst, src, col))
+            return;
         SDL_SetTextureScaleMode(tex, exact || nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(tex, col.a);
@@ -382,6 +444,118 @@ void Renderer::Impl::drawTexture(const CachedTexture& t, const Affine& m, double
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(sdl, tex, v, 4, kIndices, 6);
     ++stats.drawCalls;
+}
+
+bool Renderer::Impl::fillStrip(const CachedTexture& t, const SDL_Rect& dst, const SDL_Rect& src,
+                               SDL_Color mod) {
+    if (!software || t.width != 1 || src.w != 1 || src.h != dst.h || src.y < 0 ||
+        src.y + src.h > static_cast<int>(t.column.size()))
+        return false;
+    if (mod.r != 255 || mod.g != 255 || mod.b != 255) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(sdl, &sx, &sy);
+    if (sx != 1 || sy != 1) return false;
+    // Only where the clip leaves the strip's full width: SDL clips a stretch by cutting its source.
+    SDL_Rect clip = clipRect ? *clipRect : SDL_Rect{0, 0, viewW, viewH};
+    if (dst.x < clip.x || dst.x + dst.w > clip.x + clip.w) return false;
+    const int y0 = std::max(dst.y, clip.y), y1 = std::min(dst.y + dst.h, clip.y + clip.h);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    for (int y = y0; y < y1;) {
+        const std::uint32_t c = t.column[static_cast<std::size_t>(src.y + y - dst.y)];
+        int end = y + 1;
+        while (end < y1 && t.column[static_cast<std::size_t>(src.y + end - dst.y)] == c) ++end;
+        SDL_SetRenderDrawColor(sdl, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                               static_cast<Uint8>(c), static_cast<Uint8>(c >> 24));
+        const SDL_Rect run{dst.x, y, dst.w, end - y};
+        SDL_RenderFillRect(sdl, &run);
+        y = end;
+    }
+    ++stats.drawCalls;
+    return true;
+}
+
+// SDL blends a tinted or faded copy, and any stretched one, through its generic blitter, every
+// pixel of the box, even the wholly transparent ones that change nothing. The same sums in the
+// same order, skipping those, leave every pixel as SDL would; untinted one-to-one copies take
+// SDL's own faster path and stay with it.
+bool Renderer::Impl::blendInto(const CachedTexture& t, SDL_Rect dst, SDL_Rect src, SDL_Color mod) {
+    if (!target) return false;
+    const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255;
+    const bool strip = dst.w != src.w;
+    if (!strip && !tinted && mod.a == 255) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(sdl, &sx, &sy);
+    if (sx != 1 || sy != 1) return false;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(t.texture, &format, nullptr, nullptr, nullptr) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    // Cut as SDL cuts an unscaled copy: to the clip, the source moving with the destination.
+    const SDL_Rect clip = clipRect ? *clipRect : SDL_Rect{0, 0, target->w, target->h};
+    // A stretch cut at its side loses its source pixel in SDL's hands; that is left to SDL.
+    if (strip && (src.w != 1 || dst.x < clip.x || dst.x + dst.w > clip.x + clip.w)) return false;
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&dst, &clip, &cut)) return true;
+    src.y += cut.y - dst.y, src.h = cut.h;
+    if (!strip) src.x += cut.x - dst.x, src.w = cut.w;
+    if (src.x < 0 || src.y < 0 || src.x + src.w > t.width || src.y + src.h > t.height) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t.texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_RenderFlush(sdl);  // what SDL still holds lies below
+    // v / 255 rounded down, exactly, for any product of two channels.
+    const auto div255 = [](std::uint32_t v) { return (v + 1 + (v >> 8)) >> 8; };
+    const std::uint32_t mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
+    // The source pixel tinted, faded and multiplied by its alpha, as SDL does before blending.
+    const auto prepare = [&](std::uint32_t sp) {
+        std::uint32_t sa = sp >> 24, sr = (sp >> 16) & 0xFF, sg = (sp >> 8) & 0xFF, sb = sp & 0xFF;
+        if (tinted) sr = div255(sr * mr), sg = div255(sg * mg), sb = div255(sb * mb);
+        if (ma != 255) sa = div255(sa * ma);
+        if (sa != 255) sr = div255(sr * sa), sg = div255(sg * sa), sb = div255(sb * sa);
+        return sa << 24 | sr << 16 | sg << 8 | sb;
+    };
+    const auto over = [&](std::uint32_t s, std::uint32_t dp) {
+        const std::uint32_t keep = 255 - (s >> 24);
+        const std::uint32_t da = (s >> 24) + div255(keep * (dp >> 24));
+        const std::uint32_t dr = ((s >> 16) & 0xFF) + div255(keep * ((dp >> 16) & 0xFF));
+        const std::uint32_t dg = ((s >> 8) & 0xFF) + div255(keep * ((dp >> 8) & 0xFF));
+        const std::uint32_t db = (s & 0xFF) + div255(keep * (dp & 0xFF));
+        return da << 24 | dr << 16 | dg << 8 | db;
+    };
+    for (int y = 0; y < cut.h; ++y) {
+        const auto* s = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels) +
+                                                               (src.y + y) * pitch) +
+                        src.x;
+        auto* d = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                   (cut.y + y) * target->pitch) +
+                  cut.x;
+        if (strip) {
+            if ((s[0] >> 24) == 0) continue;
+            const std::uint32_t one = prepare(s[0]);
+            if ((one >> 24) == 255) {
+                std::fill(d, d + cut.w, one);
+                continue;
+            }
+            int x = 0;
+#ifdef __SSE2__
+            x = blendRowSse2(s, 0, d, cut.w, mod);
+#endif
+            for (; x < cut.w; ++x) d[x] = over(one, d[x]);
+            continue;
+        }
+        int x = 0;
+#ifdef __SSE2__
+        x = blendRowSse2(s, 1, d, cut.w, mod);
+#endif
+        for (; x < cut.w; ++x) {
+            if ((s[x] >> 24) == 0) continue;
+            const std::uint32_t one = prepare(s[x]);
+            d[x] = (one >> 24) == 255 ? one : over(one, d[x]);
+        }
+    }
+    SDL_UnlockTexture(t.texture);
+    ++stats.drawCalls;
+    return true;
 }
 
 const CachedTexture* Renderer::Impl::roundedBox(const Affine& m, double w, double h, double radius,
@@ -565,7 +739,8 @@ void Renderer::Impl::drawText(const TextObject& text, const Affine& m, double al
             drawTexture(*t, placed, w, h, kWhite.withAlpha(text.color.a), alpha, add);
 }
 
-Renderer::Renderer(SDL_Renderer* sdl) : _impl(std::make_unique<Impl>(sdl)) {}
+Renderer::Renderer(SDL_Renderer* sdl) : _impl(std::make_unique<Impl>(sdl, nullptr)) {}
+Renderer::Renderer(SDL_Renderer* sdl, SDL_Surface* target) : _impl(std::make_unique<Impl>(sdl, target)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::Impl::begin(const PixelRect& region) {

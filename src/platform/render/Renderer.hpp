@@ -6,6 +6,7 @@
 #include "platform/render/FrameDamage.hpp"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace quillet {
 
@@ -25,6 +26,9 @@ struct RenderStats {
 class Renderer {
 public:
     explicit Renderer(SDL_Renderer* sdl);  // not owned; must outlive this renderer
+    // A software renderer drawing into `target`, which tinted or faded copies then blend into
+    // directly (not owned; must outlive this renderer).
+    Renderer(SDL_Renderer* sdl, SDL_Surface* target);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

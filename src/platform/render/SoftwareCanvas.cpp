@@ -24,7 +24,7 @@ SoftwareCanvas::SoftwareCanvas(int width, int height) : _impl(std::make_unique<I
     if (width > 0 && height > 0)
         _impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (_impl->surface) _impl->sdl = SDL_CreateSoftwareRenderer(_impl->surface);
-    _impl->renderer = std::make_unique<Renderer>(_impl->sdl);
+    _impl->renderer = std::make_unique<Renderer>(_impl->sdl, _impl->sdl ? _impl->surface : nullptr);
 }
 
 SoftwareCanvas::~SoftwareCanvas() = default;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -27,13 +28,21 @@ struct TextureKeyHash {
 struct CachedTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    // The box holding every pixel that is not wholly transparent: a blended copy changes nothing
+    // outside it, so a one-to-one copy need not go through the rest. Empty when nothing shows.
+    int inkX = 0, inkY = 0, inkW = 0, inkH = 0;
+    // The pixels of a texture one pixel wide, top down, as 0xAARRGGBB: a strip stretched sideways
+    // without blending is filled row by row instead.
+    std::vector<std::uint32_t> column;
 };
 
 // The renderer's textures, made once and dropped when not drawn for a while (or when the
 // picture they were made from is gone), so memory follows what is on screen.
 class TextureCache {
 public:
-    TextureCache(SDL_Renderer* sdl, std::uint32_t format);
+    // `readable` textures can be locked to read their pixels (on the software renderer, without
+    // a copy).
+    TextureCache(SDL_Renderer* sdl, std::uint32_t format, bool readable = false);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -76,6 +85,7 @@ private:
 
     SDL_Renderer* _sdl;
     std::uint32_t _format;
+    bool _readable;
     std::unordered_map<TextureKey, Entry, TextureKeyHash> _entries;
     std::uint64_t _frame = 0;
     std::uint64_t _created = 0;
