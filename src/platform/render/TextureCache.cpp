@@ -87,7 +87,10 @@ const CachedTexture* TextureCache::insert(const TextureKey& key, SDL_Surface* pi
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
     const int w = source->w, h = source->h;
-    CachedTexture made{tex, w, h};
+    CachedTexture made;
+    made.texture = tex;
+    made.width = w;
+    made.height = h;
     if (tex) {
         findInk(source, made);
         if (w == 1 && _format == SDL_PIXELFORMAT_ARGB8888) {
