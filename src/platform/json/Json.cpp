@@ -2,18 +2,13 @@
 
 namespace quillet {
 
-namespace {
-
-// Length of the well-formed UTF-8 sequence at `i`, or 0.
-std::size_t sequenceLength(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    if (c < 0x80) return 1;
+std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
+    const unsigned char c = *p;
     std::size_t n;
     unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF)
+    if (c >= 0xC2 && c <= 0xDF) {
         n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
+    } else if (c >= 0xE0 && c <= 0xEF) {
         n = 3;
         if (c == 0xE0) lo = 0xA0;
         if (c == 0xED) hi = 0x9F;  // no surrogates
@@ -21,13 +16,22 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
         n = 4;
         if (c == 0xF0) lo = 0x90;
         if (c == 0xF4) hi = 0x8F;
-    } else
+    } else {
         return 0;
-    if (i + n > s.size()) return 0;
-    if (b(i + 1) < lo || b(i + 1) > hi) return 0;
+    }
+    if (static_cast<std::size_t>(end - p) < n) return 0;
+    if (p[1] < lo || p[1] > hi) return 0;
     for (std::size_t k = 2; k < n; ++k)
-        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+        if (p[k] < 0x80 || p[k] > 0xBF) return 0;
     return n;
+}
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at `i`, or 0.
+std::size_t sequenceLength(std::string_view s, std::size_t i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    return p[i] < 0x80 ? 1 : utf8SequenceLength(p + i, p + s.size());
 }
 
 int hexDigit(char c) {

@@ -2,6 +2,7 @@
 // The application's JSON reader and writer; nothing else names the library behind it.
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,5 +41,8 @@ std::string toJsonText(const Json& value);
 // Replaces every byte that is not part of a well-formed UTF-8 sequence by U+FFFD.
 std::string repairUtf8(std::string_view text);
 bool isValidUtf8(std::string_view text);
+// Length of the well-formed UTF-8 sequence starting at `p`, whose first byte is 0x80 or more;
+// 0 when the bytes up to `end` are not one.
+std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end);
 
 }  // namespace quillet

@@ -32,31 +32,6 @@ inline std::uint64_t needsLook(std::uint64_t w) {
            (w & kHigh);
 }
 
-// Length of the well-formed UTF-8 sequence starting at `p` (its first byte is 0x80 or more), or 0.
-std::size_t sequenceLength(const unsigned char* p, const unsigned char* end) {
-    const unsigned char c = *p;
-    std::size_t n;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - p) < n) return 0;
-    if (p[1] < lo || p[1] > hi) return 0;
-    for (std::size_t k = 2; k < n; ++k)
-        if (p[k] < 0x80 || p[k] > 0xBF) return 0;
-    return n;
-}
-
 }  // namespace
 
 NodeTextWriter::NodeTextWriter(std::size_t expected) {
@@ -113,7 +88,7 @@ bool NodeTextWriter::plainString(std::string_view s) {
             continue;
         }
         if (kind == 2) {
-            const std::size_t n = sequenceLength(p, end);
+            const std::size_t n = utf8SequenceLength(p, end);
             if (!n) return false;
             std::memcpy(o, p, n);
             o += n;
