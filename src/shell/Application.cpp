@@ -254,8 +254,7 @@ void Application::readLists(std::optional<ListsLoading::Read> read) {
     _root = buildRootTree(
         {std::move(stored), &_settings, &_languageItems, Utils::isIOS(device), onSettings, onLanguage});
 
-    _store.loaded(otherStateTexts());
-    _store.loadedDigest(ListsLoading::kKey, *_loadedLists);
+    noteLoadedState();
     _store.reportOpening();  // after every read, since a read that fails changes what it says
     _autoSave.noteActivity();
 }
@@ -503,7 +502,8 @@ void Application::makeTextEntry() {
                 if (!_folder.mayWrite() || _database.access() == Database::Access::ReadOnly) return;
                 // A state taken back from a recovery file leaves it only once the store holds
                 // all of it, never for this one key.
-                settleStore();
+                // A write under way ends first; a text being made goes on, and takes the choice.
+                _idleSave.finishWrite();
                 if (!_store.takenBackFrom().empty())
                     save();
                 else
@@ -536,8 +536,7 @@ void Application::showListAndToolsMenu() {
     _language->init();
     // Showing the root's rows took ids from the counter; that is no change of the user's. The
     // root's rows are not the user's lists, whose text is still the one loaded.
-    _store.loaded(otherStateTexts());
-    _store.loadedDigest(ListsLoading::kKey, *_loadedLists);
+    noteLoadedState();
     // Notices said while starting (and while the store was waited for) show over the lists.
     if (auto* shown = dynamic_cast<AlertNotices*>(_notices.get())) shown->showThrough(*_alerts);
     _listsShown = true;
@@ -637,9 +636,7 @@ void Application::saveAtExit() {
 }
 
 StoreKeeper::Texts Application::stateTexts() const {
-    // Room for the text at once, somewhat more than the stored one: it is never copied to grow.
-    const std::size_t last = _store.storedSize(ListsLoading::kKey);
-    ListsTextWriter lists(_root->children()[0]->children(), last ? last + last / 8 + 4096 : 0);
+    ListsTextWriter lists(_root->children()[0]->children(), _store.storedSize(ListsLoading::kKey));
     StoreKeeper::Texts texts{{ListsLoading::kKey, lists.take()}};
     for (auto& t : otherStateTexts()) texts.push_back(std::move(t));
     return texts;
@@ -673,6 +670,11 @@ bool Application::save() {
     return _store.save(stateTexts());
 }
 
+void Application::noteLoadedState() {
+    _store.loaded(otherStateTexts());
+    _store.loadedDigest(ListsLoading::kKey, *_loadedLists);
+}
+
 void Application::settleStore() {
     _loading.wait();
     if (!_idleSave.underway()) return;
@@ -688,8 +690,8 @@ void Application::writeDump(Json& out, LargeDumpValues& large) {
     writeDumpState(out, &large);
 }
 
+// A dump leaves a save under way alone: the store's own calls wait for a write.
 void Application::writeDumpState(Json& out, LargeDumpValues* large) {
-    settleStore();
     out["stage"] = _stage == Stage::Idle      ? "idle"
                    : _stage == Stage::Loading ? "loading"
                    : _stage == Stage::Running ? "running"
@@ -722,9 +724,7 @@ void Application::writeDumpState(Json& out, LargeDumpValues* large) {
     if (_stage == Stage::Ended) {
         // What a next start would read: the store itself, opened afresh.
         const std::string dir = _platform.system.info().documentsDir;
-        const auto storedRecord = [dir](bool listsApart) {
-            Database stored;
-            stored.init(dir);
+        const auto storedRecord = [](Database& stored, bool listsApart) {
             Json record = Json::object();
             for (const char* key :
                  {"lists", "settings", "database_id", "last_color", "timers", "lang", RateManager::kKey})
@@ -732,15 +732,17 @@ void Application::writeDumpState(Json& out, LargeDumpValues* large) {
             return record;
         };
         if (!large) {
-            out["stored"] = storedRecord(false);
+            Database stored;
+            stored.init(dir);
+            out["stored"] = storedRecord(stored, false);
             return;
         }
         // The stored lists as their own text when it is well-formed JSON, as getData reads it.
         large->emplace_back("stored", [dir, storedRecord](std::ostream& s) {
-            std::string text = storedRecord(true).dump();
-            text.pop_back();
             Database stored;
             stored.init(dir);
+            std::string text = storedRecord(stored, true).dump();
+            text.pop_back();
             const auto lists = stored.getText("lists");
             s << text << (text.size() > 1 ? "," : "") << "\"lists\":";
             if (lists && isValidUtf8(*lists) && isJsonText(*lists))

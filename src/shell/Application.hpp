@@ -164,7 +164,7 @@ public:
     AutoSave::Outcome saveUnasked();
     static constexpr int kUnaskedSaveWaitMs = 200;
     // Ends what the store does off the frame (a save, the read at start), so that it is used by
-    // one hand at a time: before a save on the frame, a dump, and in tests.
+    // one hand at a time: before a save on the frame, and in tests.
     void settleStore();
     // The dump, the lists apart as text when `large` is given.
     void writeDumpState(Json& out, LargeDumpValues* large);
@@ -245,6 +245,8 @@ private:
     void readStore();
     void readLists(std::optional<ListsLoading::Read> read = std::nullopt);
     void awaitLists();
+    // The state right after loading, for the store to tell a change from it.
+    void noteLoadedState();
     // What a save writes besides the lists.
     StoreKeeper::Texts otherStateTexts() const;
 

@@ -4,8 +4,8 @@
 
 namespace quillet {
 
-ListsTextWriter::ListsTextWriter(const std::vector<ListNodePtr>& lists, std::size_t expectedSize)
-    : _out(expectedSize) {
+ListsTextWriter::ListsTextWriter(const std::vector<ListNodePtr>& lists, std::size_t lastSize)
+    : _out(lastSize ? lastSize + lastSize / 8 + 4096 : 0) {
     _out.put("{\"value\":[");
     _frames.push_back({&lists, 0});
 }

@@ -16,9 +16,9 @@ namespace quillet {
 // since the first slice starts again with a new writer.
 class ListsTextWriter {
 public:
-    // `expectedSize`, the size the text most likely comes to (the last one's), makes room for it
-    // at once, so that a long text is never copied to grow.
-    explicit ListsTextWriter(const std::vector<ListNodePtr>& lists, std::size_t expectedSize = 0);
+    // `lastSize`, the size of the lists' last text (0 when unknown): room for somewhat more is
+    // made at once, so that a long text is never copied to grow.
+    explicit ListsTextWriter(const std::vector<ListNodePtr>& lists, std::size_t lastSize = 0);
     // The writer reads the lists where they are, slice after slice: they must outlive it.
     explicit ListsTextWriter(std::vector<ListNodePtr>&&) = delete;
     // Writes about `nodes` more nodes; true once the text is whole.

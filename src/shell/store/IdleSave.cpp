@@ -4,20 +4,21 @@
 
 #include "shell/model/ListsTextWriter.hpp"
 #include "shell/store/Database.hpp"
+#include "shell/store/ListsLoading.hpp"
 
 namespace quillet {
 
 IdleSave::IdleSave(Parts parts) : _parts(std::move(parts)), _job(_parts.jobs) {}
 
+// The job writes `_outcome`: it ends before any member goes.
 IdleSave::~IdleSave() {
+    _job.wait();
     _parts.timers.cancel(_timer);
 }
 
 AutoSave::Outcome IdleSave::start() {
     settle();
-    // Room for the text at once, somewhat more than the stored one: it is never copied to grow.
-    const std::size_t last = _parts.keeper.storedSize("lists");
-    _writer = std::make_unique<ListsTextWriter>(_parts.lists(), last ? last + last / 8 + 4096 : 0);
+    _writer = std::make_unique<ListsTextWriter>(_parts.lists(), _parts.keeper.storedSize(ListsLoading::kKey));
     if (slice()) {
         schedule(&IdleSave::sliceOn);
         return AutoSave::Outcome::underway;
@@ -51,7 +52,7 @@ void IdleSave::sliceOn() {
 // Hands the whole text to the store; the job owns the store until it ends.
 void IdleSave::write() {
     StoreKeeper::Texts texts;
-    texts.emplace_back("lists", _writer->take());
+    texts.emplace_back(ListsLoading::kKey, _writer->take());
     _writer.reset();
     for (auto& t : _parts.otherTexts()) texts.push_back(std::move(t));
     auto plan = std::make_shared<StoreKeeper::Plan>(_parts.keeper.plan(std::move(texts)));
@@ -96,6 +97,10 @@ bool IdleSave::stop() {
 
 void IdleSave::settle() {
     stop();
+    finishWrite();
+}
+
+void IdleSave::finishWrite() {
     if (!_writing) return;
     _parts.timers.cancel(_timer);
     _timer = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/system/BackgroundJob.hpp"
+#include "platform/time/FrameTicker.hpp"
 #include "platform/time/Timers.hpp"
 #include "shell/model/ListNode.hpp"
 #include "shell/store/AutoSave.hpp"
@@ -23,7 +24,7 @@ class IdleSave {
 public:
     // About this many nodes a frame: a few milliseconds of a frame's 16, on a slow machine too.
     static constexpr std::size_t kNodesPerSlice = 25000;
-    static constexpr double kSliceGapMs = 16;
+    static constexpr double kSliceGapMs = FrameTicker::kFrameMs;
 
     struct Parts {
         StoreKeeper& keeper;
@@ -50,6 +51,8 @@ public:
     // Ends whatever is under way before the store is used otherwise: drops a text half made, waits
     // for a write and learns how it went.
     void settle();
+    // Waits for a write under way and learns how it went; a text being made goes on.
+    void finishWrite();
     bool underway() const { return _writer != nullptr || _writing; }
 
 private:

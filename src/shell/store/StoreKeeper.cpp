@@ -82,7 +82,8 @@ void StoreKeeper::readInPart(const std::string& key, const ReadLosses& losses) {
 
 bool StoreKeeper::keepAside(const std::string& key, Key& k) {
     // Kept from the read on for every key that may be held; none is held without it.
-    const std::string& bytes = k.bytes ? *k.bytes : std::string();
+    static const std::string kNone;
+    const std::string& bytes = k.bytes ? *k.bytes : kNone;  // never a copy of a long text
     const KeptAside::Result r = KeptAside(_db.path()).keep(key, bytes, _clock.localTime());
     if (!r.path) {
         if (!k.toldNotKept && k.unreadable)
