@@ -104,7 +104,8 @@ void ListView::update() {
             row->fadeTo(1);
         }
         for (long i = first; i <= last; ++i) {
-            const RowPtr& row = _buttons.shownRow(static_cast<std::size_t>(i - 1));
+            // A copy: the entries' rows may move while this row lays itself out.
+            const RowPtr row = _buttons.shownRow(static_cast<std::size_t>(i - 1));
             const double target = static_cast<double>(i - 1) * S - _scroll;
             const bool hadGraphics = row->hasGraphics();
             if (reordering && hadGraphics)

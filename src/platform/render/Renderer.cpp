@@ -722,9 +722,17 @@ void Renderer::Impl::drawText(const TextObject& text, const Affine& m, double al
     // The image reaches above and below the text's box as far as its glyphs do.
     const Affine placed = m * Affine::translation(0, -raster->top());
     const double w = raster->width(), h = raster->height();
-    if (!visible(placed.mapBounds(0, 0, w, h))) return;
-    if (text.shadowOffset != 0 && text.shadowColor.a > 0) {
-        const Affine shifted = placed * Affine::translation(text.shadowOffset, text.shadowOffset);
+    const bool shadow = text.shadowOffset != 0 && text.shadowColor.a > 0;
+    const Affine shifted = placed * Affine::translation(text.shadowOffset, text.shadowOffset);
+    // The shadow may reach a box the text itself does not.
+    Bounds drawn = placed.mapBounds(0, 0, w, h);
+    if (shadow) {
+        const Bounds s = shifted.mapBounds(0, 0, w, h);
+        drawn = {std::min(drawn.xMin, s.xMin), std::min(drawn.yMin, s.yMin), std::max(drawn.xMax, s.xMax),
+                 std::max(drawn.yMax, s.yMax)};
+    }
+    if (!visible(drawn)) return;
+    if (shadow) {
         if (const CachedTexture* t =
                 pictureTexture(TextureKind::Text, raster->id(), raster->surface(), raster, shifted, w, h))
             drawTexture(*t, shifted, w, h, text.shadowColor, alpha, add);

@@ -289,10 +289,11 @@ struct ListNode {
     ListNode& operator=(const ListNode& other);
     ~ListNode();
 
-    // Stored fields. A new stored field is added in four places: here; in `kStoredFields` of
-    // ListNodeJson.cpp (otherwise it is kept as an unknown field); in `applyField` there, the
-    // general reader that checks its type and range; and in the writer's `node` there. The direct
-    // reader hands any field it does not read itself to `applyField`, so it needs no change.
+    // Stored fields. A new stored field is added in four places: here; in `Stored` and
+    // `storedField` of ListNodeJson.cpp (otherwise it is kept as an unknown field); in
+    // `applyField` there, the general reader that checks its type and range; and in
+    // `NodeTextWriter::open`. The direct reader hands any field it does not read itself to
+    // `applyField`.
     // The small fields after `text` sit in its tail, beside its presence.
     [[no_unique_address]] FlaggedOptional<std::string> text;
     bool locked = false;  // run-time, never stored

@@ -19,14 +19,63 @@ namespace {
 // Lists hold items and the root holds lists; nothing deeper is ever shown.
 constexpr int kMaxNodeDepth = 32;
 
-constexpr const char* kStoredFields[] = {"text",    "type",       "data", "completed",     "color",
-                                         "id",      "name",       "date", "completedDate", "scroll",
-                                         "numbers", "hasNumbers", "timer"};
+// The stored fields, named once per field rather than compared again at every test; any other
+// field is kept as an unknown one.
+enum class Stored : std::uint8_t {
+    other,
+    text,
+    type,
+    name,
+    date,
+    id,
+    data,
+    color,
+    completed,
+    completedDate,
+    scroll,
+    timer,
+    hasNumbers,
+    numbers
+};
 
-bool isStoredField(const std::string& key) {
-    for (const char* f : kStoredFields)
-        if (key == f) return true;
-    return false;
+// Whether `k`, of the length of `name`, is `name`: a comparison of known length, made inline.
+template <std::size_t N>
+bool isName(std::string_view k, const char (&name)[N]) {
+    return std::memcmp(k.data(), name, N - 1) == 0;
+}
+
+Stored storedField(std::string_view k) {
+    switch (k.size()) {
+        case 2:
+            return isName(k, "id") ? Stored::id : Stored::other;
+        case 4:
+            if (isName(k, "text")) return Stored::text;
+            if (isName(k, "type")) return Stored::type;
+            if (isName(k, "date")) return Stored::date;
+            if (isName(k, "data")) return Stored::data;
+            if (isName(k, "name")) return Stored::name;
+            return Stored::other;
+        case 5:
+            if (isName(k, "color")) return Stored::color;
+            if (isName(k, "timer")) return Stored::timer;
+            return Stored::other;
+        case 6:
+            return isName(k, "scroll") ? Stored::scroll : Stored::other;
+        case 7:
+            return isName(k, "numbers") ? Stored::numbers : Stored::other;
+        case 9:
+            return isName(k, "completed") ? Stored::completed : Stored::other;
+        case 10:
+            return isName(k, "hasNumbers") ? Stored::hasNumbers : Stored::other;
+        case 13:
+            return isName(k, "completedDate") ? Stored::completedDate : Stored::other;
+        default:
+            return Stored::other;
+    }
+}
+
+bool isStoredField(std::string_view key) {
+    return storedField(key) != Stored::other;
 }
 
 std::optional<double> finiteNumber(const Json& v) {
@@ -382,61 +431,6 @@ bool plainNumber(std::string_view t, double& out) {
         if (i == fracStart || i != t.size()) return false;
     }
     return std::from_chars(t.data(), t.data() + t.size(), out).ec == std::errc{};
-}
-
-// The stored fields the direct reader reads itself, named once per field rather than compared
-// again at every test.
-enum class Stored : std::uint8_t {
-    other,
-    text,
-    type,
-    name,
-    date,
-    id,
-    data,
-    color,
-    completed,
-    completedDate,
-    scroll,
-    timer,
-    hasNumbers,
-    numbers
-};
-
-// Whether `k`, of the length of `name`, is `name`: a comparison of known length, made inline.
-template <std::size_t N>
-bool isName(std::string_view k, const char (&name)[N]) {
-    return std::memcmp(k.data(), name, N - 1) == 0;
-}
-
-Stored storedField(std::string_view k) {
-    switch (k.size()) {
-        case 2:
-            return isName(k, "id") ? Stored::id : Stored::other;
-        case 4:
-            if (isName(k, "text")) return Stored::text;
-            if (isName(k, "type")) return Stored::type;
-            if (isName(k, "date")) return Stored::date;
-            if (isName(k, "data")) return Stored::data;
-            if (isName(k, "name")) return Stored::name;
-            return Stored::other;
-        case 5:
-            if (isName(k, "color")) return Stored::color;
-            if (isName(k, "timer")) return Stored::timer;
-            return Stored::other;
-        case 6:
-            return isName(k, "scroll") ? Stored::scroll : Stored::other;
-        case 7:
-            return isName(k, "numbers") ? Stored::numbers : Stored::other;
-        case 9:
-            return isName(k, "completed") ? Stored::completed : Stored::other;
-        case 10:
-            return isName(k, "hasNumbers") ? Stored::hasNumbers : Stored::other;
-        case 13:
-            return isName(k, "completedDate") ? Stored::completedDate : Stored::other;
-        default:
-            return Stored::other;
-    }
 }
 
 // Builds nodes straight from the stored text with simdjson's on-demand parser: no document in

@@ -55,6 +55,7 @@ void WindowCanvas::refit(SDL_Surface* target) {
 
 bool WindowCanvas::draw(const Group& root, bool whole) {
     _windowRects.clear();
+    whole = _wholePending = whole || _wholePending;
     SDL_Surface* target = _window ? SDL_GetWindowSurface(_window) : nullptr;
     if (!target) return false;
     if (target->w != _targetW || target->h != _targetH) {
@@ -64,6 +65,7 @@ bool WindowCanvas::draw(const Group& root, bool whole) {
     SDL_Surface* picture = _canvas ? _canvas->surface() : nullptr;
     if (!picture) return false;
     if (whole) _damage.invalidate();
+    _wholePending = false;
     if (!_damage.record(root, _fit.w, _fit.h, _place)) return false;
     if (whole) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     for (const PixelRect& r : _damage.rects()) {

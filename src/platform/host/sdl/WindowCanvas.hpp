@@ -22,7 +22,7 @@ public:
 
     // Draws the frame of `root` where it changed since the last draw, or all of it when `whole`
     // (the window lost or resized its pixels); false when no pixel changed, so nothing is to be
-    // presented.
+    // presented. A whole draw that finds no surface to draw on is made at the next draw.
     bool draw(const Group& root, bool whole);
     // The boxes of the window the last draw changed, in the window surface's pixels.
     const std::vector<SDL_Rect>& windowRects() const { return _windowRects; }
@@ -48,6 +48,8 @@ private:
     int _targetW = -1, _targetH = -1;
     Fit _fit;
     Affine _place;  // the screen onto the canvas
+    // A whole draw asked for that could not reach the window yet (no surface): the next one is.
+    bool _wholePending = false;
 };
 
 }  // namespace quillet
