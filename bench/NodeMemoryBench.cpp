@@ -1,7 +1,7 @@
 // What a node costs in memory: the tree alone (malloc's bytes in use, the shared_ptr's block and
 // the parent's slot included) at 200,000 and 2,000,000 nodes, and the whole program's peak while a
-// store of 2,000,000 nodes loads the way the app loads it (the database's text, then
-// readStoredLists), above the resident size just before. Goal: the peak ≤ 350 bytes per node.
+// store of 2,000,000 nodes loads, above the resident size just before. Goal: the peak of the
+// app's load ≤ 350 bytes per node.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -11,6 +11,7 @@
 #include "BenchSupport.hpp"
 #include "shell/model/ListNodeJson.hpp"
 #include "shell/store/Database.hpp"
+#include "shell/store/ListsLoading.hpp"
 
 namespace {
 
@@ -86,9 +87,11 @@ void treeMemory(benchmark::State& state) {
 }
 BENCHMARK(treeMemory)->Arg(200'000)->Arg(2'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The store as the app reads it at start: Database::storedText, then readStoredLists.
-void loadPeak(benchmark::State& state) {
-    const auto nodes = static_cast<std::size_t>(state.range(0));
+// The store of 2,000,000 nodes read two ways: as the app reads it at start (in pieces, the lists
+// one at a time, with the digests it makes), and as a text of another shape is read (the whole
+// stored text, then readStoredLists).
+void loadPeak(benchmark::State& state, bool whole) {
+    const std::size_t nodes = 2'000'000;
     bench::ScratchDir dir;
     Database db;
     db.init(dir.str());
@@ -98,27 +101,32 @@ void loadPeak(benchmark::State& state) {
         textBytes = text.size();
         db.setText("lists", text);
     }
-    double peakPerNode = 0, heldPerNode = 0;
+    double peakPerNode = 0, heldPerNode = 0, heapPerNode = 0;
     for (auto _ : state) {
         malloc_trim(0);
         resetPeak();
-        const std::size_t rss = statusBytes("VmRSS");
+        const std::size_t rss = statusBytes("VmRSS"), heap = heapInUse();
         std::optional<std::vector<ListNodePtr>> lists;
-        {
-            // As the lists are read at start: the stored text, with room past its end, read in
-            // place.
+        if (whole) {
+            // The stored text, with room past its end, read in place.
             auto text = db.storedText("lists");
             lists = readStoredLists(*text);
+        } else {
+            lists = ListsLoading::readNow(db).lists;
         }
         const auto n = static_cast<double>(nodes);
         peakPerNode = static_cast<double>(statusBytes("VmHWM") - rss) / n;
         heldPerNode = static_cast<double>(statusBytes("VmRSS") - rss) / n;
+        heapPerNode = static_cast<double>(heapInUse() - heap) / n;
+        if (!lists || lists->empty()) state.SkipWithError("no lists read");
         benchmark::DoNotOptimize(lists);
     }
     state.counters["peakB/node"] = peakPerNode;
     state.counters["heldB/node"] = heldPerNode;
+    state.counters["heapB/node"] = heapPerNode;
     state.counters["textB/node"] = static_cast<double>(textBytes) / static_cast<double>(nodes);
 }
-BENCHMARK(loadPeak)->Arg(2'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadPeak, app, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadPeak, wholeText, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "BenchSupport.hpp"
 #include "shell/model/ListNodeJson.hpp"
 #include "shell/model/ListsTextWriter.hpp"
+#include "shell/model/StoredListsStream.hpp"
 #include "shell/store/Database.hpp"
 
 namespace {
@@ -185,6 +186,29 @@ void loadStored(benchmark::State& state, Shape shape) {
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
+// As the app loads the lists at start: read from the store in pieces, a list at a time.
+void loadInPieces(benchmark::State& state, Shape shape) {
+    StoredFile file("{\"value\":" + nodesToJsonText(treeOf(shape)) + "}");
+    Database db;
+    db.init(file.dir.str());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        StoredListsStream stream;
+        bytes = 0;
+        db.readInPieces("lists", std::size_t{1} << 20, [&](std::string_view piece) {
+            bytes += piece.size();
+            return stream.add(piece);
+        });
+        auto lists = stream.finish();
+        if (!lists) state.SkipWithError("not read in pieces");
+        benchmark::DoNotOptimize(lists);
+        state.PauseTiming();
+        lists.reset();
+        state.ResumeTiming();
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+
 // The parser is kept from one load to the next, as the fastest reading of simdjson measures.
 void loadSimdjsonDom(benchmark::State& state, Shape shape) {
     StoredFile file("{\"value\":" + nodesToJsonText(treeOf(shape)) + "}");
@@ -327,6 +351,7 @@ const bool registered = [] {
                     ->Repetitions(5)
                     ->ReportAggregatesOnly(true);
             };
+            add("load/inPieces", loadInPieces);
             add("load/stored", loadStored);
             add("load/simdjsonDom", loadSimdjsonDom);
             add("load/simdjsonDomFresh", loadSimdjsonDomFresh);

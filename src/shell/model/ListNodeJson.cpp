@@ -484,6 +484,19 @@ public:
         return doc.current_location().error() == simdjson::OUT_OF_BOUNDS;
     }
 
+    // The node of one record alone in `text` (with the parser's padding past its end), read as
+    // read() reads each entry of the lists; null when the text must be read the general way.
+    ListNodePtr record(od::parser& parser, const simdjson::padded_string_view& text) {
+        od::document doc;
+        od::object fields;
+        if (parser.iterate(text).get(doc) || doc.get_object().get(fields)) return nullptr;
+        auto n = std::make_shared<ListNode>();
+        if (!node(fields, *n, 1)) return nullptr;
+        // Nothing may follow the record.
+        if (doc.current_location().error() != simdjson::OUT_OF_BOUNDS) return nullptr;
+        return n;
+    }
+
 private:
     // The field's name, decoded into `_key`.
     bool key(od::field& field) { return decodeString(field.key().raw(), _key, _losses) != nullptr; }
@@ -721,6 +734,31 @@ bool readOnDemand(std::string& text, ReadLosses& losses, std::optional<std::vect
 }
 
 }  // namespace
+
+struct StoredRecordReader::State {
+    explicit State(ReadLosses& losses) : reader(losses) {
+        // A record read alone sits two levels higher than in the whole text ({"value":[…]}): the
+        // same nesting is refused either way.
+        if (parser.allocate(0, simdjson::DEFAULT_MAX_DEPTH - 2)) failed = true;
+    }
+    OnDemandReader reader;
+    od::parser parser;
+    bool failed = false;
+};
+
+StoredRecordReader::StoredRecordReader(ReadLosses& losses) : _state(std::make_unique<State>(losses)) {}
+
+StoredRecordReader::~StoredRecordReader() = default;
+
+ListNodePtr StoredRecordReader::read(const char* text, std::size_t size) {
+    if (_state->failed) return nullptr;
+    od::parser& parser = _state->parser;
+    // Room grown by halves at least, not record by record.
+    if (parser.capacity() < size &&
+        parser.allocate(std::max({size, parser.capacity() * 3 / 2, std::size_t{1} << 16}), parser.max_depth()))
+        return nullptr;
+    return _state->reader.record(parser, simdjson::padded_string_view(text, size, size + kStoredTextRoom));
+}
 
 std::optional<std::vector<ListNodePtr>> readStoredLists(std::string& text, ListsReading* reading) {
     ListsReading unasked;

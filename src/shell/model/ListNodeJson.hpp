@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,25 @@ std::optional<std::vector<ListNodePtr>> readStoredLists(std::string_view text,
 // room reserved is not copied; one without is grown to have it. Its bytes are left as they are.
 inline constexpr std::size_t kStoredTextRoom = 64;
 std::optional<std::vector<ListNodePtr>> readStoredLists(std::string& text, ListsReading* reading = nullptr);
+
+// Reads the entries of the stored lists one at a time, each from a text of its own, as
+// readStoredLists reads them within the whole text; one parser serves them all. What is read
+// otherwise than written goes into `losses`.
+class StoredRecordReader {
+public:
+    explicit StoredRecordReader(ReadLosses& losses);
+    ~StoredRecordReader();
+    StoredRecordReader(const StoredRecordReader&) = delete;
+    StoredRecordReader& operator=(const StoredRecordReader&) = delete;
+
+    // The node of the one record `text` holds, which has kStoredTextRoom readable bytes past its
+    // end; null when that text is not a record in JSON, which the general reader must then read.
+    ListNodePtr read(const char* text, std::size_t size);
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
+};
 
 // JSON text of one node or of an array of nodes, holding exactly the stored fields.
 std::string nodeToJsonText(const ListNode& node);

@@ -454,6 +454,48 @@ std::optional<std::string> Database::storedText(const std::string& key) {
     return last;
 }
 
+Database::PiecesRead Database::readInPieces(const std::string& key, std::size_t pieceSize,
+                                            const std::function<bool(std::string_view)>& piece) {
+    waitForLoan();
+    if (!_db || pieceSize == 0) return PiecesRead::unread;
+    // The row storedText reads: the last one for the key.
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(_db, "SELECT id, typeof(data) = 'text' FROM settings WHERE dataid = ?1 ORDER BY id DESC LIMIT 1",
+                           -1, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return PiecesRead::unread;
+    }
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(s);
+    const bool found = rc == SQLITE_ROW, text = found && sqlite3_column_int(s, 1) == 1;
+    const sqlite3_int64 row = found ? sqlite3_column_int64(s, 0) : 0;
+    sqlite3_finalize(s);
+    if (rc == SQLITE_DONE) return PiecesRead::absent;
+    if (!text) return PiecesRead::unread;
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(_db, "main", "settings", "data", row, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return PiecesRead::unread;
+    }
+    const auto size = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
+    std::vector<char> buffer(std::min(pieceSize, size));
+    PiecesRead outcome = PiecesRead::read;
+    for (std::size_t offset = 0; offset < size;) {
+        const std::size_t n = std::min(pieceSize, size - offset);
+        if (sqlite3_blob_read(blob, buffer.data(), static_cast<int>(n), static_cast<int>(offset)) != SQLITE_OK) {
+            outcome = PiecesRead::unread;
+            break;
+        }
+        offset += n;
+        if (!piece(std::string_view(buffer.data(), n))) {
+            outcome = PiecesRead::stopped;
+            break;
+        }
+    }
+    sqlite3_blob_close(blob);
+    return outcome;
+}
+
 Json Database::getData(const std::string& key) {
     const auto text = getText(key);
     if (!text) return Json::object();

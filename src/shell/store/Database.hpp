@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -92,6 +93,12 @@ public:
     std::optional<std::string> getText(const std::string& key);
     // What the file itself holds for the key, whatever was taken back.
     std::optional<std::string> storedText(const std::string& key);
+    // What the file holds for the key, handed to `piece` in order `pieceSize` bytes at a time, so
+    // that a large text is never held whole; `piece` returns false to stop. `unread` when the value
+    // cannot be read so (not a text, or SQLite failed): storedText then reads it, or tells why not.
+    enum class PiecesRead { absent, read, stopped, unread };
+    PiecesRead readInPieces(const std::string& key, std::size_t pieceSize,
+                            const std::function<bool(std::string_view)>& piece);
     // Texts that getText and getData read instead of the stored ones, until cleared with none.
     void readInstead(std::map<std::string, std::string> texts) {
         waitForLoan();

@@ -1,5 +1,6 @@
 #include "shell/store/ListsLoading.hpp"
 
+#include "shell/model/StoredListsStream.hpp"
 #include "shell/store/Database.hpp"
 
 namespace quillet {
@@ -29,8 +30,45 @@ ListsLoading::Read ListsLoading::take() {
     return out;
 }
 
+namespace {
+
+// The stored text as the store hands it out, a piece at a time.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+// The lists read from the store in pieces, with the digest of their text; false when they must
+// be read from the whole text instead: another shape, not JSON, anything read otherwise than
+// written (whose text is kept to be copied aside), or a value not read this way.
+bool readInPieces(Database& db, ListsLoading::Read& r) {
+    StoredListsStream stream;
+    TextDigest stored;
+    const auto outcome = db.readInPieces(ListsLoading::kKey, kPieceBytes, [&](std::string_view piece) {
+        stored.add(piece);
+        return stream.add(piece);
+    });
+    if (outcome == Database::PiecesRead::absent) return true;
+    if (outcome != Database::PiecesRead::read) return false;
+    auto lists = stream.finish();
+    if (!lists || stream.losses().any()) return false;
+    r.stored = stored.value();
+    r.present = true;
+    r.lists = std::move(lists);
+    r.reading.readDirectly = true;
+    return true;
+}
+
+}  // namespace
+
 ListsLoading::Read ListsLoading::readNow(Database& db) {
     Read r;
+    r.tried = true;
+    if (!db.readsInstead(kKey) && readInPieces(db, r)) {
+        if (r.lists) {
+            r.asLoaded = listsTextDigest(*r.lists);
+            r.nextFreeId = nextFreeId(*r.lists);
+        }
+        return r;
+    }
+    r = Read{};
     r.tried = true;
     auto stored = db.storedText(kKey);
     if (stored) r.stored = TextDigest::of(*stored);

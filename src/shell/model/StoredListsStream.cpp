@@ -1,0 +1,238 @@
+#include "shell/model/StoredListsStream.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quillet {
+
+namespace {
+
+constexpr std::string_view kOpening = "{\"value\":[";
+
+// A record's bytes are scanned 64 at a time, into one bit per byte for each kind of byte that
+// matters; the scan reads up to 63 bytes past the end it is given, into the room the buffer keeps.
+constexpr std::size_t kBlock = 64;
+static_assert(kStoredTextRoom >= kBlock);
+
+struct BlockBits {
+    std::uint64_t quote = 0, backslash = 0, open = 0, close = 0;  // " \ { or [ } or ]
+};
+
+BlockBits bitsOf(const char* p) {
+    BlockBits bits;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), fold = _mm_set1_epi8(0x20),
+                  open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}');
+    for (int i = 0; i < 4; ++i) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        // A bracket or-ed with 0x20 is a brace, and no other byte becomes one.
+        const __m128i folded = _mm_or_si128(b, fold);
+        const auto bitsAt = [&](__m128i eq) {
+            return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(eq))) << (16 * i);
+        };
+        bits.quote |= bitsAt(_mm_cmpeq_epi8(b, quote));
+        bits.backslash |= bitsAt(_mm_cmpeq_epi8(b, backslash));
+        bits.open |= bitsAt(_mm_cmpeq_epi8(folded, open));
+        bits.close |= bitsAt(_mm_cmpeq_epi8(folded, close));
+    }
+#else
+    for (std::size_t i = 0; i < kBlock; ++i) {
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        const char c = p[i];
+        if (c == '"') bits.quote |= bit;
+        if (c == '\\') bits.backslash |= bit;
+        if ((c | 0x20) == '{') bits.open |= bit;
+        if ((c | 0x20) == '}') bits.close |= bit;
+    }
+#endif
+    return bits;
+}
+
+// Bit i set when an odd number of the bits 0 … i of `x` are: the bytes from a string's opening
+// quote up to its closing one.
+std::uint64_t prefixXor(std::uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+// The bytes escaped by a backslash among `backslash`, the first one too when `carried`; `carry`
+// learns whether the byte after `last` is escaped. Escapes are rare, so they are walked one by one.
+std::uint64_t escapedBits(std::uint64_t backslash, bool carried, unsigned last, bool& carry) {
+    std::uint64_t escaped = 0;
+    if (carried) {
+        escaped = 1;
+        backslash &= ~std::uint64_t{1};  // an escaped backslash escapes nothing
+    }
+    carry = false;
+    while (backslash) {
+        const unsigned i = static_cast<unsigned>(std::countr_zero(backslash));
+        backslash &= backslash - 1;
+        if (i == last) {
+            carry = true;
+        } else {
+            escaped |= std::uint64_t{1} << (i + 1);
+            backslash &= ~(std::uint64_t{1} << (i + 1));
+        }
+    }
+    return escaped;
+}
+
+}  // namespace
+
+StoredListsStream::StoredListsStream() : _records(_losses) {}
+
+StoredListsStream::~StoredListsStream() = default;
+
+bool StoredListsStream::add(std::string_view piece) {
+    if (_expect == Expect::refused) return false;
+    makeRoom(piece.size());
+    std::memcpy(_buffer.get() + _end, piece.data(), piece.size());
+    _end += piece.size();
+    std::memset(_buffer.get() + _end, 0, kStoredTextRoom);
+    scan();
+    return _expect != Expect::refused;
+}
+
+std::optional<std::vector<ListNodePtr>> StoredListsStream::finish() {
+    if (_expect != Expect::end) return std::nullopt;
+    _expect = Expect::refused;  // read once
+    return std::move(_lists);
+}
+
+// Keeps the bytes not yet read and room for `more` after them. The bytes are moved to the front
+// only when the room runs out, so a record larger than any piece is copied a few times, not once
+// per piece.
+void StoredListsStream::makeRoom(std::size_t more) {
+    if (_end + more + kStoredTextRoom <= _capacity) return;
+    const std::size_t kept = _end - _begin;
+    if (_expect == Expect::inRecord) {
+        _recordStart -= _begin;
+        _scan -= _begin;
+    }
+    const std::size_t needed = kept + more + kStoredTextRoom;
+    if (needed <= _capacity) {
+        std::memmove(_buffer.get(), _buffer.get() + _begin, kept);
+    } else {
+        const std::size_t capacity = std::max(needed, _capacity * 2);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (kept) std::memcpy(grown.get(), _buffer.get() + _begin, kept);
+        _buffer = std::move(grown);
+        _capacity = capacity;
+    }
+    _begin = 0;
+    _end = kept;
+}
+
+bool StoredListsStream::readRecord(std::size_t start, std::size_t end) {
+    auto node = _records.read(_buffer.get() + start, end - start);
+    if (!node) return false;
+    _lists.push_back(std::move(node));
+    return true;
+}
+
+// Scans the record on from where the last piece left it; true once it is whole and read, or refused.
+bool StoredListsStream::scanRecord() {
+    const char* const b = _buffer.get();
+    while (_scan < _end) {
+        const std::size_t valid = std::min(kBlock, _end - _scan);
+        const std::uint64_t validBits = valid == kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << valid) - 1;
+        BlockBits bits = bitsOf(b + _scan);
+        bool carry = false;
+        const std::uint64_t escaped =
+            escapedBits(bits.backslash & validBits, _escaped, static_cast<unsigned>(valid - 1), carry);
+        const std::uint64_t inString =
+            prefixXor(bits.quote & ~escaped & validBits) ^ (_inString ? ~std::uint64_t{0} : 0);
+        std::uint64_t brackets = (bits.open | bits.close) & ~inString & validBits;
+        while (brackets) {
+            const unsigned i = static_cast<unsigned>(std::countr_zero(brackets));
+            brackets &= brackets - 1;
+            if (bits.open >> i & 1) {
+                ++_depth;
+            } else if (--_depth == 0) {
+                // The record is whole: the parser checks that its brackets match.
+                const std::size_t end = _scan + i + 1;
+                if (!readRecord(_recordStart, end)) {
+                    refuse();
+                    return true;
+                }
+                _begin = end;
+                _expect = Expect::afterRecord;
+                return true;
+            }
+        }
+        _inString = inString >> 63;
+        _escaped = carry;
+        _scan += valid;
+    }
+    return false;
+}
+
+void StoredListsStream::scan() {
+    const char* const b = _buffer.get();
+    const auto startRecord = [&] {
+        _recordStart = _begin;
+        _scan = _begin + 1;
+        _depth = 1;
+        _inString = false;
+        _escaped = false;
+        _expect = Expect::inRecord;
+    };
+    for (;;) {
+        if (_expect == Expect::refused) return;
+        if (_expect == Expect::opening) {
+            const std::size_t n = std::min(_end - _begin, kOpening.size() - _openingSeen);
+            if (std::memcmp(b + _begin, kOpening.data() + _openingSeen, n) != 0) return refuse();
+            _openingSeen += n;
+            _begin += n;
+            if (_openingSeen < kOpening.size()) return;
+            _expect = Expect::firstRecord;
+            continue;
+        }
+        if (_expect == Expect::inRecord) {
+            if (!scanRecord()) return;
+            continue;
+        }
+        if (_begin == _end) return;
+        const char c = b[_begin];
+        switch (_expect) {
+            case Expect::firstRecord:
+                if (c == ']') {
+                    ++_begin;
+                    _expect = Expect::closing;
+                } else if (c == '{') {
+                    startRecord();
+                } else {
+                    return refuse();
+                }
+                break;
+            case Expect::record:
+                if (c != '{') return refuse();
+                startRecord();
+                break;
+            case Expect::afterRecord:
+                if (c != ',' && c != ']') return refuse();
+                ++_begin;
+                _expect = c == ',' ? Expect::record : Expect::closing;
+                break;
+            case Expect::closing:
+                if (c != '}') return refuse();
+                ++_begin;
+                _expect = Expect::end;
+                break;
+            default:  // anything after the record
+                return refuse();
+        }
+    }
+}
+
+}  // namespace quillet

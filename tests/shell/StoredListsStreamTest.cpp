@@ -1,0 +1,178 @@
+#include "shell/model/StoredListsStream.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/model/ListNodeJson.hpp"
+#include "shell/store/Database.hpp"
+#include "shell/store/ListsLoading.hpp"
+#include "support/LossKinds.hpp"
+#include "support/TempDir.hpp"
+#include "support/VariedLists.hpp"
+
+namespace quillet {
+namespace {
+
+struct Streamed {
+    std::optional<std::vector<ListNodePtr>> lists;
+    ReadLosses losses;
+};
+
+Streamed streamInPieces(std::string_view text, std::size_t size) {
+    StoredListsStream stream;
+    for (std::size_t at = 0; at < text.size(); at += size) stream.add(text.substr(at, size));
+    Streamed out;
+    out.lists = stream.finish();
+    out.losses = stream.losses();
+    return out;
+}
+
+std::string stored(const std::vector<ListNodePtr>& lists) {
+    return "{\"value\":" + nodesToJsonText(lists) + "}";
+}
+
+// Texts the writer lays out, with escapes and nesting of every kind, read at every cut.
+std::vector<std::string> writersTexts() {
+    // Runs of backslashes and quotes meet the ends of the scan's blocks at every offset.
+    std::string slashes;
+    for (int i = 0; i < 300; ++i) slashes += i % 3 ? "\\" : "\"";
+    auto awkward = makeNode("awkward");
+    for (int i = 0; i < 8; ++i) awkward->children().push_back(makeItem(slashes.substr(static_cast<std::size_t>(i))));
+    return {
+        stored(variedLists()),
+        stored({awkward, makeNode("x\\"), makeNode("}]\"{[")}),
+        R"({"value":[]})",
+        R"({"value":[{}]})",
+        R"({"value":[{"text":"a\ud800"}]})",  // a lone half: read, and told
+        R"({"value":[{"text":"first","text":"last"}]})",
+        R"({"value":[{"color":"blue","tags":[1,{"a":"]"}]}]})",
+        R"({"value":[{"text":"a","tags":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}]})",
+    };
+}
+
+TEST(StoredListsStream, ReadsTheWritersTextAsTheWholeTextIsRead) {
+    for (const std::string& text : writersTexts()) {
+        SCOPED_TRACE(text.substr(0, 60));
+        ListsReading whole;
+        const auto expected = readStoredLists(text, &whole);
+        ASSERT_TRUE(expected);
+        for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{63}, std::size_t{64},
+                                       std::size_t{65}, std::size_t{4096}, text.size()}) {
+            SCOPED_TRACE(size);
+            const Streamed s = streamInPieces(text, size);
+            ASSERT_TRUE(s.lists);
+            EXPECT_EQ(stored(*s.lists), stored(*expected));
+            EXPECT_EQ(lossKinds(s.losses), lossKinds(whole.losses));
+        }
+    }
+}
+
+// Anything the writer does not write is left to the whole text's reader, which repairs and tells
+// what it must.
+TEST(StoredListsStream, RefusesTextsTheWriterDoesNotWrite) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"a byte order mark", "\xEF\xBB\xBF{\"value\":[]}"},
+        {"a space in the opening", R"({ "value":[]})"},
+        {"a space between records", R"({"value":[{}, {}]})"},
+        {"another field", R"({"value":[],"note":1})"},
+        {"another field first", R"({"note":1,"value":[]})"},
+        {"an entry that is not a record", R"({"value":[{},1]})"},
+        {"cut short in a record", R"({"value":[{"text":"a"})"},
+        {"cut short in a text", R"({"value":[{"text":"a)"},
+        {"cut short after the lists", R"({"value":[])"},
+        {"bytes after the record", R"({"value":[]} )"},
+        {"bad bytes in a record", "{\"value\":[{\"text\":\"a\xC3(b\"}]}"},
+        {"a record that is not JSON", R"({"value":[{"text":}]})"},
+        {"brackets that do not match", R"({"value":[{"a":[}]}]})"},
+        {"a trailing comma", R"({"value":[{},]})"},
+    };
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        for (const std::size_t size : {std::size_t{1}, std::size_t{5}, std::max<std::size_t>(text.size(), 1)})
+            EXPECT_FALSE(streamInPieces(text, size).lists) << size;
+    }
+}
+
+// At start the store is read in pieces when it can be and whole when it cannot: either way the
+// same lists, the same digest of what is stored, and the text kept aside when anything was lost.
+TEST(StoredListsStream, TheStartReadsTheSameEitherWay) {
+    std::vector<std::string> texts = writersTexts();
+    for (const char* odd : {"\xEF\xBB\xBF{\"value\":[{\"text\":\"a\"}]}", R"({ "value" : [ {"text":"a"} ] })",
+                            "{\"value\":[{\"text\":\"a\xC3(b\"}]}", R"({"value":[{"text":"a"},7]})",
+                            R"({"value":[{"text":"a"}]} x)"})
+        texts.push_back(odd);
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        TempDir dir;
+        Database db;
+        db.init(dir.str());
+        ASSERT_TRUE(db.setText(ListsLoading::kKey, text));
+        const ListsLoading::Read r = ListsLoading::readNow(db);
+        ListsReading whole;
+        const auto expected = readStoredLists(text, &whole);
+        EXPECT_TRUE(r.present);
+        ASSERT_EQ(r.lists.has_value(), expected.has_value());
+        if (expected) {
+            EXPECT_EQ(stored(*r.lists), stored(*expected));
+            EXPECT_EQ(r.asLoaded, TextDigest::of(stored(*expected)));
+        }
+        EXPECT_EQ(lossKinds(r.reading.losses), lossKinds(whole.losses));
+        EXPECT_EQ(r.stored, TextDigest::of(text));
+        EXPECT_EQ(r.unreadText.has_value(), !expected || whole.losses.any());
+        if (r.unreadText) {
+            EXPECT_EQ(*r.unreadText, text);
+        }
+    }
+}
+
+TEST(StoredListsStream, TheStoreHandsOutTheLastRowInPieces) {
+    TempDir dir;
+    Database db;
+    db.init(dir.str());
+    const auto pieces = [&](const std::string& key, std::size_t size, std::string& out, std::size_t stopAfter = 0) {
+        out.clear();
+        std::size_t n = 0;
+        return db.readInPieces(key, size, [&](std::string_view piece) {
+            EXPECT_LE(piece.size(), size);
+            out += piece;
+            return ++n != stopAfter;
+        });
+    };
+    std::string got;
+    EXPECT_EQ(pieces("lists", 4, got), Database::PiecesRead::absent);
+
+    std::string text(10'000, 'x');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+    ASSERT_TRUE(db.setText("lists", text));
+    EXPECT_EQ(pieces("lists", 999, got), Database::PiecesRead::read);
+    EXPECT_EQ(got, text);
+    EXPECT_EQ(pieces("lists", 1000, got, 3), Database::PiecesRead::stopped);
+    EXPECT_EQ(got, text.substr(0, 3000));
+    ASSERT_TRUE(db.setText("empty", ""));
+    EXPECT_EQ(pieces("empty", 8, got), Database::PiecesRead::read);
+    EXPECT_EQ(got, "");
+
+    // Rows another program added: the last one for a key is read, as storedText reads it, and a
+    // value that is not a text is left to storedText.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file(Database::kFileName).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "INSERT INTO settings (dataid, data) VALUES ('lists', 'newer');"
+                           "INSERT INTO settings (dataid, data) VALUES ('bytes', X'7B7D');"
+                           "INSERT INTO settings (dataid, data) VALUES ('nothing', NULL);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(pieces("lists", 2, got), Database::PiecesRead::read);
+    EXPECT_EQ(got, *db.storedText("lists"));
+    EXPECT_EQ(got, "newer");
+    EXPECT_EQ(pieces("bytes", 8, got), Database::PiecesRead::unread);
+    EXPECT_EQ(pieces("nothing", 8, got), Database::PiecesRead::unread);
+}
+
+}  // namespace
+}  // namespace quillet
