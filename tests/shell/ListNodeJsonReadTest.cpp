@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -171,6 +175,37 @@ TEST(StoredListsReading, WhatADocumentCutsShortIsKeptWhole) {
         EXPECT_TRUE(reading.readDirectly);
         EXPECT_EQ(lossKinds(reading.losses), "");
         EXPECT_EQ("{\"value\":" + nodesToJsonText(*read) + "}", text);
+    }
+}
+
+// Plain decimals are read without the general number reader: each must come out as the double
+// nearest it, bit for bit what from_chars gives, at every count of digits either side of the point.
+TEST(StoredListsReading, PlainDecimalsReadAsTheNearestDouble) {
+    std::mt19937_64 rng(7);
+    std::vector<std::string> decimals = {"0.1", "0.3", "-0.0", "0.0", "1766500000.25", "999999999999999",
+                                         "0.000000000000001", "123456789012345.6", "9007199254740993.5"};
+    for (int i = 0; i < 4000; ++i) {
+        const int intDigits = 1 + static_cast<int>(rng() % 15), fracDigits = static_cast<int>(rng() % 16);
+        std::string d = rng() % 4 ? "" : "-";
+        d += std::to_string(1 + rng() % 9);
+        for (int k = 1; k < intDigits; ++k) d += static_cast<char>('0' + rng() % 10);
+        if (fracDigits) d += ".";
+        for (int k = 0; k < fracDigits; ++k) d += static_cast<char>('0' + rng() % 10);
+        decimals.push_back(d);
+    }
+    std::string text = R"({"value":[)";
+    for (std::size_t i = 0; i < decimals.size(); ++i)
+        text += (i ? "," : "") + std::string(R"({"completedDate":)") + decimals[i] + "}";
+    text += "]}";
+    const auto read = readStoredLists(text);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), decimals.size());
+    for (std::size_t i = 0; i < decimals.size(); ++i) {
+        double expected = 0;
+        std::from_chars(decimals[i].data(), decimals[i].data() + decimals[i].size(), expected);
+        ASSERT_TRUE((*read)[i]->completedDate) << decimals[i];
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*(*read)[i]->completedDate), std::bit_cast<std::uint64_t>(expected))
+            << decimals[i];
     }
 }
 

@@ -424,11 +424,25 @@ bool plainNumber(std::string_view t, double& out) {
     while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
     const std::size_t intDigits = i - intStart;
     if (intDigits == 0 || (intDigits > 1 && t[intStart] == '0')) return false;
+    std::size_t fracDigits = 0;
     if (i < t.size()) {
         if (t[i] != '.') return false;
         const std::size_t fracStart = ++i;
         while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
         if (i == fracStart || i != t.size()) return false;
+        fracDigits = i - fracStart;
+    }
+    if (intDigits + fracDigits <= 15) {
+        // The digits as a whole number are exact in a double, and so is the power of ten: one
+        // division rounds the quotient once, to the double nearest the decimal, as from_chars does.
+        static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::int64_t m = 0;
+        for (std::size_t j = intStart; j < t.size(); ++j)
+            if (t[j] != '.') m = m * 10 + (t[j] - '0');
+        const double v = static_cast<double>(m) / kTens[fracDigits];
+        out = t.front() == '-' ? -v : v;
+        return true;
     }
     return std::from_chars(t.data(), t.data() + t.size(), out).ec == std::errc{};
 }
@@ -570,7 +584,8 @@ private:
         };
         const auto text = [&](std::string_view before, std::string& s) {
             if (!literal(before)) return false;
-            p = decodeString(p, s, losses);
+            p = decodeString(p, _value, losses);
+            s = std::string(_value);  // of its own size, as the item's text
             return p != nullptr && p <= end;
         };
         const auto number = [&](std::string_view before, double& d) {
@@ -614,16 +629,13 @@ private:
         double d = 0;
         if (first == '"' && (named == Stored::text || named == Stored::type || named == Stored::name ||
                              named == Stored::date || named == Stored::id)) {
-            // The item's text is decoded where it is kept; the rest through `_value`.
-            const auto decodeInto = [&](auto& field) {
-                replace(field);
-                field.emplace();
-                return decodeString(token.data() + 1, *field, _losses) != nullptr;
-            };
-            if (named == Stored::text) return decodeInto(n.text);
-            // The others are kept in forms of their own: a shared copy, a number in place.
             if (!decodeString(token.data() + 1, _value, _losses)) return false;
-            if (named == Stored::type)
+            // The item's text is kept in a copy of its own size (a string grown to it would
+            // hold up to twice its size); the others in forms of their own: a shared copy, a
+            // number in place.
+            if (named == Stored::text)
+                set(n.text, std::string(_value));
+            else if (named == Stored::type)
                 set(n.type, NodeType::fromStored(_value));
             else if (named == Stored::name)
                 set(n.name, _value);
