@@ -74,6 +74,53 @@ Stored storedField(std::string_view k) {
     }
 }
 
+// The stored field whose name, as the writer writes it (no escapes), starts at `k` and is closed
+// by a quote; other for any other name. `k` lies in a padded text, so the longest name may be
+// compared past a shorter one's end.
+Stored storedFieldAt(const char* k) {
+    const auto is = [k]<std::size_t N>(const char(&name)[N]) { return std::memcmp(k, name, N - 1) == 0; };
+    switch (k[0]) {
+        case 't':
+            if (is("text\"")) return Stored::text;
+            if (is("type\"")) return Stored::type;
+            if (is("timer\"")) return Stored::timer;
+            break;
+        case 'i':
+            if (is("id\"")) return Stored::id;
+            break;
+        case 'c':
+            if (is("completed\"")) return Stored::completed;
+            if (is("completedDate\"")) return Stored::completedDate;
+            if (is("color\"")) return Stored::color;
+            break;
+        case 'd':
+            if (is("date\"")) return Stored::date;
+            if (is("data\"")) return Stored::data;
+            break;
+        case 'n':
+            if (is("name\"")) return Stored::name;
+            if (is("numbers\"")) return Stored::numbers;
+            break;
+        case 's':
+            if (is("scroll\"")) return Stored::scroll;
+            break;
+        case 'h':
+            if (is("hasNumbers\"")) return Stored::hasNumbers;
+            break;
+        default:
+            break;
+    }
+    return Stored::other;
+}
+
+// The name of a stored field, for what keeps fields by name.
+const std::string& storedName(Stored field) {
+    static const std::string names[] = {"",          "text",      "type",          "name",   "date",
+                                        "id",        "data",      "color",         "completed",
+                                        "completedDate", "scroll", "timer",        "hasNumbers", "numbers"};
+    return names[static_cast<std::size_t>(field)];
+}
+
 bool isStoredField(std::string_view key) {
     return storedField(key) != Stored::other;
 }
@@ -610,10 +657,10 @@ private:
         }
     }
 
-    // Reads the field named `_key` whose value starts with `token`; false when the text is not JSON.
-    bool field(ListNode& n, od::value& v, std::string_view token, int depth) {
-        const std::string& key = _key;
-        const Stored named = storedField(key);
+    // Reads the field `named`, whose name is `key`, and whose value starts with `token`; false
+    // when the text is not JSON.
+    bool field(ListNode& n, const std::string& key, Stored named, od::value& v, std::string_view token,
+               int depth) {
         const char first = token.front();
         // A field read again replaces the value read before and any copy kept as text.
         const auto replace = [&](auto& field) {
@@ -719,10 +766,17 @@ private:
         for (auto entry : record) {
             if (entry.error()) return false;
             od::field&& f = std::move(entry).value_unsafe();  // read where it is, not copied
-            if (!key(f)) return false;
+            // A stored field's name as the writer writes it is known from its bytes; any other
+            // name is decoded.
+            Stored named = storedFieldAt(f.key().raw());
+            if (named == Stored::other) {
+                if (!key(f)) return false;
+                named = storedField(_key);
+            }
+            const std::string& name = named == Stored::other ? _key : storedName(named);
             od::value& v = f.value();
             const std::string_view token = v.raw_json_token();
-            if (token.empty() || !field(n, v, token, depth)) return false;
+            if (token.empty() || !field(n, name, named, v, token, depth)) return false;
         }
         return true;
     }
