@@ -49,7 +49,9 @@ bool CalculatorCount::add(std::int64_t step) {
 }
 
 std::string CalculatorCount::changeText() const {
-    return (_sign < 0 ? "-" : "") + _change.toString();
+    std::string text = _change.toString();
+    if (_sign < 0) text.insert(text.begin(), '-');
+    return text;
 }
 
 // --- one opening -------------------------------------------------------------------------------

@@ -186,7 +186,7 @@ public:
 
     const Entries& get() const;
     operator const Entries&() const { return get(); }
-    bool empty() const { return get().empty(); }
+    bool empty() const { return !_block || _block->rawFields.empty(); }  // asked of every field read
     std::size_t size() const { return get().size(); }
     Entries::const_iterator begin() const { return get().begin(); }
     Entries::const_iterator end() const { return get().end(); }
