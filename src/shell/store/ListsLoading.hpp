@@ -17,7 +17,8 @@ class Database;
 
 // Opens the store and reads the user's lists off the frame, so that the loading clock turns
 // however large they are; with them, the digests the first save compares, made on the same
-// thread. Everything else at start is read on the frame, after it.
+// thread. Everything else at start is read on the frame, after it. Lists stored as the writer
+// lays them out are read a piece of the text at a time; any other text is read whole.
 class ListsLoading {
 public:
     static constexpr const char* kKey = "lists";
