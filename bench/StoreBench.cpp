@@ -85,8 +85,9 @@ BENCHMARK(plainInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
 // For each size (20,000, 200,000 and 2,000,000 nodes) and each shape (with and without numbers):
 // loading is one SQLite read of the value and reading it to nodes, against the same read and
 // simdjson parsing it to its document; saving is writing the text of the lists, against
-// RapidJSON's writer writing the same bytes from a document built beforehand. Goals: both
-// within 1.1× of their baselines.
+// RapidJSON's writer writing the same bytes from a document built beforehand (its buffer grown
+// as it goes, its fastest here: given room at once it pays for fresh pages). Goals: both within
+// 1.1× of their baselines.
 
 // Lists of 199 items, as the app makes them: a text, the kind, an id, the tick, a date; with
 // numbers, every other item carries one and its list says so.
@@ -252,11 +253,13 @@ void saveText(benchmark::State& state, Shape shape) {
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+// As the app saves: the writer knows the size of the text it last stored.
 void saveInSlices(benchmark::State& state, Shape shape) {
     const auto& tree = treeOf(shape);
+    const std::size_t stored = ListsTextWriter(tree).take().size();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        ListsTextWriter writer(tree);
+        ListsTextWriter writer(tree, stored);
         writer.write(std::numeric_limits<std::size_t>::max());
         const std::string text = writer.take();
         bytes = text.size();
