@@ -19,6 +19,7 @@ namespace {
 struct Streamed {
     std::optional<std::vector<ListNodePtr>> lists;
     ReadLosses losses;
+    bool asWritten = false;
 };
 
 Streamed streamInPieces(std::string_view text, std::size_t size) {
@@ -27,6 +28,7 @@ Streamed streamInPieces(std::string_view text, std::size_t size) {
     Streamed out;
     out.lists = stream.finish();
     out.losses = stream.losses();
+    out.asWritten = stream.asWritten();
     return out;
 }
 
@@ -50,6 +52,11 @@ std::vector<std::string> writersTexts() {
         R"({"value":[{"text":"first","text":"last"}]})",
         R"({"value":[{"color":"blue","tags":[1,{"a":"]"}]}]})",
         R"({"value":[{"text":"a","tags":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}]})",
+        // Read whole, but not as the writer writes them: another order, an escape it does not
+        // use, a number written longer.
+        R"({"value":[{"type":"checkbox","text":"a"},{"text":"b"}]})",
+        R"({"value":[{"text":"b"},{"text":"a"}]})",
+        R"({"value":[{"text":"a","scroll":1.50}]})",
     };
 }
 
@@ -66,6 +73,7 @@ TEST(StoredListsStream, ReadsTheWritersTextAsTheWholeTextIsRead) {
             ASSERT_TRUE(s.lists);
             EXPECT_EQ(stored(*s.lists), stored(*expected));
             EXPECT_EQ(lossKinds(s.losses), lossKinds(whole.losses));
+            EXPECT_EQ(s.asWritten, text == stored(*expected));
         }
     }
 }

@@ -36,6 +36,9 @@ public:
         _len += s.size();
     }
     std::size_t size() const { return _len; }
+    // The text written so far, kept; and the writer emptied with its room kept.
+    std::string_view written() const { return {_buf.data(), _len}; }
+    void clear() { _len = 0; }
     // The text written so far; the writer is left empty.
     std::string take();
 

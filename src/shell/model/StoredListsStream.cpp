@@ -136,6 +136,11 @@ void StoredListsStream::makeRoom(std::size_t more) {
 bool StoredListsStream::readRecord(std::size_t start, std::size_t end) {
     auto node = _records.read(_buffer.get() + start, end - start);
     if (!node) return false;
+    if (_asWritten) {
+        _rewritten.clear();
+        _rewritten.node(*node);
+        _asWritten = _rewritten.written() == std::string_view(_buffer.get() + start, end - start);
+    }
     _lists.push_back(std::move(node));
     return true;
 }

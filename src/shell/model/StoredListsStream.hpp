@@ -7,6 +7,7 @@
 
 #include "shell/model/ListNode.hpp"
 #include "shell/model/ListNodeJson.hpp"
+#include "shell/model/NodeTextWriter.hpp"
 
 namespace quillet {
 
@@ -30,6 +31,9 @@ public:
     std::optional<std::vector<ListNodePtr>> finish();
     // What the lists read lack of the text, as readStoredLists would tell it.
     const ReadLosses& losses() const { return _losses; }
+    // Whether the text is byte for byte what the writer writes for the lists read, so that its
+    // digest is also theirs: each record is written again while it is at hand, and compared.
+    bool asWritten() const { return _asWritten; }
 
 private:
     enum class Expect : std::uint8_t { opening, firstRecord, record, inRecord, afterRecord, closing, end, refused };
@@ -43,6 +47,8 @@ private:
     ReadLosses _losses;
     StoredRecordReader _records;
     std::vector<ListNodePtr> _lists;
+    NodeTextWriter _rewritten;  // one record again, as the writer writes it
+    bool _asWritten = true;
     Expect _expect = Expect::opening;
 
     // The bytes not yet read, from `_begin` to `_end`, with room for the parser past them.

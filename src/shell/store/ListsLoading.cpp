@@ -53,6 +53,8 @@ bool readInPieces(Database& db, ListsLoading::Read& r) {
     r.present = true;
     r.lists = std::move(lists);
     r.reading.readDirectly = true;
+    // The stored text is the lists' own: its digest is theirs, with no second writing.
+    if (stream.asWritten()) r.asLoaded = r.stored;
     return true;
 }
 
@@ -63,7 +65,7 @@ ListsLoading::Read ListsLoading::readNow(Database& db) {
     r.tried = true;
     if (!db.readsInstead(kKey) && readInPieces(db, r)) {
         if (r.lists) {
-            r.asLoaded = listsTextDigest(*r.lists);
+            if (!r.asLoaded) r.asLoaded = listsTextDigest(*r.lists);
             r.nextFreeId = nextFreeId(*r.lists);
         }
         return r;
