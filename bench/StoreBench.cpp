@@ -8,7 +8,9 @@
 #include <simdjson.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 #include <limits>
 
 #include "BenchSupport.hpp"
@@ -193,8 +195,10 @@ void loadInPieces(benchmark::State& state, Shape shape) {
     Database db;
     db.init(file.dir.str());
     std::size_t bytes = 0;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned workers = cores > 1 ? std::min(cores - 1, 7u) : 0;  // as the app reads at start
     for (auto _ : state) {
-        StoredListsStream stream;
+        StoredListsStream stream(workers);
         bytes = 0;
         db.readInPieces("lists", std::size_t{1} << 20, [&](std::string_view piece) {
             bytes += piece.size();

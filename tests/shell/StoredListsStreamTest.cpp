@@ -22,8 +22,15 @@ struct Streamed {
     bool asWritten = false;
 };
 
-Streamed streamInPieces(std::string_view text, std::size_t size) {
-    StoredListsStream stream;
+// How the records are read: as they come, or by threads in batches of some bytes.
+struct Readers {
+    unsigned workers = 0;
+    std::size_t batchBytes = 1;
+};
+constexpr Readers kReaders[] = {{0, 1}, {3, 1}, {2, 700}};
+
+Streamed streamInPieces(std::string_view text, std::size_t size, Readers readers = {}) {
+    StoredListsStream stream(readers.workers, readers.batchBytes);
     for (std::size_t at = 0; at < text.size(); at += size) stream.add(text.substr(at, size));
     Streamed out;
     out.lists = stream.finish();
@@ -68,12 +75,14 @@ TEST(StoredListsStream, ReadsTheWritersTextAsTheWholeTextIsRead) {
         ASSERT_TRUE(expected);
         for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{63}, std::size_t{64},
                                        std::size_t{65}, std::size_t{4096}, text.size()}) {
-            SCOPED_TRACE(size);
-            const Streamed s = streamInPieces(text, size);
-            ASSERT_TRUE(s.lists);
-            EXPECT_EQ(stored(*s.lists), stored(*expected));
-            EXPECT_EQ(lossKinds(s.losses), lossKinds(whole.losses));
-            EXPECT_EQ(s.asWritten, text == stored(*expected));
+            for (const Readers& readers : kReaders) {
+                SCOPED_TRACE(testing::Message() << size << " bytes a piece, " << readers.workers << " threads");
+                const Streamed s = streamInPieces(text, size, readers);
+                ASSERT_TRUE(s.lists);
+                EXPECT_EQ(stored(*s.lists), stored(*expected));
+                EXPECT_EQ(lossKinds(s.losses), lossKinds(whole.losses));
+                EXPECT_EQ(s.asWritten, text == stored(*expected));
+            }
         }
     }
 }
@@ -101,7 +110,8 @@ TEST(StoredListsStream, RefusesTextsTheWriterDoesNotWrite) {
     for (const auto& [what, text] : cases) {
         SCOPED_TRACE(what);
         for (const std::size_t size : {std::size_t{1}, std::size_t{5}, std::max<std::size_t>(text.size(), 1)})
-            EXPECT_FALSE(streamInPieces(text, size).lists) << size;
+            for (const Readers& readers : kReaders)
+                EXPECT_FALSE(streamInPieces(text, size, readers).lists) << size << " " << readers.workers;
     }
 }
 

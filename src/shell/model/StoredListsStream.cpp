@@ -2,10 +2,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__linux__)
+#include <pthread.h>
 #endif
 
 namespace quillet {
@@ -89,7 +97,149 @@ std::uint64_t escapedBits(std::uint64_t backslash, bool carried, unsigned last, 
 
 }  // namespace
 
-StoredListsStream::StoredListsStream() : _records(_losses) {}
+// Threads that read batches of whole records, each with a reader of its own. A batch's bytes
+// are released once read; its nodes wait, in order, for the end.
+class StoredListsStream::Workers {
+public:
+    Workers(unsigned threads, std::size_t batchBytes) : _threadCount(threads), _batchBytes(batchBytes) {}
+    ~Workers() { stop(); }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    void add(const char* record, std::size_t size) {
+        if (!_filling) _filling = std::make_unique<Batch>();
+        _filling->spans.emplace_back(_filling->bytes.size(), size);
+        _filling->bytes.append(record, size);
+        if (_filling->bytes.size() >= _batchBytes) submit();
+    }
+
+    // Once every batch is read: its nodes in order, with what was lost and whether the records
+    // were as written. False when a record could not be read.
+    bool finish(std::vector<ListNodePtr>& lists, ReadLosses& losses, bool& asWritten) {
+        if (_filling && _threads.empty()) {
+            // Less than a batch in all: read here, with no thread started for it.
+            _filling->bytes.reserve(_filling->bytes.size() + kStoredTextRoom);
+            ReadLosses met;
+            StoredRecordReader reader(met);
+            NodeTextWriter rewritten;
+            readBatch(*_filling, reader, met, rewritten);
+            _batches.push_back(std::move(_filling));
+        } else if (_filling) {
+            submit();
+        }
+        stop();
+        std::size_t total = 0;
+        for (const auto& b : _batches) total += b->nodes.size();
+        lists.reserve(lists.size() + total);
+        bool whole = true;
+        for (auto& b : _batches) {
+            whole &= !b->failed;
+            losses.add(b->losses);
+            asWritten &= b->asWritten;
+            for (auto& n : b->nodes) lists.push_back(std::move(n));
+        }
+        _batches.clear();
+        return whole;
+    }
+
+private:
+    struct Batch {
+        std::string bytes;                                     // the records, one after another
+        std::vector<std::pair<std::size_t, std::size_t>> spans;  // where each starts, and its size
+        std::vector<ListNodePtr> nodes;
+        ReadLosses losses;
+        bool failed = false;
+        bool asWritten = true;
+    };
+
+    void submit() {
+        // The reader reads a little past a record's end.
+        _filling->bytes.reserve(_filling->bytes.size() + kStoredTextRoom);
+        std::unique_lock held(_lock);
+        if (_threads.empty()) {
+            try {
+                for (unsigned i = 0; i < _threadCount; ++i) _threads.emplace_back([this] { run(); });
+            } catch (const std::system_error&) {
+                if (_threads.empty()) _threads.emplace_back([this] { run(); });  // one, or the error
+                _threadCount = static_cast<unsigned>(_threads.size());
+            }
+        }
+        // No more than a few batches wait, so that the text is never copied whole.
+        _roomFree.wait(held, [&] { return _queue.size() < 2 * _threadCount; });
+        _queue.push_back(_filling.get());
+        _batches.push_back(std::move(_filling));
+        _work.notify_one();
+    }
+
+    void stop() {
+        {
+            std::scoped_lock held(_lock);
+            _closing = true;
+        }
+        _work.notify_all();
+        for (auto& t : _threads) t.join();
+        _threads.clear();
+    }
+
+    void run() {
+#if defined(__linux__)
+        pthread_setname_np(pthread_self(), "lists-reader");
+#endif
+        ReadLosses losses;
+        StoredRecordReader reader(losses);
+        NodeTextWriter rewritten;
+        for (;;) {
+            Batch* b = nullptr;
+            {
+                std::unique_lock held(_lock);
+                _work.wait(held, [&] { return !_queue.empty() || _closing; });
+                if (_queue.empty()) return;
+                b = _queue.front();
+                _queue.pop_front();
+            }
+            _roomFree.notify_one();
+            readBatch(*b, reader, losses, rewritten);
+        }
+    }
+
+    // `reader` reads into `losses`.
+    static void readBatch(Batch& b, StoredRecordReader& reader, ReadLosses& losses, NodeTextWriter& rewritten) {
+        losses = {};
+        try {
+            for (const auto& [start, size] : b.spans) {
+                auto node = reader.read(b.bytes.data() + start, size);
+                if (!node) {
+                    b.failed = true;
+                    break;
+                }
+                if (b.asWritten) {
+                    rewritten.clear();
+                    rewritten.node(*node);
+                    b.asWritten = rewritten.written() == std::string_view(b.bytes.data() + start, size);
+                }
+                b.nodes.push_back(std::move(node));
+            }
+        } catch (...) {
+            b.failed = true;  // the whole text's reader tries again, on the caller's thread
+        }
+        b.losses = losses;
+        b.bytes = std::string();
+        b.spans = {};
+    }
+
+    unsigned _threadCount;
+    const std::size_t _batchBytes;
+    std::unique_ptr<Batch> _filling;
+    std::deque<std::unique_ptr<Batch>> _batches;  // every batch handed out, in order
+    std::mutex _lock;
+    std::condition_variable _work, _roomFree;
+    std::deque<Batch*> _queue;  // handed out, not yet taken
+    bool _closing = false;
+    std::vector<std::thread> _threads;
+};
+
+StoredListsStream::StoredListsStream(unsigned workers, std::size_t batchBytes)
+    : _records(_losses), _workers(workers ? std::make_unique<Workers>(workers, batchBytes) : nullptr) {}
 
 StoredListsStream::~StoredListsStream() = default;
 
@@ -104,8 +254,10 @@ bool StoredListsStream::add(std::string_view piece) {
 }
 
 std::optional<std::vector<ListNodePtr>> StoredListsStream::finish() {
-    if (_expect != Expect::end) return std::nullopt;
+    const bool whole = _expect == Expect::end;
     _expect = Expect::refused;  // read once
+    if (_workers && !_workers->finish(_lists, _losses, _asWritten)) return std::nullopt;
+    if (!whole) return std::nullopt;
     return std::move(_lists);
 }
 
@@ -134,6 +286,10 @@ void StoredListsStream::makeRoom(std::size_t more) {
 }
 
 bool StoredListsStream::readRecord(std::size_t start, std::size_t end) {
+    if (_workers) {
+        _workers->add(_buffer.get() + start, end - start);
+        return true;
+    }
     auto node = _records.read(_buffer.get() + start, end - start);
     if (!node) return false;
     if (_asWritten) {

@@ -18,9 +18,13 @@ namespace quillet {
 // Only the text as the writer lays it out is read this way: {"value":[ records joined by
 // commas ]} with nothing else around them. A text of any other shape, or not JSON, is refused,
 // and the caller reads it whole with readStoredLists, which gives the same lists where both read.
+//
+// With `workers`, that many threads read the records beside the one that hands in the pieces,
+// given them in batches of about `batchBytes`; the lists come out in their stored order all the
+// same, and only the batches not yet read are kept meanwhile.
 class StoredListsStream {
 public:
-    StoredListsStream();
+    explicit StoredListsStream(unsigned workers = 0, std::size_t batchBytes = std::size_t{1} << 17);
     ~StoredListsStream();
     StoredListsStream(const StoredListsStream&) = delete;
     StoredListsStream& operator=(const StoredListsStream&) = delete;
@@ -38,6 +42,8 @@ public:
 private:
     enum class Expect : std::uint8_t { opening, firstRecord, record, inRecord, afterRecord, closing, end, refused };
 
+    class Workers;
+
     void scan();
     bool scanRecord();
     bool readRecord(std::size_t start, std::size_t end);
@@ -49,6 +55,7 @@ private:
     std::vector<ListNodePtr> _lists;
     NodeTextWriter _rewritten;  // one record again, as the writer writes it
     bool _asWritten = true;
+    std::unique_ptr<Workers> _workers;  // none: each record is read as soon as it is whole
     Expect _expect = Expect::opening;
 
     // The bytes not yet read, from `_begin` to `_end`, with room for the parser past them.

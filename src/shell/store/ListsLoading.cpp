@@ -3,6 +3,9 @@
 #include "shell/model/StoredListsStream.hpp"
 #include "shell/store/Database.hpp"
 
+#include <algorithm>
+#include <thread>
+
 namespace quillet {
 
 ListsLoading::ListsLoading(Database& db, BackgroundJob::Mode mode) : _db(db), _job(mode) {}
@@ -35,11 +38,18 @@ namespace {
 // The stored text as the store hands it out, a piece at a time.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
+// Threads reading records beside the one reading the store: the cores left, up to seven. A
+// store of less than a batch starts none.
+unsigned recordWorkers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 1 ? std::min(cores - 1, 7u) : 0;
+}
+
 // The lists read from the store in pieces, with the digest of their text; false when they must
 // be read from the whole text instead: another shape, not JSON, anything read otherwise than
 // written (whose text is kept to be copied aside), or a value not read this way.
 bool readInPieces(Database& db, ListsLoading::Read& r) {
-    StoredListsStream stream;
+    StoredListsStream stream(recordWorkers());
     TextDigest stored;
     const auto outcome = db.readInPieces(ListsLoading::kKey, kPieceBytes, [&](std::string_view piece) {
         stored.add(piece);
