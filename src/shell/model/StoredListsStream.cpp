@@ -97,8 +97,8 @@ std::uint64_t escapedBits(std::uint64_t backslash, bool carried, unsigned last, 
 
 }  // namespace
 
-// Threads that read batches of whole records, each with a reader of its own. A batch's bytes
-// are released once read; its nodes wait, in order, for the end.
+// Threads that read batches of whole records, each with a reader of its own. A batch's buffer
+// goes back to be filled again once read; its nodes wait, in order, for the end.
 class StoredListsStream::Workers {
 public:
     Workers(unsigned threads, std::size_t batchBytes) : _threadCount(threads), _batchBytes(batchBytes) {}
@@ -107,7 +107,15 @@ public:
     Workers& operator=(const Workers&) = delete;
 
     void add(const char* record, std::size_t size) {
-        if (!_filling) _filling = std::make_unique<Batch>();
+        if (!_filling) {
+            _filling = std::make_unique<Batch>();
+            // A buffer a batch was read from, if one is back: the same few are filled again.
+            std::scoped_lock held(_lock);
+            if (!_spare.empty()) {
+                _filling->bytes = std::move(_spare.back());
+                _spare.pop_back();
+            }
+        }
         _filling->spans.emplace_back(_filling->bytes.size(), size);
         _filling->bytes.append(record, size);
         if (_filling->bytes.size() >= _batchBytes) submit();
@@ -123,6 +131,7 @@ public:
             StoredRecordReader reader(met);
             NodeTextWriter rewritten;
             readBatch(*_filling, reader, met, rewritten);
+            _filling->bytes = std::string();
             _batches.push_back(std::move(_filling));
         } else if (_filling) {
             submit();
@@ -199,6 +208,9 @@ private:
             }
             _roomFree.notify_one();
             readBatch(*b, reader, losses, rewritten);
+            b->bytes.clear();
+            std::scoped_lock held(_lock);
+            _spare.push_back(std::move(b->bytes));
         }
     }
 
@@ -223,7 +235,6 @@ private:
             b.failed = true;  // the whole text's reader tries again, on the caller's thread
         }
         b.losses = losses;
-        b.bytes = std::string();
         b.spans = {};
     }
 
@@ -233,7 +244,8 @@ private:
     std::deque<std::unique_ptr<Batch>> _batches;  // every batch handed out, in order
     std::mutex _lock;
     std::condition_variable _work, _roomFree;
-    std::deque<Batch*> _queue;  // handed out, not yet taken
+    std::deque<Batch*> _queue;         // handed out, not yet taken
+    std::vector<std::string> _spare;  // buffers of batches read, to be filled again
     bool _closing = false;
     std::vector<std::thread> _threads;
 };
