@@ -24,7 +24,7 @@ namespace quillet {
 // same, and only the batches not yet read are kept meanwhile.
 class StoredListsStream {
 public:
-    explicit StoredListsStream(unsigned workers = 0, std::size_t batchBytes = std::size_t{1} << 17);
+    explicit StoredListsStream(unsigned workers = 0, std::size_t batchBytes = std::size_t{1} << 15);
     ~StoredListsStream();
     StoredListsStream(const StoredListsStream&) = delete;
     StoredListsStream& operator=(const StoredListsStream&) = delete;
