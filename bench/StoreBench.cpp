@@ -10,8 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <limits>
+#include <optional>
+#include <thread>
 
 #include "BenchSupport.hpp"
 #include "shell/model/ListNodeJson.hpp"
@@ -214,13 +215,18 @@ void loadInPieces(benchmark::State& state, Shape shape) {
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
-// The parser is kept from one load to the next, as the fastest reading of simdjson measures.
-void loadSimdjsonDom(benchmark::State& state, Shape shape) {
+// SQLite's read of the value, then simdjson's parse of it to its document. `fresh`: a new parser
+// for each load, as a program that loads once pays for it; otherwise one parser is kept from one
+// load to the next, as the fastest reading of simdjson measures.
+void simdjsonDom(benchmark::State& state, Shape shape, bool fresh) {
     StoredFile file("{\"value\":" + nodesToJsonText(treeOf(shape)) + "}");
-    simdjson::dom::parser parser;
+    std::optional<simdjson::dom::parser> kept;
+    if (!fresh) kept.emplace();
     std::string text;
     for (auto _ : state) {
         file.read(text);
+        std::optional<simdjson::dom::parser> own;
+        simdjson::dom::parser& parser = fresh ? own.emplace() : *kept;
         simdjson::dom::element doc;
         const auto error =
             parser.parse(simdjson::padded_string_view(text.data(), text.size(), text.capacity())).get(doc);
@@ -229,21 +235,11 @@ void loadSimdjsonDom(benchmark::State& state, Shape shape) {
     }
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
-
-// A new parser for each load, as a program that loads once pays for it.
+void loadSimdjsonDom(benchmark::State& state, Shape shape) {
+    simdjsonDom(state, shape, false);
+}
 void loadSimdjsonDomFresh(benchmark::State& state, Shape shape) {
-    StoredFile file("{\"value\":" + nodesToJsonText(treeOf(shape)) + "}");
-    std::string text;
-    for (auto _ : state) {
-        file.read(text);
-        simdjson::dom::parser parser;
-        simdjson::dom::element doc;
-        const auto error =
-            parser.parse(simdjson::padded_string_view(text.data(), text.size(), text.capacity())).get(doc);
-        if (error) state.SkipWithError(simdjson::error_message(error));
-        benchmark::DoNotOptimize(doc);
-    }
-    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    simdjsonDom(state, shape, true);
 }
 
 void saveText(benchmark::State& state, Shape shape) {

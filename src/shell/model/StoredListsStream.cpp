@@ -122,15 +122,13 @@ public:
     }
 
     // Once every batch is read: its nodes in order, with what was lost and whether the records
-    // were as written. False when a record could not be read.
-    bool finish(std::vector<ListNodePtr>& lists, ReadLosses& losses, bool& asWritten) {
+    // were as written added to `into`. False when a record could not be read.
+    bool finish(std::vector<ListNodePtr>& lists, Reading& into) {
         if (_filling && _threads.empty()) {
             // Less than a batch in all: read here, with no thread started for it.
             _filling->bytes.reserve(_filling->bytes.size() + kStoredTextRoom);
-            ReadLosses met;
-            StoredRecordReader reader(met);
-            NodeTextWriter rewritten;
-            readBatch(*_filling, reader, met, rewritten);
+            Reading reading;
+            readBatch(*_filling, reading);
             _filling->bytes = std::string();
             _batches.push_back(std::move(_filling));
         } else if (_filling) {
@@ -143,8 +141,8 @@ public:
         bool whole = true;
         for (auto& b : _batches) {
             whole &= !b->failed;
-            losses.add(b->losses);
-            asWritten &= b->asWritten;
+            into.losses.add(b->losses);
+            into.asWritten &= b->asWritten;
             for (auto& n : b->nodes) lists.push_back(std::move(n));
         }
         _batches.clear();
@@ -194,9 +192,7 @@ private:
 #if defined(__linux__)
         pthread_setname_np(pthread_self(), "lists-reader");
 #endif
-        ReadLosses losses;
-        StoredRecordReader reader(losses);
-        NodeTextWriter rewritten;
+        Reading reading;
         for (;;) {
             Batch* b = nullptr;
             {
@@ -207,34 +203,31 @@ private:
                 _queue.pop_front();
             }
             _roomFree.notify_one();
-            readBatch(*b, reader, losses, rewritten);
+            readBatch(*b, reading);
             b->bytes.clear();
             std::scoped_lock held(_lock);
             _spare.push_back(std::move(b->bytes));
         }
     }
 
-    // `reader` reads into `losses`.
-    static void readBatch(Batch& b, StoredRecordReader& reader, ReadLosses& losses, NodeTextWriter& rewritten) {
-        losses = {};
+    // The batch's records, read by `reading`, which learns nothing for the next batch.
+    static void readBatch(Batch& b, Reading& reading) {
+        reading.losses = {};
+        reading.asWritten = true;
         try {
             for (const auto& [start, size] : b.spans) {
-                auto node = reader.read(b.bytes.data() + start, size);
+                auto node = reading.read(b.bytes.data() + start, size);
                 if (!node) {
                     b.failed = true;
                     break;
-                }
-                if (b.asWritten) {
-                    rewritten.clear();
-                    rewritten.node(*node);
-                    b.asWritten = rewritten.written() == std::string_view(b.bytes.data() + start, size);
                 }
                 b.nodes.push_back(std::move(node));
             }
         } catch (...) {
             b.failed = true;  // the whole text's reader tries again, on the caller's thread
         }
-        b.losses = losses;
+        b.losses = reading.losses;
+        b.asWritten = reading.asWritten;
         b.spans = {};
     }
 
@@ -250,8 +243,18 @@ private:
     std::vector<std::thread> _threads;
 };
 
+ListNodePtr StoredListsStream::Reading::read(const char* text, std::size_t size) {
+    auto node = records.read(text, size);
+    if (node && asWritten) {
+        rewritten.clear();
+        rewritten.node(*node);
+        asWritten = rewritten.written() == std::string_view(text, size);
+    }
+    return node;
+}
+
 StoredListsStream::StoredListsStream(unsigned workers, std::size_t batchBytes)
-    : _records(_losses), _workers(workers ? std::make_unique<Workers>(workers, batchBytes) : nullptr) {}
+    : _workers(workers ? std::make_unique<Workers>(workers, batchBytes) : nullptr) {}
 
 StoredListsStream::~StoredListsStream() = default;
 
@@ -268,7 +271,7 @@ bool StoredListsStream::add(std::string_view piece) {
 std::optional<std::vector<ListNodePtr>> StoredListsStream::finish() {
     const bool whole = _expect == Expect::end;
     _expect = Expect::refused;  // read once
-    if (_workers && !_workers->finish(_lists, _losses, _asWritten)) return std::nullopt;
+    if (_workers && !_workers->finish(_lists, _reading)) return std::nullopt;
     if (!whole) return std::nullopt;
     return std::move(_lists);
 }
@@ -302,13 +305,8 @@ bool StoredListsStream::readRecord(std::size_t start, std::size_t end) {
         _workers->add(_buffer.get() + start, end - start);
         return true;
     }
-    auto node = _records.read(_buffer.get() + start, end - start);
+    auto node = _reading.read(_buffer.get() + start, end - start);
     if (!node) return false;
-    if (_asWritten) {
-        _rewritten.clear();
-        _rewritten.node(*node);
-        _asWritten = _rewritten.written() == std::string_view(_buffer.get() + start, end - start);
-    }
     _lists.push_back(std::move(node));
     return true;
 }

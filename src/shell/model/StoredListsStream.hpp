@@ -34,15 +34,28 @@ public:
     // After the last piece: the lists, or none when the text was refused or ended early.
     std::optional<std::vector<ListNodePtr>> finish();
     // What the lists read lack of the text, as readStoredLists would tell it.
-    const ReadLosses& losses() const { return _losses; }
+    const ReadLosses& losses() const { return _reading.losses; }
     // Whether the text is byte for byte what the writer writes for the lists read, so that its
     // digest is also theirs: each record is written again while it is at hand, and compared.
-    bool asWritten() const { return _asWritten; }
+    bool asWritten() const { return _reading.asWritten; }
 
 private:
     enum class Expect : std::uint8_t { opening, firstRecord, record, inRecord, afterRecord, closing, end, refused };
 
     class Workers;
+
+    // Reads records one after another, each written again and compared with its bytes while
+    // its nodes are at hand; one for each thread that reads them.
+    struct Reading {
+        ReadLosses losses;
+        StoredRecordReader records{losses};
+        NodeTextWriter rewritten;
+        bool asWritten = true;  // every record read so far
+
+        // The node of the record in `text` (with kStoredTextRoom readable bytes past it); null
+        // when it is not a record in JSON.
+        ListNodePtr read(const char* text, std::size_t size);
+    };
 
     void scan();
     bool scanRecord();
@@ -50,11 +63,8 @@ private:
     void refuse() { _expect = Expect::refused; }
     void makeRoom(std::size_t more);
 
-    ReadLosses _losses;
-    StoredRecordReader _records;
+    Reading _reading;  // of the records read here, and what the threads' readings add up to
     std::vector<ListNodePtr> _lists;
-    NodeTextWriter _rewritten;  // one record again, as the writer writes it
-    bool _asWritten = true;
     std::unique_ptr<Workers> _workers;  // none: each record is read as soon as it is whole
     Expect _expect = Expect::opening;
 
