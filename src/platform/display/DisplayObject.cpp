@@ -1,5 +1,7 @@
 #include "platform/display/DisplayObject.hpp"
 
+#include <algorithm>
+
 #include "platform/display/Group.hpp"
 
 namespace quillet {
@@ -25,6 +27,13 @@ void DisplayObject::movePivotKeepingPlace(Pivot rp) {
     pivotY = ay;
     x = p.x;
     y = p.y;
+}
+
+std::optional<DisplayObject::Drawn> DisplayObject::drawnUnder(const Drawn& parent) const {
+    if (!isVisible) return std::nullopt;
+    const double a = parent.alpha * std::clamp(alpha, 0.0, 1.0);
+    if (!(a > 0)) return std::nullopt;
+    return Drawn{parent.transform * localTransform(), a, parent.additive || blendMode == BlendMode::Add};
 }
 
 Affine DisplayObject::localTransform() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,6 +78,16 @@ public:
     Affine localTransform() const;
     // The transform from the object's own box coordinates to the screen.
     Affine worldTransform() const;
+    // What the object is drawn with, given what its parent is drawn with: its own transform after
+    // the parent's, its opacity times the parent's, and additive blending carried down to all a
+    // group holds. None when it is not drawn at all (hidden, or wholly transparent). The renderer
+    // and the frame's damage both follow this one rule.
+    struct Drawn {
+        Affine transform;
+        double alpha = 1;
+        bool additive = false;
+    };
+    std::optional<Drawn> drawnUnder(const Drawn& parent) const;
     // The object's box on screen, through the whole chain of transforms.
     virtual Bounds screenBounds() const;
     // Product of the opacity of the object and its ancestors; 0 when any of them is hidden.

@@ -91,11 +91,11 @@ struct Walker {
     }
 
     void walk(const DisplayObject& o, const Affine& parent, double parentAlpha, bool parentAdd) {
-        if (!o.isVisible) return;
-        const double alpha = parentAlpha * std::clamp(o.alpha, 0.0, 1.0);
-        if (!(alpha > 0)) return;
-        const Affine m = parent * o.localTransform();
-        const bool add = parentAdd || o.blendMode == BlendMode::Add;
+        const auto drawn = o.drawnUnder({parent, parentAlpha, parentAdd});
+        if (!drawn) return;
+        const Affine& m = drawn->transform;
+        const double alpha = drawn->alpha;
+        const bool add = drawn->additive;
         switch (o.kind()) {
             case DisplayObject::Kind::Group: {
                 const auto& g = static_cast<const Group&>(o);

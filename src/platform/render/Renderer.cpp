@@ -232,12 +232,11 @@ void Renderer::Impl::drawGroup(const Group& g, const Affine& m, double alpha, bo
 }
 
 void Renderer::Impl::draw(const DisplayObject& o, const Affine& parent, double parentAlpha, bool parentAdd) {
-    if (!o.isVisible) return;
-    const double alpha = parentAlpha * std::clamp(o.alpha, 0.0, 1.0);
-    if (!(alpha > 0)) return;
-    const Affine m = parent * o.localTransform();
-    // Additive blending carries down to everything a group holds.
-    const bool add = parentAdd || o.blendMode == BlendMode::Add;
+    const auto drawn = o.drawnUnder({parent, parentAlpha, parentAdd});
+    if (!drawn) return;
+    const Affine& m = drawn->transform;
+    const double alpha = drawn->alpha;
+    const bool add = drawn->additive;
     switch (o.kind()) {
         case DisplayObject::Kind::Group:
             drawGroup(static_cast<const Group&>(o), m, alpha, add);
