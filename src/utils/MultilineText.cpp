@@ -6,6 +6,18 @@
 
 namespace quillet {
 
+namespace {
+// A piece of a line as it is shown: after a space. Built by appending, which GCC 12 does not
+// mistake for an overlapping copy as it does `" " + std::string(…)` (-Wrestrict).
+std::string spaced(std::string_view piece) {
+    std::string text;
+    text.reserve(piece.size() + 1);
+    text += ' ';
+    text += piece;
+    return text;
+}
+}  // namespace
+
 std::shared_ptr<MultilineText> MultilineText::create(Display& display, std::string text, std::string font,
                                                      double size, double width) {
     auto block = std::make_shared<MultilineText>();
@@ -47,10 +59,10 @@ void MultilineText::layout(Display& display, const std::string& font, double siz
         std::string_view rest = word;
         for (std::size_t piece; (piece = fittingPiece(*line, rest, width)) < rest.size();
              rest.remove_prefix(piece)) {
-            line->setText(" " + std::string(rest.substr(0, piece)));
+            line->setText(spaced(rest.substr(0, piece)));
             line = makeLine();
         }
-        line->setText(" " + std::string(rest));
+        line->setText(spaced(rest));
         lineHasWords = true;
     }
 }
@@ -65,7 +77,7 @@ std::size_t MultilineText::fittingPiece(TextObject& line, std::string_view word,
         ends.push_back(at);
     }
     auto fits = [&](std::size_t end) {
-        line.setText(" " + std::string(word.substr(0, end)));
+        line.setText(spaced(word.substr(0, end)));
         return line.width() <= width;
     };
     // Widths grow with the piece: the last end that fits, found in halves.
