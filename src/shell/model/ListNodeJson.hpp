@@ -11,6 +11,10 @@
 
 namespace quillet {
 
+// Lists hold items and the root holds lists; nodes nested deeper than this are never shown, and
+// their lists are kept as the text they were read from.
+inline constexpr int kMaxNodeDepth = 32;
+
 // The stored form of nodes. Reading never fails: a field that cannot be read as its type is
 // left absent (its default applies), entries of `data` that are not records are skipped, and
 // lists nested deeper than the tree can show are kept aside unread and written back as they were.

@@ -1,8 +1,8 @@
 #include "shell/model/NodeTextWriter.hpp"
 
+#include "shell/model/StoredScalars.hpp"
+
 #include <bit>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <variant>
@@ -22,15 +22,6 @@ constexpr auto kByteClass = [] {
     for (int i = 0x80; i < 0x100; ++i) t.c[i] = 2;
     return t;
 }();
-
-// Bits set at the bytes of `w` that cannot go out as they are: a quote, a backslash, a control
-// character, or a byte of a multi-byte sequence. Only the lowest is exact, which is the one used.
-inline std::uint64_t needsLook(std::uint64_t w) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    const auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-    return zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\\')) | ((w - kOnes * 0x20) & ~w & kHigh) |
-           (w & kHigh);
-}
 
 }  // namespace
 
@@ -137,20 +128,13 @@ void NodeTextWriter::string(std::string_view s) {
 }
 
 void NodeTextWriter::integer(std::int64_t n) {
-    room(24);
-    char* const o = _buf.data() + _len;
-    _len += static_cast<std::size_t>(std::to_chars(o, o + 24, n).ptr - o);
+    room(kNumberRoom);
+    _len += writeInteger(_buf.data() + _len, n);
 }
 
 void NodeTextWriter::number(double d) {
-    if (!std::isfinite(d)) d = 0;
-    if (std::floor(d) == d && std::fabs(d) < 9.0e15) {
-        integer(static_cast<std::int64_t>(d));
-        return;
-    }
-    room(32);
-    char* const o = _buf.data() + _len;
-    _len += static_cast<std::size_t>(std::to_chars(o, o + 32, d).ptr - o);
+    room(kNumberRoom);
+    _len += writeNumber(_buf.data() + _len, d);
 }
 
 bool NodeTextWriter::open(const ListNode& n) {

@@ -244,6 +244,7 @@ private:
 };
 
 ListNodePtr StoredListsStream::Reading::read(const char* text, std::size_t size) {
+    if (auto node = written.read(text, size)) return node;
     auto node = records.read(text, size);
     if (node && asWritten) {
         rewritten.clear();

@@ -8,6 +8,7 @@
 #include "shell/model/ListNode.hpp"
 #include "shell/model/ListNodeJson.hpp"
 #include "shell/model/NodeTextWriter.hpp"
+#include "shell/model/WrittenRecordReader.hpp"
 
 namespace quillet {
 
@@ -44,10 +45,12 @@ private:
 
     class Workers;
 
-    // Reads records one after another, each written again and compared with its bytes while
-    // its nodes are at hand; one for each thread that reads them.
+    // Reads records one after another: as the writer writes them, straight into nodes; any other
+    // record by the general reader, then written again and compared with its bytes while its
+    // nodes are at hand. One for each thread that reads them.
     struct Reading {
         ReadLosses losses;
+        WrittenRecordReader written;
         StoredRecordReader records{losses};
         NodeTextWriter rewritten;
         bool asWritten = true;  // every record read so far
