@@ -201,10 +201,13 @@ void loadInPieces(benchmark::State& state, Shape shape) {
     for (auto _ : state) {
         StoredListsStream stream(workers);
         bytes = 0;
-        db.readInPieces("lists", std::size_t{1} << 20, [&](std::string_view piece) {
-            bytes += piece.size();
-            return stream.add(piece);
-        });
+        db.readInPieces(
+            "lists", std::size_t{1} << 20,
+            [&](std::string_view piece) {
+                bytes += piece.size();
+                return stream.add(piece);
+            },
+            [&](std::size_t size) { stream.expect(size); });
         auto lists = stream.finish();
         if (!lists) state.SkipWithError("not read in pieces");
         benchmark::DoNotOptimize(lists);

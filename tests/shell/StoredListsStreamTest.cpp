@@ -22,15 +22,18 @@ struct Streamed {
     bool asWritten = false;
 };
 
-// How the records are read: as they come, or by threads in batches of some bytes.
+// How the records are read: as they come, or by threads in batches of some bytes; copied, or,
+// with the text's size told first, where they lie in the whole text.
 struct Readers {
     unsigned workers = 0;
     std::size_t batchBytes = 1;
+    bool told = false;
 };
-constexpr Readers kReaders[] = {{0, 1}, {3, 1}, {2, 700}};
+constexpr Readers kReaders[] = {{0, 1, false}, {3, 1, false}, {2, 700, false}, {0, 1, true}, {3, 1, true}};
 
 Streamed streamInPieces(std::string_view text, std::size_t size, Readers readers = {}) {
     StoredListsStream stream(readers.workers, readers.batchBytes);
+    if (readers.told) stream.expect(text.size());
     for (std::size_t at = 0; at < text.size(); at += size) stream.add(text.substr(at, size));
     Streamed out;
     out.lists = stream.finish();
@@ -76,7 +79,8 @@ TEST(StoredListsStream, ReadsTheWritersTextAsTheWholeTextIsRead) {
         for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{63}, std::size_t{64},
                                        std::size_t{65}, std::size_t{4096}, text.size()}) {
             for (const Readers& readers : kReaders) {
-                SCOPED_TRACE(testing::Message() << size << " bytes a piece, " << readers.workers << " threads");
+                SCOPED_TRACE(testing::Message() << size << " bytes a piece, " << readers.workers << " threads"
+                                                << (readers.told ? ", held whole" : ""));
                 const Streamed s = streamInPieces(text, size, readers);
                 ASSERT_TRUE(s.lists);
                 EXPECT_EQ(stored(*s.lists), stored(*expected));
@@ -111,7 +115,17 @@ TEST(StoredListsStream, RefusesTextsTheWriterDoesNotWrite) {
         SCOPED_TRACE(what);
         for (const std::size_t size : {std::size_t{1}, std::size_t{5}, std::max<std::size_t>(text.size(), 1)})
             for (const Readers& readers : kReaders)
-                EXPECT_FALSE(streamInPieces(text, size, readers).lists) << size << " " << readers.workers;
+                EXPECT_FALSE(streamInPieces(text, size, readers).lists)
+                    << size << " " << readers.workers << " " << readers.told;
+    }
+    // A text longer than its size told is refused, not moved from under the threads reading it.
+    const std::string text = stored(variedLists());
+    for (const unsigned workers : {0u, 3u}) {
+        StoredListsStream stream(workers, 1);
+        stream.expect(text.size() - 1);
+        EXPECT_TRUE(stream.add(std::string_view(text).substr(0, 5000)));
+        EXPECT_FALSE(stream.add(std::string_view(text).substr(5000)));
+        EXPECT_FALSE(stream.finish());
     }
 }
 
@@ -154,11 +168,23 @@ TEST(StoredListsStream, TheStoreHandsOutTheLastRowInPieces) {
     const auto pieces = [&](const std::string& key, std::size_t size, std::string& out, std::size_t stopAfter = 0) {
         out.clear();
         std::size_t n = 0;
-        return db.readInPieces(key, size, [&](std::string_view piece) {
-            EXPECT_LE(piece.size(), size);
-            out += piece;
-            return ++n != stopAfter;
-        });
+        std::optional<std::size_t> told;
+        const auto outcome = db.readInPieces(
+            key, size,
+            [&](std::string_view piece) {
+                EXPECT_EQ(told, db.storedText(key)->size());  // before the first piece
+                EXPECT_LE(piece.size(), size);
+                out += piece;
+                return ++n != stopAfter;
+            },
+            [&](std::size_t total) {
+                EXPECT_FALSE(told);
+                told = total;
+            });
+        if (outcome == Database::PiecesRead::read) {
+            EXPECT_EQ(told, out.size());
+        }
+        return outcome;
     };
     std::string got;
     EXPECT_EQ(pieces("lists", 4, got), Database::PiecesRead::absent);

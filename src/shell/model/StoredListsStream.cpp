@@ -1,16 +1,18 @@
 #include "shell/model/StoredListsStream.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 #if defined(__linux__)
 #include <pthread.h>
@@ -95,10 +97,117 @@ std::uint64_t escapedBits(std::uint64_t backslash, bool carried, unsigned last, 
     return escaped;
 }
 
+// The scan's operations on a block, as SSE2 does them everywhere on x86-64 (or plain C++).
+struct PlainKernel {
+    static BlockBits bits(const char* p) { return bitsOf(p); }
+    static std::uint64_t prefix(std::uint64_t x) { return prefixXor(x); }
+    static int count(std::uint64_t x) { return std::popcount(x); }
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUILLET_WIDE_SCAN 1
+// The same with AVX2, a carry-less multiply for the prefix and the popcount instruction, on
+// processors that have them.
+struct WideKernel {
+    [[gnu::target("avx2")]] static std::uint64_t equal(__m256i lo, __m256i hi, char c) {
+        const __m256i all = _mm256_set1_epi8(c);
+        const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, all)));
+        const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, all)));
+        return low | static_cast<std::uint64_t>(high) << 32;
+    }
+    [[gnu::target("avx2")]] static BlockBits bits(const char* p) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const __m256i fold = _mm256_set1_epi8(0x20);
+        BlockBits b;
+        b.quote = equal(lo, hi, '"');
+        b.backslash = equal(lo, hi, '\\');
+        b.open = equal(_mm256_or_si256(lo, fold), _mm256_or_si256(hi, fold), '{');
+        b.close = equal(_mm256_or_si256(lo, fold), _mm256_or_si256(hi, fold), '}');
+        return b;
+    }
+    [[gnu::target("pclmul")]] static std::uint64_t prefix(std::uint64_t x) {
+        return static_cast<std::uint64_t>(_mm_cvtsi128_si64(
+            _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(x)), _mm_set1_epi8(-1), 0)));
+    }
+    [[gnu::target("popcnt")]] static int count(std::uint64_t x) { return __builtin_popcountll(x); }
+};
+#endif
+
+// Scans a record's bytes from `at` up to `end`, a block at a time (reading up to 63 bytes past
+// `end`); the offset just past the record's end, or 0 when the record goes on past `end`.
+template <class K>
+[[gnu::always_inline]] inline std::size_t scanBlocks(const char* b, std::size_t end, std::size_t& at, int& depth,
+                                                     bool& inString, bool& escaped) {
+    while (at < end) {
+        const std::size_t valid = std::min(kBlock, end - at);
+        const std::uint64_t validBits = valid == kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << valid) - 1;
+        const BlockBits bits = K::bits(b + at);
+        bool carry = false;
+        const std::uint64_t escapes =
+            escapedBits(bits.backslash & validBits, escaped, static_cast<unsigned>(valid - 1), carry);
+        const std::uint64_t strings = K::prefix(bits.quote & ~escapes & validBits) ^ (inString ? ~std::uint64_t{0} : 0);
+        std::uint64_t brackets = (bits.open | bits.close) & ~strings & validBits;
+        // Deep inside a record, as most blocks are, no block closes it: only the depth changes.
+        const int closes = K::count(bits.close & brackets);
+        if (depth > closes) {
+            depth += K::count(bits.open & brackets) - closes;
+            brackets = 0;
+        }
+        while (brackets) {
+            const unsigned i = static_cast<unsigned>(std::countr_zero(brackets));
+            brackets &= brackets - 1;
+            if (bits.open >> i & 1)
+                ++depth;
+            else if (--depth == 0)
+                return at + i + 1;
+        }
+        inString = strings >> 63;
+        escaped = carry;
+        at += valid;
+    }
+    return 0;
+}
+
+std::size_t scanPlain(const char* b, std::size_t end, std::size_t& at, int& depth, bool& inString, bool& escaped) {
+    return scanBlocks<PlainKernel>(b, end, at, depth, inString, escaped);
+}
+
+#if QUILLET_WIDE_SCAN
+[[gnu::target("avx2,pclmul,popcnt")]] std::size_t scanWide(const char* b, std::size_t end, std::size_t& at, int& depth,
+                                                           bool& inString, bool& escaped) {
+    return scanBlocks<WideKernel>(b, end, at, depth, inString, escaped);
+}
+#endif
+
+// The widest scan this processor runs.
+auto widestScan() {
+#if QUILLET_WIDE_SCAN
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("popcnt"))
+        return &scanWide;
+#endif
+    return &scanPlain;
+}
+
+// A thread waiting for work first spins this many times, then sleeps: a batch handed out to a
+// thread that spins costs no wake-up, which on a loaded machine costs more than reading it.
+constexpr int kSpins = 4000;
+
+void pause() {
+#if defined(__SSE2__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
 }  // namespace
 
-// Threads that read batches of whole records, each with a reader of its own. A batch's buffer
-// goes back to be filled again once read; its nodes wait, in order, for the end.
+// Threads that read batches of whole records, each with a reader of its own. Batches are handed
+// out as a chain that the threads take from without a lock, so that the thread handing them out
+// never waits on one taking. Records are copied into their batch, or, once the caller says where
+// they stay, read where they lie. A copied batch's buffer goes back to be filled again once read;
+// every batch's nodes wait, in order, for the end.
 class StoredListsStream::Workers {
 public:
     Workers(unsigned threads, std::size_t batchBytes) : _threadCount(threads), _batchBytes(batchBytes) {}
@@ -106,28 +215,52 @@ public:
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
+    // From now on the records lie at `base` and stay there until finish.
+    void readInPlace(const char* base) { _base = base; }
+
+    // The threads, started now rather than with the first batch, while the caller is still
+    // reading: the first starts the others, so that starting them costs the caller one.
+    void start() {
+        if (_started) return;
+        _started = true;
+        try {
+            _first = std::thread([this] { run(true); });
+        } catch (const std::system_error&) {
+            _threadCount = 0;  // the caller reads every batch itself
+        }
+    }
+
     void add(const char* record, std::size_t size) {
         if (!_filling) {
             _filling = std::make_unique<Batch>();
-            // A buffer a batch was read from, if one is back: the same few are filled again.
-            std::scoped_lock held(_lock);
-            if (!_spare.empty()) {
-                _filling->bytes = std::move(_spare.back());
-                _spare.pop_back();
+            if (!_base) {
+                // A buffer a batch was read from, if one is back: the same few are filled again.
+                std::scoped_lock held(_spareLock);
+                if (!_spare.empty()) {
+                    _filling->bytes = std::move(_spare.back());
+                    _spare.pop_back();
+                }
             }
         }
-        _filling->spans.emplace_back(_filling->bytes.size(), size);
-        _filling->bytes.append(record, size);
-        if (_filling->bytes.size() >= _batchBytes) submit();
+        Batch& b = *_filling;
+        if (_base) {
+            b.spans.emplace_back(static_cast<std::size_t>(record - _base), size);
+            b.size += size;
+        } else {
+            b.spans.emplace_back(b.bytes.size(), size);
+            b.bytes.append(record, size);
+            b.size = b.bytes.size();
+        }
+        if (b.size >= _batchBytes) submit();
     }
 
     // Once every batch is read: its nodes in order, with what was lost and whether the records
     // were as written added to `into`. False when a record could not be read.
     bool finish(std::vector<ListNodePtr>& lists, Reading& into) {
-        if (_filling && _threads.empty()) {
+        if (_filling && !_started) {
             // Less than a batch in all: read here, with no thread started for it.
-            _filling->bytes.reserve(_filling->bytes.size() + kStoredTextRoom);
             Reading reading;
+            _filling->base = _base ? _base : _filling->bytes.data();
             readBatch(*_filling, reading);
             _filling->bytes = std::string();
             _batches.push_back(std::move(_filling));
@@ -151,61 +284,106 @@ public:
 
 private:
     struct Batch {
-        std::string bytes;                                     // the records, one after another
+        std::string bytes;                                       // the records, when copied
+        const char* base = nullptr;                              // where the spans count from
         std::vector<std::pair<std::size_t, std::size_t>> spans;  // where each starts, and its size
+        std::size_t size = 0;                                    // the records' bytes
         std::vector<ListNodePtr> nodes;
         ReadLosses losses;
         bool failed = false;
         bool asWritten = true;
+        std::atomic<Batch*> next{nullptr};  // handed out after this one
     };
 
     void submit() {
-        // The reader reads a little past a record's end.
-        _filling->bytes.reserve(_filling->bytes.size() + kStoredTextRoom);
-        std::unique_lock held(_lock);
-        if (_threads.empty()) {
-            try {
-                for (unsigned i = 0; i < _threadCount; ++i) _threads.emplace_back([this] { run(); });
-            } catch (const std::system_error&) {
-                if (_threads.empty()) _threads.emplace_back([this] { run(); });  // one, or the error
-                _threadCount = static_cast<unsigned>(_threads.size());
+        if (!_started) start();
+        Batch* const b = _filling.get();
+        b->base = _base ? _base : b->bytes.data();
+        _batches.push_back(std::move(_filling));
+        if (_threadCount == 0) {
+            readBatch(*b, _ownReading);
+            return;
+        }
+        // No more than a few copied batches wait, so that the text is never copied whole.
+        if (!_base) {
+            const std::uint32_t limit = 2 * _threadCount;
+            for (;;) {
+                const std::uint32_t taken = _takenCount.load();
+                if (_handedOut - taken < limit) break;
+                _producerWaits.store(true);
+                if (_handedOut - _takenCount.load() >= limit) _takenCount.wait(taken);
+                _producerWaits.store(false);
             }
         }
-        // No more than a few batches wait, so that the text is never copied whole.
-        _roomFree.wait(held, [&] { return _queue.size() < 2 * _threadCount; });
-        _queue.push_back(_filling.get());
-        _batches.push_back(std::move(_filling));
-        _work.notify_one();
+        _last->next.store(b);
+        _last = b;
+        ++_handedOut;
+        _signal.fetch_add(1);
+        // A thread spinning takes it; a sleeping one is woken only when none spins.
+        if (_sleepers.load() && !_spinning.load()) _signal.notify_one();
+    }
+
+    // The next batch handed out, or none once the last is taken.
+    Batch* take() {
+        int spins = 0;  // while waiting: counted among the threads spinning
+        const auto stopSpinning = [&] {
+            if (spins) _spinning.fetch_sub(1);
+            spins = 0;
+        };
+        for (;;) {
+            Batch* seen = _taken.load();
+            if (Batch* next = seen->next.load()) {
+                if (!_taken.compare_exchange_weak(seen, next)) continue;
+                stopSpinning();
+                _takenCount.fetch_add(1);
+                if (_producerWaits.load()) _takenCount.notify_one();
+                return next;
+            }
+            // Everything is handed out before the end is told.
+            if (_closing.load()) {
+                if (_taken.load()->next.load()) continue;
+                stopSpinning();
+                return nullptr;
+            }
+            if (spins == 0) _spinning.fetch_add(1);
+            if (++spins < kSpins) {
+                pause();
+                continue;
+            }
+            stopSpinning();
+            const std::uint32_t signal = _signal.load();
+            _sleepers.fetch_add(1);
+            if (!_taken.load()->next.load() && !_closing.load()) _signal.wait(signal);
+            _sleepers.fetch_sub(1);
+        }
     }
 
     void stop() {
-        {
-            std::scoped_lock held(_lock);
-            _closing = true;
-        }
-        _work.notify_all();
-        for (auto& t : _threads) t.join();
-        _threads.clear();
+        _closing.store(true);
+        _signal.fetch_add(1);
+        _signal.notify_all();
+        if (_first.joinable()) _first.join();
+        for (auto& t : _others) t.join();  // all started once the first has ended
+        _others.clear();
     }
 
-    void run() {
+    void run(bool first) {
+        if (first) {
+            try {
+                for (unsigned i = 1; i < _threadCount; ++i) _others.emplace_back([this] { run(false); });
+            } catch (const std::system_error&) {
+                // The threads started read it all.
+            }
+        }
 #if defined(__linux__)
         pthread_setname_np(pthread_self(), "lists-reader");
 #endif
         Reading reading;
-        for (;;) {
-            Batch* b = nullptr;
-            {
-                std::unique_lock held(_lock);
-                _work.wait(held, [&] { return !_queue.empty() || _closing; });
-                if (_queue.empty()) return;
-                b = _queue.front();
-                _queue.pop_front();
-            }
-            _roomFree.notify_one();
+        while (Batch* b = take()) {
             readBatch(*b, reading);
+            if (_base) continue;
             b->bytes.clear();
-            std::scoped_lock held(_lock);
+            std::scoped_lock held(_spareLock);
             _spare.push_back(std::move(b->bytes));
         }
     }
@@ -216,7 +394,7 @@ private:
         reading.asWritten = true;
         try {
             for (const auto& [start, size] : b.spans) {
-                auto node = reading.read(b.bytes.data() + start, size);
+                auto node = reading.read(b.base + start, size);
                 if (!node) {
                     b.failed = true;
                     break;
@@ -233,19 +411,37 @@ private:
 
     unsigned _threadCount;
     const std::size_t _batchBytes;
+    const char* _base = nullptr;  // where the records stay, when they are read in place
+    bool _started = false;
     std::unique_ptr<Batch> _filling;
-    std::deque<std::unique_ptr<Batch>> _batches;  // every batch handed out, in order
-    std::mutex _lock;
-    std::condition_variable _work, _roomFree;
-    std::deque<Batch*> _queue;         // handed out, not yet taken
+    std::vector<std::unique_ptr<Batch>> _batches;  // every batch handed out, in order
+    Reading _ownReading;                           // of the batches read here, when no thread starts
+
+    // The chain: the caller links each batch after the last, and threads take them in turn.
+    Batch _head;          // before the first
+    Batch* _last = &_head;  // the caller's: the last handed out
+    std::uint32_t _handedOut = 0;
+    std::atomic<Batch*> _taken{&_head};  // the last taken
+    std::atomic<std::uint32_t> _takenCount{0};
+    std::atomic<bool> _producerWaits{false};
+    std::atomic<std::uint32_t> _signal{0};  // changes whenever a sleeping thread has reason to look
+    std::atomic<std::uint32_t> _sleepers{0}, _spinning{0};
+    std::atomic<bool> _closing{false};
+
+    std::mutex _spareLock;
     std::vector<std::string> _spare;  // buffers of batches read, to be filled again
-    bool _closing = false;
-    std::vector<std::thread> _threads;
+    std::thread _first;
+    std::vector<std::thread> _others;  // started by the first thread
 };
 
 ListNodePtr StoredListsStream::Reading::read(const char* text, std::size_t size) {
     if (auto node = written.read(text, size)) return node;
-    auto node = records.read(text, size);
+    // The general reader reads past the record's end, where the next one may still be being
+    // written: it reads a copy with room of its own.
+    copy.reserve(size + kStoredTextRoom);
+    copy.assign(text, size);
+    if (!records) records.emplace(losses);
+    auto node = records->read(copy.data(), size);
     if (node && asWritten) {
         rewritten.clear();
         rewritten.node(*node);
@@ -255,12 +451,32 @@ ListNodePtr StoredListsStream::Reading::read(const char* text, std::size_t size)
 }
 
 StoredListsStream::StoredListsStream(unsigned workers, std::size_t batchBytes)
-    : _workers(workers ? std::make_unique<Workers>(workers, batchBytes) : nullptr) {}
+    : _workers(workers ? std::make_unique<Workers>(workers, batchBytes) : nullptr),
+      _batchBytes(batchBytes),
+      _scanBlocks(widestScan()) {}
 
-StoredListsStream::~StoredListsStream() = default;
+// The threads stop before the buffer they may be reading goes.
+StoredListsStream::~StoredListsStream() {
+    _workers.reset();
+}
+
+void StoredListsStream::expect(std::size_t total) {
+    if (_end != 0 || _expect != Expect::opening) return;  // told too late
+    if (total <= kHeldWhole) {
+        _capacity = total + kStoredTextRoom;
+        _buffer = std::make_unique_for_overwrite<char[]>(_capacity);
+        _heldWhole = true;
+        if (_workers) _workers->readInPlace(_buffer.get());
+    }
+    if (_workers && total >= _batchBytes) _workers->start();
+}
 
 bool StoredListsStream::add(std::string_view piece) {
     if (_expect == Expect::refused) return false;
+    if (_heldWhole && _end + piece.size() + kStoredTextRoom > _capacity) {
+        refuse();  // the records already handed out must stay where they are
+        return false;
+    }
     makeRoom(piece.size());
     std::memcpy(_buffer.get() + _end, piece.data(), piece.size());
     _end += piece.size();
@@ -314,39 +530,16 @@ bool StoredListsStream::readRecord(std::size_t start, std::size_t end) {
 
 // Scans the record on from where the last piece left it; true once it is whole and read, or refused.
 bool StoredListsStream::scanRecord() {
-    const char* const b = _buffer.get();
-    while (_scan < _end) {
-        const std::size_t valid = std::min(kBlock, _end - _scan);
-        const std::uint64_t validBits = valid == kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << valid) - 1;
-        BlockBits bits = bitsOf(b + _scan);
-        bool carry = false;
-        const std::uint64_t escaped =
-            escapedBits(bits.backslash & validBits, _escaped, static_cast<unsigned>(valid - 1), carry);
-        const std::uint64_t inString =
-            prefixXor(bits.quote & ~escaped & validBits) ^ (_inString ? ~std::uint64_t{0} : 0);
-        std::uint64_t brackets = (bits.open | bits.close) & ~inString & validBits;
-        while (brackets) {
-            const unsigned i = static_cast<unsigned>(std::countr_zero(brackets));
-            brackets &= brackets - 1;
-            if (bits.open >> i & 1) {
-                ++_depth;
-            } else if (--_depth == 0) {
-                // The record is whole: the parser checks that its brackets match.
-                const std::size_t end = _scan + i + 1;
-                if (!readRecord(_recordStart, end)) {
-                    refuse();
-                    return true;
-                }
-                _begin = end;
-                _expect = Expect::afterRecord;
-                return true;
-            }
-        }
-        _inString = inString >> 63;
-        _escaped = carry;
-        _scan += valid;
+    const std::size_t end = _scanBlocks(_buffer.get(), _end, _scan, _depth, _inString, _escaped);
+    if (!end) return false;
+    // The record is whole: the parser checks that its brackets match.
+    if (!readRecord(_recordStart, end)) {
+        refuse();
+        return true;
     }
-    return false;
+    _begin = end;
+    _expect = Expect::afterRecord;
+    return true;
 }
 
 void StoredListsStream::scan() {

@@ -30,7 +30,15 @@ public:
     StoredListsStream(const StoredListsStream&) = delete;
     StoredListsStream& operator=(const StoredListsStream&) = delete;
 
+    // A text of up to this many bytes is kept whole while it is read, when its size is told.
+    static constexpr std::size_t kHeldWhole = std::size_t{32} << 20;
+
+    // The text's size, told before its first piece. A text of up to kHeldWhole bytes is then kept
+    // whole while it is read, so that its records are read where they lie rather than copied, and
+    // a text of more than a batch starts its threads at once, while its pieces are still read.
+    void expect(std::size_t total);
     // The next bytes of the text. False once the text is refused; later pieces are then ignored.
+    // A text longer than told is refused.
     bool add(std::string_view piece);
     // After the last piece: the lists, or none when the text was refused or ended early.
     std::optional<std::vector<ListNodePtr>> finish();
@@ -51,12 +59,13 @@ private:
     struct Reading {
         ReadLosses losses;
         WrittenRecordReader written;
-        StoredRecordReader records{losses};
+        std::optional<StoredRecordReader> records;  // made for the first record in another form
         NodeTextWriter rewritten;
+        std::string copy;  // of a record the general reader reads
         bool asWritten = true;  // every record read so far
 
-        // The node of the record in `text` (with kStoredTextRoom readable bytes past it); null
-        // when it is not a record in JSON.
+        // The node of the record in `text`, read within its bytes; null when it is not a record
+        // in JSON.
         ListNodePtr read(const char* text, std::size_t size);
     };
 
@@ -74,12 +83,19 @@ private:
     // The bytes not yet read, from `_begin` to `_end`, with room for the parser past them.
     std::unique_ptr<char[]> _buffer;
     std::size_t _capacity = 0, _begin = 0, _end = 0;
+    bool _heldWhole = false;  // the buffer holds the whole text told, and never moves
+    const std::size_t _batchBytes;
     // Within a record: where it starts and where the scan stands, its depth, and whether the scan
     // is inside a string.
     std::size_t _recordStart = 0, _scan = 0;
     int _depth = 0;
     bool _inString = false;
     bool _escaped = false;  // the byte at `_scan` is escaped
+    // Scans the record on, with the widest blocks the processor takes; the offset past its end,
+    // or 0 when it goes on past the bytes at hand.
+    using ScanBlocks = std::size_t (*)(const char* bytes, std::size_t end, std::size_t& at, int& depth,
+                                       bool& inString, bool& escaped);
+    const ScanBlocks _scanBlocks;
     std::size_t _openingSeen = 0;  // bytes of the opening matched so far
 };
 

@@ -455,7 +455,8 @@ std::optional<std::string> Database::storedText(const std::string& key) {
 }
 
 Database::PiecesRead Database::readInPieces(const std::string& key, std::size_t pieceSize,
-                                            const std::function<bool(std::string_view)>& piece) {
+                                            const std::function<bool(std::string_view)>& piece,
+                                            const std::function<void(std::size_t)>& sized) {
     waitForLoan();
     if (!_db || pieceSize == 0) return PiecesRead::unread;
     // The row storedText reads: the last one for the key.
@@ -478,6 +479,7 @@ Database::PiecesRead Database::readInPieces(const std::string& key, std::size_t 
         return PiecesRead::unread;
     }
     const auto size = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
+    if (sized) sized(size);
     std::vector<char> buffer(std::min(pieceSize, size));
     PiecesRead outcome = PiecesRead::read;
     for (std::size_t offset = 0; offset < size;) {

@@ -51,10 +51,13 @@ unsigned recordWorkers() {
 bool readInPieces(Database& db, ListsLoading::Read& r) {
     StoredListsStream stream(recordWorkers());
     TextDigest stored;
-    const auto outcome = db.readInPieces(ListsLoading::kKey, kPieceBytes, [&](std::string_view piece) {
-        stored.add(piece);
-        return stream.add(piece);
-    });
+    const auto outcome = db.readInPieces(
+        ListsLoading::kKey, kPieceBytes,
+        [&](std::string_view piece) {
+            stored.add(piece);
+            return stream.add(piece);
+        },
+        [&](std::size_t size) { stream.expect(size); });
     if (outcome == Database::PiecesRead::absent) return true;
     if (outcome != Database::PiecesRead::read) return false;
     auto lists = stream.finish();
