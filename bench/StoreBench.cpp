@@ -19,6 +19,7 @@
 #include "shell/model/ListsTextWriter.hpp"
 #include "shell/model/StoredListsStream.hpp"
 #include "shell/store/Database.hpp"
+#include "shell/store/ListsLoading.hpp"
 
 namespace {
 
@@ -201,13 +202,14 @@ void loadInPieces(benchmark::State& state, Shape shape) {
     for (auto _ : state) {
         StoredListsStream stream(workers);
         bytes = 0;
-        db.readInPieces(
-            "lists", std::size_t{1} << 20,
-            [&](std::string_view piece) {
-                bytes += piece.size();
-                return stream.add(piece);
-            },
-            [&](std::size_t size) { stream.expect(size); });
+        db.readInPieces(ListsLoading::kKey, ListsLoading::kPieceBytes,
+                        {.piece =
+                             [&](std::string_view piece) {
+                                 bytes += piece.size();
+                                 return stream.add(piece);
+                             },
+                         .sized = [&](std::size_t size) { stream.expect(size); },
+                         .room = [&](std::size_t size) { return stream.room(size); }});
         auto lists = stream.finish();
         if (!lists) state.SkipWithError("not read in pieces");
         benchmark::DoNotOptimize(lists);

@@ -34,7 +34,16 @@ constexpr Readers kReaders[] = {{0, 1, false}, {3, 1, false}, {2, 700, false}, {
 Streamed streamInPieces(std::string_view text, std::size_t size, Readers readers = {}) {
     StoredListsStream stream(readers.workers, readers.batchBytes);
     if (readers.told) stream.expect(text.size());
-    for (std::size_t at = 0; at < text.size(); at += size) stream.add(text.substr(at, size));
+    for (std::size_t at = 0; at < text.size(); at += size) {
+        const std::string_view piece = text.substr(at, size);
+        // Held whole, each piece is written where the stream says, as the store writes it.
+        char* const room = stream.room(piece.size());
+        if (at == 0) {
+            EXPECT_EQ(room != nullptr, readers.told);
+        }
+        if (room) piece.copy(room, piece.size());
+        stream.add(room ? std::string_view(room, piece.size()) : piece);
+    }
     Streamed out;
     out.lists = stream.finish();
     out.losses = stream.losses();
@@ -123,6 +132,7 @@ TEST(StoredListsStream, RefusesTextsTheWriterDoesNotWrite) {
     for (const unsigned workers : {0u, 3u}) {
         StoredListsStream stream(workers, 1);
         stream.expect(text.size() - 1);
+        EXPECT_FALSE(stream.room(text.size()));
         EXPECT_TRUE(stream.add(std::string_view(text).substr(0, 5000)));
         EXPECT_FALSE(stream.add(std::string_view(text).substr(5000)));
         EXPECT_FALSE(stream.finish());
@@ -169,18 +179,21 @@ TEST(StoredListsStream, TheStoreHandsOutTheLastRowInPieces) {
         out.clear();
         std::size_t n = 0;
         std::optional<std::size_t> told;
-        const auto outcome = db.readInPieces(
-            key, size,
-            [&](std::string_view piece) {
-                EXPECT_EQ(told, db.storedText(key)->size());  // before the first piece
-                EXPECT_LE(piece.size(), size);
-                out += piece;
-                return ++n != stopAfter;
-            },
-            [&](std::size_t total) {
-                EXPECT_FALSE(told);
-                told = total;
-            });
+        const auto outcome = db.readInPieces(key, size,
+                                             {.piece =
+                                                  [&](std::string_view piece) {
+                                                      // told before the first piece
+                                                      EXPECT_EQ(told, db.storedText(key)->size());
+                                                      EXPECT_LE(piece.size(), size);
+                                                      out += piece;
+                                                      return ++n != stopAfter;
+                                                  },
+                                              .sized =
+                                                  [&](std::size_t total) {
+                                                      EXPECT_FALSE(told);
+                                                      told = total;
+                                                  },
+                                              .room = {}});
         if (outcome == Database::PiecesRead::read) {
             EXPECT_EQ(told, out.size());
         }

@@ -267,6 +267,8 @@ public:
         } else if (_filling) {
             submit();
         }
+        // Batches not yet taken are read here too, beside the threads, rather than waited for.
+        while (Batch* b = take(false)) readBatch(*b, _ownReading);
         stop();
         std::size_t total = 0;
         for (const auto& b : _batches) total += b->nodes.size();
@@ -323,8 +325,9 @@ private:
         if (_sleepers.load() && !_spinning.load()) _signal.notify_one();
     }
 
-    // The next batch handed out, or none once the last is taken.
-    Batch* take() {
+    // The next batch handed out, or none once the last is taken; without `wait`, none as soon as
+    // none is there.
+    Batch* take(bool wait = true) {
         int spins = 0;  // while waiting: counted among the threads spinning
         const auto stopSpinning = [&] {
             if (spins) _spinning.fetch_sub(1);
@@ -339,6 +342,7 @@ private:
                 if (_producerWaits.load()) _takenCount.notify_one();
                 return next;
             }
+            if (!wait) return nullptr;
             // Everything is handed out before the end is told.
             if (_closing.load()) {
                 if (_taken.load()->next.load()) continue;
@@ -471,6 +475,11 @@ void StoredListsStream::expect(std::size_t total) {
     if (_workers && total >= _batchBytes) _workers->start();
 }
 
+char* StoredListsStream::room(std::size_t size) {
+    if (!_heldWhole || _expect == Expect::refused || _end + size + kStoredTextRoom > _capacity) return nullptr;
+    return _buffer.get() + _end;
+}
+
 bool StoredListsStream::add(std::string_view piece) {
     if (_expect == Expect::refused) return false;
     if (_heldWhole && _end + piece.size() + kStoredTextRoom > _capacity) {
@@ -478,7 +487,8 @@ bool StoredListsStream::add(std::string_view piece) {
         return false;
     }
     makeRoom(piece.size());
-    std::memcpy(_buffer.get() + _end, piece.data(), piece.size());
+    // A piece written into room() is in place already.
+    if (piece.data() != _buffer.get() + _end) std::memcpy(_buffer.get() + _end, piece.data(), piece.size());
     _end += piece.size();
     std::memset(_buffer.get() + _end, 0, kStoredTextRoom);
     scan();

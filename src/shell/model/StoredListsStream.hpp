@@ -37,6 +37,9 @@ public:
     // whole while it is read, so that its records are read where they lie rather than copied, and
     // a text of more than a batch starts its threads at once, while its pieces are still read.
     void expect(std::size_t total);
+    // Where the next `size` bytes of a text held whole may be written before they are added, so
+    // that they are not copied; null when the text is not held whole or they do not fit.
+    char* room(std::size_t size);
     // The next bytes of the text. False once the text is refused; later pieces are then ignored.
     // A text longer than told is refused.
     bool add(std::string_view piece);

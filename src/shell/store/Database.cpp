@@ -454,9 +454,7 @@ std::optional<std::string> Database::storedText(const std::string& key) {
     return last;
 }
 
-Database::PiecesRead Database::readInPieces(const std::string& key, std::size_t pieceSize,
-                                            const std::function<bool(std::string_view)>& piece,
-                                            const std::function<void(std::size_t)>& sized) {
+Database::PiecesRead Database::readInPieces(const std::string& key, std::size_t pieceSize, const Pieces& to) {
     waitForLoan();
     if (!_db || pieceSize == 0) return PiecesRead::unread;
     // The row storedText reads: the last one for the key.
@@ -479,17 +477,22 @@ Database::PiecesRead Database::readInPieces(const std::string& key, std::size_t 
         return PiecesRead::unread;
     }
     const auto size = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
-    if (sized) sized(size);
-    std::vector<char> buffer(std::min(pieceSize, size));
+    if (to.sized) to.sized(size);
+    std::vector<char> buffer;  // made only when the caller gives no room of its own
     PiecesRead outcome = PiecesRead::read;
     for (std::size_t offset = 0; offset < size;) {
         const std::size_t n = std::min(pieceSize, size - offset);
-        if (sqlite3_blob_read(blob, buffer.data(), static_cast<int>(n), static_cast<int>(offset)) != SQLITE_OK) {
+        char* into = to.room ? to.room(n) : nullptr;
+        if (!into) {
+            buffer.resize(std::min(pieceSize, size));
+            into = buffer.data();
+        }
+        if (sqlite3_blob_read(blob, into, static_cast<int>(n), static_cast<int>(offset)) != SQLITE_OK) {
             outcome = PiecesRead::unread;
             break;
         }
         offset += n;
-        if (!piece(std::string_view(buffer.data(), n))) {
+        if (!to.piece(std::string_view(into, n))) {
             outcome = PiecesRead::stopped;
             break;
         }

@@ -97,10 +97,15 @@ public:
     // that a large text is never held whole; `piece` returns false to stop. `unread` when the value
     // cannot be read so (not a text, or SQLite failed): storedText then reads it, or tells why not.
     enum class PiecesRead { absent, read, stopped, unread };
-    // `sized`, when given, learns the text's size before its first piece.
-    PiecesRead readInPieces(const std::string& key, std::size_t pieceSize,
-                            const std::function<bool(std::string_view)>& piece,
-                            const std::function<void(std::size_t)>& sized = {});
+    struct Pieces {
+        std::function<bool(std::string_view)> piece;
+        // Learns the text's size before the first piece, when given.
+        std::function<void(std::size_t)> sized;
+        // Where to read the next piece of so many bytes, when given: the caller's own memory, which
+        // `piece` is then handed; null for the store's buffer.
+        std::function<char*(std::size_t)> room;
+    };
+    PiecesRead readInPieces(const std::string& key, std::size_t pieceSize, const Pieces& to);
     // Texts that getText and getData read instead of the stored ones, until cleared with none.
     void readInstead(std::map<std::string, std::string> texts) {
         waitForLoan();

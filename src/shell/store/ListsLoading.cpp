@@ -35,9 +35,6 @@ ListsLoading::Read ListsLoading::take() {
 
 namespace {
 
-// The stored text as the store hands it out, a piece at a time.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-
 // Threads reading records beside the one reading the store: the cores left, up to seven. A
 // store of less than a batch starts none.
 unsigned recordWorkers() {
@@ -51,13 +48,15 @@ unsigned recordWorkers() {
 bool readInPieces(Database& db, ListsLoading::Read& r) {
     StoredListsStream stream(recordWorkers());
     TextDigest stored;
-    const auto outcome = db.readInPieces(
-        ListsLoading::kKey, kPieceBytes,
-        [&](std::string_view piece) {
-            stored.add(piece);
-            return stream.add(piece);
-        },
-        [&](std::size_t size) { stream.expect(size); });
+    const auto outcome =
+        db.readInPieces(ListsLoading::kKey, ListsLoading::kPieceBytes,
+                        {.piece =
+                             [&](std::string_view piece) {
+                                 stored.add(piece);
+                                 return stream.add(piece);
+                             },
+                         .sized = [&](std::size_t size) { stream.expect(size); },
+                         .room = [&](std::size_t size) { return stream.room(size); }});
     if (outcome == Database::PiecesRead::absent) return true;
     if (outcome != Database::PiecesRead::read) return false;
     auto lists = stream.finish();

@@ -22,6 +22,9 @@ class Database;
 class ListsLoading {
 public:
     static constexpr const char* kKey = "lists";
+    // The stored text is read this many bytes at a time: small enough that the threads reading
+    // its records start early, large enough that the store is asked a few times a megabyte.
+    static constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
 
     struct Read {
         bool tried = false;                       // false: the store was not read (another program held it)
