@@ -75,26 +75,25 @@ std::uint64_t prefixXor(std::uint64_t x) {
     return x;
 }
 
-// The bytes escaped by a backslash among `backslash`, the first one too when `carried`; `carry`
-// learns whether the byte after `last` is escaped. Escapes are rare, so they are walked one by one.
+// The bytes escaped by a backslash among `backslash` (none past `last`), the first one too when
+// `carried`; `carry` learns whether the byte after `last` is escaped. Runs of backslashes are
+// told apart by the parity of where they start, with one addition carrying along each run, so
+// that no branch depends on the text.
 std::uint64_t escapedBits(std::uint64_t backslash, bool carried, unsigned last, bool& carry) {
-    std::uint64_t escaped = 0;
-    if (carried) {
-        escaped = 1;
-        backslash &= ~std::uint64_t{1};  // an escaped backslash escapes nothing
+    constexpr std::uint64_t kEven = 0x5555555555555555ull;
+    const std::uint64_t before = carried ? 1 : 0;
+    backslash &= ~before;  // an escaped backslash escapes nothing
+    const std::uint64_t follows = backslash << 1 | before;
+    const std::uint64_t oddStarts = backslash & ~kEven & ~follows;
+    std::uint64_t evenStarts = 0;
+    const bool over = __builtin_add_overflow(oddStarts, backslash, &evenStarts);
+    const std::uint64_t escaped = (kEven ^ (evenStarts << 1)) & follows;
+    if (last == 63) {
+        carry = over;
+        return escaped;
     }
-    carry = false;
-    while (backslash) {
-        const unsigned i = static_cast<unsigned>(std::countr_zero(backslash));
-        backslash &= backslash - 1;
-        if (i == last) {
-            carry = true;
-        } else {
-            escaped |= std::uint64_t{1} << (i + 1);
-            backslash &= ~(std::uint64_t{1} << (i + 1));
-        }
-    }
-    return escaped;
+    carry = (escaped >> (last + 1)) & 1;
+    return escaped & ((std::uint64_t{2} << last) - 1);
 }
 
 // The scan's operations on a block, as SSE2 does them everywhere on x86-64 (or plain C++).
