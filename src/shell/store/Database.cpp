@@ -331,13 +331,15 @@ bool Database::prepare() {
     const bool ok = p("SELECT COUNT(*) FROM settings WHERE dataid = ?1", &_count) &&
                     p("INSERT INTO settings (dataid, data) VALUES (?2, ?1)", &_insert) &&
                     p("UPDATE settings SET data = ?1 WHERE dataid = ?2", &_update) &&
-                    p("SELECT data FROM settings WHERE dataid = ?1 ORDER BY id", &_select);
+                    p("SELECT data FROM settings WHERE dataid = ?1 ORDER BY id", &_select) &&
+                    p("SELECT id, typeof(data) = 'text' FROM settings WHERE dataid = ?1 ORDER BY id DESC LIMIT 1",
+                      &_lastRow);
     if (!ok) finalize();
     return ok;
 }
 
 void Database::finalize() {
-    for (sqlite3_stmt** s : {&_count, &_insert, &_update, &_select}) {
+    for (sqlite3_stmt** s : {&_count, &_insert, &_update, &_select, &_lastRow}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -456,19 +458,18 @@ std::optional<std::string> Database::storedText(const std::string& key) {
 
 Database::PiecesRead Database::readInPieces(const std::string& key, std::size_t pieceSize, const Pieces& to) {
     waitForLoan();
-    if (!_db || pieceSize == 0) return PiecesRead::unread;
+    if (!_db || !_lastRow || pieceSize == 0) return PiecesRead::unread;
     // The row storedText reads: the last one for the key.
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(_db, "SELECT id, typeof(data) = 'text' FROM settings WHERE dataid = ?1 ORDER BY id DESC LIMIT 1",
-                           -1, &s, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(s);
-        return PiecesRead::unread;
+    int rc = SQLITE_ERROR;
+    bool found = false, text = false;
+    sqlite3_int64 row = 0;
+    {
+        Bound b(_lastRow, key);
+        rc = sqlite3_step(_lastRow);
+        found = rc == SQLITE_ROW;
+        text = found && sqlite3_column_int(_lastRow, 1) == 1;
+        row = found ? sqlite3_column_int64(_lastRow, 0) : 0;
     }
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    const int rc = sqlite3_step(s);
-    const bool found = rc == SQLITE_ROW, text = found && sqlite3_column_int(s, 1) == 1;
-    const sqlite3_int64 row = found ? sqlite3_column_int64(s, 0) : 0;
-    sqlite3_finalize(s);
     if (rc == SQLITE_DONE) return PiecesRead::absent;
     if (!text) return PiecesRead::unread;
     sqlite3_blob* blob = nullptr;

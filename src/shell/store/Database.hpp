@@ -169,6 +169,7 @@ private:
     sqlite3_stmt* _insert = nullptr;
     sqlite3_stmt* _update = nullptr;
     sqlite3_stmt* _select = nullptr;
+    sqlite3_stmt* _lastRow = nullptr;  // the row storedText reads, and whether it holds a text
     Access _access = Access::Closed;
     bool _busyAtOpen = false;
     std::string _dir;
