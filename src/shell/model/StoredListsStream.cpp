@@ -25,9 +25,8 @@ namespace {
 constexpr std::string_view kOpening = "{\"value\":[";
 
 // A record's bytes are scanned 64 at a time, into one bit per byte for each kind of byte that
-// matters; the scan reads up to 63 bytes past the end it is given, into the room the buffer keeps.
+// matters.
 constexpr std::size_t kBlock = 64;
-static_assert(kStoredTextRoom >= kBlock);
 
 struct BlockBits {
     std::uint64_t quote = 0, backslash = 0, open = 0, close = 0;  // " \ { or [ } or ]
@@ -133,15 +132,20 @@ struct WideKernel {
 };
 #endif
 
-// Scans a record's bytes from `at` up to `end`, a block at a time (reading up to 63 bytes past
-// `end`); the offset just past the record's end, or 0 when the record goes on past `end`.
+// Scans a record's bytes from `at` up to `end`, a block at a time, reading none past `end`; the
+// offset just past the record's end, or 0 when the record goes on past `end`.
 template <class K>
 [[gnu::always_inline]] inline std::size_t scanBlocks(const char* b, std::size_t end, std::size_t& at, int& depth,
                                                      bool& inString, bool& escaped) {
     while (at < end) {
         const std::size_t valid = std::min(kBlock, end - at);
         const std::uint64_t validBits = valid == kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << valid) - 1;
-        const BlockBits bits = K::bits(b + at);
+        // The last bytes at hand are scanned from a copy: past them the next piece may be being
+        // written.
+        const char* block = b + at;
+        alignas(kBlock) char tail[kBlock] = {};
+        if (valid < kBlock) block = static_cast<const char*>(std::memcpy(tail, block, valid));
+        const BlockBits bits = K::bits(block);
         bool carry = false;
         const std::uint64_t escapes =
             escapedBits(bits.backslash & validBits, escaped, static_cast<unsigned>(valid - 1), carry);
@@ -437,6 +441,70 @@ private:
     std::vector<std::thread> _others;  // started by the first thread
 };
 
+// The thread that scans a text held whole as its pieces come, and what it and the caller share.
+class StoredListsStream::Scanner {
+public:
+    std::atomic<std::size_t> filled{0};  // bytes written into the buffer, to be scanned
+    std::atomic<bool> allIn{false};      // no more will come
+    std::atomic<bool> refused{false};    // the scan refused the text: no more need come
+    std::thread thread;
+
+    // Tells the thread of more bytes.
+    void tell() {
+        _signal.fetch_add(1);
+        if (_sleeps.load()) _signal.notify_one();
+    }
+    // Tells it of the end, and waits for it to scan what is left.
+    void end() {
+        allIn.store(true);
+        _signal.fetch_add(1);
+        _signal.notify_one();
+        if (thread.joinable()) thread.join();
+    }
+
+    // More bytes than `seen`, or the end: the bytes filled, `seen` itself at the end.
+    std::size_t waitPast(std::size_t seen) {
+        for (int spins = 0;; ++spins) {
+            const bool last = allIn.load();
+            const std::size_t now = filled.load();
+            if (now != seen || last) return now;
+            if (spins < kSpins) {
+                pause();
+                continue;
+            }
+            const std::uint32_t signal = _signal.load();
+            _sleeps.store(true);
+            if (filled.load() == seen && !allIn.load()) _signal.wait(signal);
+            _sleeps.store(false);
+            spins = 0;
+        }
+    }
+
+private:
+    std::atomic<std::uint32_t> _signal{0};  // changes whenever the sleeping thread has reason to look
+    std::atomic<bool> _sleeps{false};
+};
+
+void StoredListsStream::scanAlong() {
+    try {
+        for (std::size_t seen = 0;;) {
+            const bool last = _scanner->allIn.load();
+            const std::size_t filled = _scanner->waitPast(seen);
+            if (filled == seen && last) return;
+            _end = filled;
+            scan();
+            seen = filled;
+            if (_expect == Expect::refused) {
+                _scanner->refused.store(true);
+                return;
+            }
+        }
+    } catch (...) {
+        refuse();  // the whole text's reader tries again, on the caller's thread
+        _scanner->refused.store(true);
+    }
+}
+
 ListNodePtr StoredListsStream::Reading::read(const char* text, std::size_t size) {
     if (auto node = written.read(text, size)) return node;
     // The general reader reads past the record's end, where the next one may still be being
@@ -460,6 +528,7 @@ StoredListsStream::StoredListsStream(unsigned workers, std::size_t batchBytes)
 
 // The threads stop before the buffer they may be reading goes.
 StoredListsStream::~StoredListsStream() {
+    if (_scanner) _scanner->end();
     _workers.reset();
 }
 
@@ -468,18 +537,48 @@ void StoredListsStream::expect(std::size_t total) {
     if (total <= kHeldWhole) {
         _capacity = total + kStoredTextRoom;
         _buffer = std::make_unique_for_overwrite<char[]>(_capacity);
+        // Its pages are made now, before the threads start: made while they fill the heap, each
+        // would wait on the memory map they are busy growing.
+        for (std::size_t i = 0; i < _capacity; i += 4096) _buffer[i] = 0;
         _heldWhole = true;
         if (_workers) _workers->readInPlace(_buffer.get());
     }
-    if (_workers && total >= _batchBytes) _workers->start();
+    if (_workers && total >= _batchBytes) {
+        _workers->start();
+        if (_heldWhole) {
+            _scanner = std::make_unique<Scanner>();  // before the thread that reads it starts
+            try {
+                _scanner->thread = std::thread([this] { scanAlong(); });
+            } catch (const std::system_error&) {
+                _scanner.reset();  // scanned here, as the pieces come
+            }
+        }
+    }
 }
 
 char* StoredListsStream::room(std::size_t size) {
+    if (_scanner) {
+        if (_tooLong || _scanner->refused.load() || _written + size + kStoredTextRoom > _capacity) return nullptr;
+        return _buffer.get() + _written;
+    }
     if (!_heldWhole || _expect == Expect::refused || _end + size + kStoredTextRoom > _capacity) return nullptr;
     return _buffer.get() + _end;
 }
 
 bool StoredListsStream::add(std::string_view piece) {
+    if (_scanner) {
+        // Written after the bytes handed over, which the scanner alone reads.
+        if (_tooLong || _scanner->refused.load()) return false;
+        if (_written + piece.size() + kStoredTextRoom > _capacity) {
+            _tooLong = true;
+            return false;
+        }
+        if (piece.data() != _buffer.get() + _written) std::memcpy(_buffer.get() + _written, piece.data(), piece.size());
+        _written += piece.size();
+        _scanner->filled.store(_written);
+        _scanner->tell();
+        return true;
+    }
     if (_expect == Expect::refused) return false;
     if (_heldWhole && _end + piece.size() + kStoredTextRoom > _capacity) {
         refuse();  // the records already handed out must stay where they are
@@ -489,12 +588,16 @@ bool StoredListsStream::add(std::string_view piece) {
     // A piece written into room() is in place already.
     if (piece.data() != _buffer.get() + _end) std::memcpy(_buffer.get() + _end, piece.data(), piece.size());
     _end += piece.size();
-    std::memset(_buffer.get() + _end, 0, kStoredTextRoom);
     scan();
     return _expect != Expect::refused;
 }
 
 std::optional<std::vector<ListNodePtr>> StoredListsStream::finish() {
+    if (_scanner) {
+        _scanner->end();  // the scan's state is this thread's again
+        _scanner.reset();
+        if (_tooLong) refuse();
+    }
     const bool whole = _expect == Expect::end;
     _expect = Expect::refused;  // read once
     if (_workers && !_workers->finish(_lists, _reading)) return std::nullopt;

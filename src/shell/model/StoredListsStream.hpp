@@ -55,6 +55,7 @@ private:
     enum class Expect : std::uint8_t { opening, firstRecord, record, inRecord, afterRecord, closing, end, refused };
 
     class Workers;
+    class Scanner;
 
     // Reads records one after another: as the writer writes them, straight into nodes; any other
     // record by the general reader, then written again and compared with its bytes while its
@@ -73,6 +74,7 @@ private:
     };
 
     void scan();
+    void scanAlong();
     bool scanRecord();
     bool readRecord(std::size_t start, std::size_t end);
     void refuse() { _expect = Expect::refused; }
@@ -100,6 +102,12 @@ private:
                                        bool& inString, bool& escaped);
     const ScanBlocks _scanBlocks;
     std::size_t _openingSeen = 0;  // bytes of the opening matched so far
+
+    // A text held whole and read by threads is scanned by a thread of its own, while the caller
+    // reads the store's next piece; the scan's state above is then that thread's until finish.
+    std::unique_ptr<Scanner> _scanner;
+    std::size_t _written = 0;  // the caller's: bytes handed over to the scanner
+    bool _tooLong = false;     // the caller's: more bytes came than were told
 };
 
 }  // namespace quillet
