@@ -391,57 +391,32 @@ const char* decodeString(const char* p, std::string& out, ReadLosses& losses) {
         if (c == '"') return p + 1;
         if (c < 0x20) return nullptr;
         ++p;  // the backslash
-        switch (*p++) {
-            case '"':
-                out.push_back('"');
-                break;
-            case '\\':
-                out.push_back('\\');
-                break;
-            case '/':
-                out.push_back('/');
-                break;
-            case 'b':
-                out.push_back('\b');
-                break;
-            case 'f':
-                out.push_back('\f');
-                break;
-            case 'n':
-                out.push_back('\n');
-                break;
-            case 'r':
-                out.push_back('\r');
-                break;
-            case 't':
-                out.push_back('\t');
-                break;
-            case 'u': {
-                int cp = hexUnit(p);
-                if (cp < 0) return nullptr;
-                p += 4;
-                if (cp >= 0xD800 && cp <= 0xDBFF) {
-                    const int low = p[0] == '\\' && p[1] == 'u' ? hexUnit(p + 2) : -1;
-                    if (low >= 0xDC00 && low <= 0xDFFF) {
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                        p += 6;
-                    } else {
-                        cp = 0xFFFD;  // a half without its partner reads as U+FFFD, as bad bytes do
-                        losses.loneHalves = true;
-                    }
-                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                    cp = 0xFFFD;
-                    losses.loneHalves = true;
-                }
-                if (cp == 0)
-                    out.push_back('\0');  // a NUL in a text is kept as it was written
-                else
-                    appendUtf8(out, static_cast<char32_t>(cp));
-                break;
-            }
-            default:
-                return nullptr;
+        const char letter = *p++;
+        if (const int byte = escapedByte(letter); byte >= 0) {
+            out.push_back(static_cast<char>(byte));
+            continue;
         }
+        if (letter != 'u') return nullptr;
+        int cp = hexUnit(p);
+        if (cp < 0) return nullptr;
+        p += 4;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            const int low = p[0] == '\\' && p[1] == 'u' ? hexUnit(p + 2) : -1;
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                p += 6;
+            } else {
+                cp = 0xFFFD;  // a half without its partner reads as U+FFFD, as bad bytes do
+                losses.loneHalves = true;
+            }
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+            losses.loneHalves = true;
+        }
+        if (cp == 0)
+            out.push_back('\0');  // a NUL in a text is kept as it was written
+        else
+            appendUtf8(out, static_cast<char32_t>(cp));
     }
 }
 

@@ -18,6 +18,29 @@ inline std::uint64_t needsLook(std::uint64_t w) {
            (w & kHigh);
 }
 
+// The byte a JSON escape of one letter after its backslash stands for (\" \\ \/ \b \f \n \r
+// \t), or -1 for any other letter.
+inline int escapedByte(char letter) {
+    switch (letter) {
+        case '"':
+        case '\\':
+        case '/':
+            return letter;
+        case 'b':
+            return '\b';
+        case 'f':
+            return '\f';
+        case 'n':
+            return '\n';
+        case 'r':
+            return '\r';
+        case 't':
+            return '\t';
+        default:
+            return -1;
+    }
+}
+
 // Room enough for any number the writer writes.
 inline constexpr std::size_t kNumberRoom = 32;
 

@@ -163,42 +163,21 @@ private:
             }
             const char e = _p[1];
             _p += 2;
-            switch (e) {
-                case '"':
-                case '\\':
-                    _scratch.push_back(e);
-                    break;
-                case 'n':
-                    _scratch.push_back('\n');
-                    break;
-                case 'r':
-                    _scratch.push_back('\r');
-                    break;
-                case 't':
-                    _scratch.push_back('\t');
-                    break;
-                case 'b':
-                    _scratch.push_back('\b');
-                    break;
-                case 'f':
-                    _scratch.push_back('\f');
-                    break;
-                case 'u': {
-                    // Only the controls without a letter of their own, in lower-case hex.
-                    static constexpr char kHex[] = "0123456789abcdef";
-                    if (_end - _p < 4 || _p[0] != '0' || _p[1] != '0' || (_p[2] != '0' && _p[2] != '1'))
-                        return false;
-                    const char* const low = std::strchr(kHex, _p[3]);
-                    if (!low || !*low) return false;
-                    const char u = static_cast<char>((_p[2] - '0') * 16 + (low - kHex));
-                    if (u == '\n' || u == '\r' || u == '\t' || u == '\b' || u == '\f') return false;
-                    _scratch.push_back(u);
-                    _p += 4;
-                    break;
-                }
-                default:
-                    return false;
+            // The writer writes every escape with a letter but \/.
+            if (const int byte = escapedByte(e); byte >= 0 && e != '/') {
+                _scratch.push_back(static_cast<char>(byte));
+                continue;
             }
+            // Only the controls without a letter of their own, in lower-case hex.
+            static constexpr char kHex[] = "0123456789abcdef";
+            if (e != 'u' || _end - _p < 4 || _p[0] != '0' || _p[1] != '0' || (_p[2] != '0' && _p[2] != '1'))
+                return false;
+            const char* const low = std::strchr(kHex, _p[3]);
+            if (!low || !*low) return false;
+            const char u = static_cast<char>((_p[2] - '0') * 16 + (low - kHex));
+            if (u == '\n' || u == '\r' || u == '\t' || u == '\b' || u == '\f') return false;
+            _scratch.push_back(u);
+            _p += 4;
         }
     }
 
