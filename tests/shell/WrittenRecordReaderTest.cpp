@@ -53,10 +53,13 @@ TEST(WrittenRecordReader, ReadsWhatTheWriterWrites) {
     item->completed = 1;
     item->date = "20261223161000";
     item->completedDate = 1766500000.25;
+    auto ticked = makeItem("Ticked a while after the start");
+    ticked->completed = 1;
+    ticked->completedDate = 1.0 / 21197;  // written with an exponent
     auto numbered = makeItem("Buy 12 eggs and 3.5 kg");
     numbered->id.emplace(std::in_place_type<std::string>, "0012");
     numbered->numbers = std::vector<NumberEntry>{{"12", "Buy ", " eggs", 40.5, -2, 18.25, 36, 1},
-                                                 {"3.5", "and ", " kg", 0.1, 1e-3, 7, 8, 0.75}};
+                                                 {"3.5", "and ", " kg", 0.1, 1e-3, 1e300, -2.5e-7, 0.75}};
     auto settings = makeNode("Settings");
     settings->name = "settings";
     settings->scroll = 120.5;
@@ -68,7 +71,7 @@ TEST(WrittenRecordReader, ReadsWhatTheWriterWrites) {
     list->color = 11;
     list->completed = 0;
     list->hasNumbers = true;
-    list->children() = {item, escapes, numbered, std::make_shared<ListNode>(), nullptr};
+    list->children() = {item, ticked, escapes, numbered, std::make_shared<ListNode>(), nullptr};
     auto empty = makeNode("");
     empty->children();
     auto odd = makeNode("odd kind");
@@ -112,6 +115,9 @@ TEST(WrittenRecordReader, LeavesEveryOtherFormToTheGeneralReader) {
         R"({"completedDate":1.50})",
         R"({"completedDate":1e5})",
         R"({"completedDate":0.0001})",                 // the writer gives 1e-04
+        R"({"completedDate":1E-04})",
+        R"({"completedDate":1e-4})",
+        R"({"completedDate":4.7e-05x})",
         R"({"completedDate":-0.0})",
         R"({"scroll":-3})",
         R"({"timer":-1})",

@@ -1,6 +1,7 @@
 #include "shell/model/WrittenRecordReader.hpp"
 
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -200,14 +201,18 @@ private:
         return true;
     }
 
-    // A number exactly as the writer writes the double it reads to.
+    // A number exactly as the writer writes the double it reads to: plainly, or with an exponent
+    // (as the small fractions of a tick's time are written), which the general reader reads to
+    // the same nearest double.
     bool number(double& out) {
         const char* q = _p;
         while (q < _end && *q != ',' && *q != '}' && *q != ']') ++q;
         const std::string_view token(_p, static_cast<std::size_t>(q - _p));
+        const bool read = plainNumber(token, out) ||
+                          (token.find('e') != std::string_view::npos &&
+                           std::from_chars(token.data(), token.data() + token.size(), out).ptr == token.end());
         char written[kNumberRoom];
-        if (!plainNumber(token, out) || token != std::string_view(written, writeNumber(written, out)))
-            return false;
+        if (!read || token != std::string_view(written, writeNumber(written, out))) return false;
         _p = q;
         return true;
     }
