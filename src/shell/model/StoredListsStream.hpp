@@ -85,7 +85,7 @@ private:
     std::unique_ptr<Workers> _workers;  // none: each record is read as soon as it is whole
     Expect _expect = Expect::opening;
 
-    // The bytes not yet read, from `_begin` to `_end`, with room for the parser past them.
+    // The bytes not yet read, from `_begin` to `_end`; held whole, the whole text.
     std::unique_ptr<char[]> _buffer;
     std::size_t _capacity = 0, _begin = 0, _end = 0;
     bool _heldWhole = false;  // the buffer holds the whole text told, and never moves

@@ -94,7 +94,7 @@ public:
     // What the file itself holds for the key, whatever was taken back.
     std::optional<std::string> storedText(const std::string& key);
     // What the file holds for the key, handed to `piece` in order `pieceSize` bytes at a time, so
-    // that a large text is never held whole; `piece` returns false to stop. `unread` when the value
+    // that the store never holds a large text whole; `piece` returns false to stop. `unread` when the value
     // cannot be read so (not a text, or SQLite failed): storedText then reads it, or tells why not.
     enum class PiecesRead { absent, read, stopped, unread };
     struct Pieces {
