@@ -12,7 +12,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <thread>
 
 #include "BenchSupport.hpp"
 #include "shell/model/ListNodeJson.hpp"
@@ -197,8 +196,7 @@ void loadInPieces(benchmark::State& state, Shape shape) {
     Database db;
     db.init(file.dir.str());
     std::size_t bytes = 0;
-    const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned workers = cores > 1 ? std::min(cores - 1, 7u) : 0;  // as the app reads at start
+    const unsigned workers = ListsLoading::recordWorkers();  // as the app reads at start
     for (auto _ : state) {
         StoredListsStream stream(workers);
         bytes = 0;

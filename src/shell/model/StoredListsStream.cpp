@@ -143,8 +143,11 @@ template <class K>
         // The last bytes at hand are scanned from a copy: past them the next piece may be being
         // written.
         const char* block = b + at;
-        alignas(kBlock) char tail[kBlock] = {};
-        if (valid < kBlock) block = static_cast<const char*>(std::memcpy(tail, block, valid));
+        alignas(kBlock) char tail[kBlock];
+        if (valid < kBlock) {
+            std::memset(tail, 0, kBlock);
+            block = static_cast<const char*>(std::memcpy(tail, block, valid));
+        }
         const BlockBits bits = K::bits(block);
         bool carry = false;
         const std::uint64_t escapes =
@@ -203,6 +206,46 @@ void pause() {
     std::this_thread::yield();
 #endif
 }
+
+// Where threads wait for what another thread makes ready: each spins a while, then sleeps until
+// the bell rings. Ringing wakes a sleeper only when none spins, as one spinning takes what comes.
+class Doorbell {
+public:
+    // Returns once `ready()`, which the ringer makes true before it rings.
+    template <class Ready>
+    void waitFor(Ready ready) {
+        if (ready()) return;
+        _spinning.fetch_add(1);
+        for (int spins = 0; spins < kSpins; ++spins) {
+            if (ready()) {
+                _spinning.fetch_sub(1);
+                return;
+            }
+            pause();
+        }
+        _spinning.fetch_sub(1);
+        for (;;) {
+            const std::uint32_t rung = _rung.load();
+            _sleepers.fetch_add(1);
+            const bool now = ready();
+            if (!now) _rung.wait(rung);
+            _sleepers.fetch_sub(1);
+            if (now || ready()) return;
+        }
+    }
+    void ring() {
+        _rung.fetch_add(1);
+        if (_sleepers.load() && !_spinning.load()) _rung.notify_one();
+    }
+    void ringAll() {
+        _rung.fetch_add(1);
+        _rung.notify_all();
+    }
+
+private:
+    std::atomic<std::uint32_t> _rung{0};  // changes at every ring
+    std::atomic<std::uint32_t> _sleepers{0}, _spinning{0};
+};
 
 }  // namespace
 
@@ -323,24 +366,16 @@ private:
         _last->next.store(b);
         _last = b;
         ++_handedOut;
-        _signal.fetch_add(1);
-        // A thread spinning takes it; a sleeping one is woken only when none spins.
-        if (_sleepers.load() && !_spinning.load()) _signal.notify_one();
+        _handed.ring();
     }
 
     // The next batch handed out, or none once the last is taken; without `wait`, none as soon as
     // none is there.
     Batch* take(bool wait = true) {
-        int spins = 0;  // while waiting: counted among the threads spinning
-        const auto stopSpinning = [&] {
-            if (spins) _spinning.fetch_sub(1);
-            spins = 0;
-        };
         for (;;) {
             Batch* seen = _taken.load();
             if (Batch* next = seen->next.load()) {
                 if (!_taken.compare_exchange_weak(seen, next)) continue;
-                stopSpinning();
                 _takenCount.fetch_add(1);
                 if (_producerWaits.load()) _takenCount.notify_one();
                 return next;
@@ -349,26 +384,15 @@ private:
             // Everything is handed out before the end is told.
             if (_closing.load()) {
                 if (_taken.load()->next.load()) continue;
-                stopSpinning();
                 return nullptr;
             }
-            if (spins == 0) _spinning.fetch_add(1);
-            if (++spins < kSpins) {
-                pause();
-                continue;
-            }
-            stopSpinning();
-            const std::uint32_t signal = _signal.load();
-            _sleepers.fetch_add(1);
-            if (!_taken.load()->next.load() && !_closing.load()) _signal.wait(signal);
-            _sleepers.fetch_sub(1);
+            _handed.waitFor([&] { return _taken.load()->next.load() || _closing.load(); });
         }
     }
 
     void stop() {
         _closing.store(true);
-        _signal.fetch_add(1);
-        _signal.notify_all();
+        _handed.ringAll();
         if (_first.joinable()) _first.join();
         for (auto& t : _others) t.join();  // all started once the first has ended
         _others.clear();
@@ -431,8 +455,7 @@ private:
     std::atomic<Batch*> _taken{&_head};  // the last taken
     std::atomic<std::uint32_t> _takenCount{0};
     std::atomic<bool> _producerWaits{false};
-    std::atomic<std::uint32_t> _signal{0};  // changes whenever a sleeping thread has reason to look
-    std::atomic<std::uint32_t> _sleepers{0}, _spinning{0};
+    Doorbell _handed;  // rung for each batch handed out, and at the end
     std::atomic<bool> _closing{false};
 
     std::mutex _spareLock;
@@ -450,39 +473,22 @@ public:
     std::thread thread;
 
     // Tells the thread of more bytes.
-    void tell() {
-        _signal.fetch_add(1);
-        if (_sleeps.load()) _signal.notify_one();
-    }
+    void tell() { _told.ring(); }
     // Tells it of the end, and waits for it to scan what is left.
     void end() {
         allIn.store(true);
-        _signal.fetch_add(1);
-        _signal.notify_one();
+        _told.ringAll();
         if (thread.joinable()) thread.join();
     }
 
     // More bytes than `seen`, or the end: the bytes filled, `seen` itself at the end.
     std::size_t waitPast(std::size_t seen) {
-        for (int spins = 0;; ++spins) {
-            const bool last = allIn.load();
-            const std::size_t now = filled.load();
-            if (now != seen || last) return now;
-            if (spins < kSpins) {
-                pause();
-                continue;
-            }
-            const std::uint32_t signal = _signal.load();
-            _sleeps.store(true);
-            if (filled.load() == seen && !allIn.load()) _signal.wait(signal);
-            _sleeps.store(false);
-            spins = 0;
-        }
+        _told.waitFor([&] { return filled.load() != seen || allIn.load(); });
+        return filled.load();
     }
 
 private:
-    std::atomic<std::uint32_t> _signal{0};  // changes whenever the sleeping thread has reason to look
-    std::atomic<bool> _sleeps{false};
+    Doorbell _told;
 };
 
 void StoredListsStream::scanAlong() {
@@ -556,38 +562,38 @@ void StoredListsStream::expect(std::size_t total) {
     }
 }
 
+// Whether the text is refused by now, as far as the caller can tell while a scanner reads it.
+bool StoredListsStream::refusedSoFar() const {
+    return _tooLong || (_scanner ? _scanner->refused.load() : _expect == Expect::refused);
+}
+
 char* StoredListsStream::room(std::size_t size) {
-    if (_scanner) {
-        if (_tooLong || _scanner->refused.load() || _written + size + kStoredTextRoom > _capacity) return nullptr;
-        return _buffer.get() + _written;
-    }
-    if (!_heldWhole || _expect == Expect::refused || _end + size + kStoredTextRoom > _capacity) return nullptr;
-    return _buffer.get() + _end;
+    if (!_heldWhole || refusedSoFar() || _written + size + kStoredTextRoom > _capacity) return nullptr;
+    return _buffer.get() + _written;
 }
 
 bool StoredListsStream::add(std::string_view piece) {
-    if (_scanner) {
-        // Written after the bytes handed over, which the scanner alone reads.
-        if (_tooLong || _scanner->refused.load()) return false;
+    if (refusedSoFar()) return false;
+    if (_heldWhole) {
+        // The records already handed out must stay where they are.
         if (_written + piece.size() + kStoredTextRoom > _capacity) {
             _tooLong = true;
             return false;
         }
+        // A piece written into room() is in place already.
         if (piece.data() != _buffer.get() + _written) std::memcpy(_buffer.get() + _written, piece.data(), piece.size());
         _written += piece.size();
-        _scanner->filled.store(_written);
-        _scanner->tell();
-        return true;
+        if (_scanner) {
+            _scanner->filled.store(_written);  // the bytes before it are the scanner's to read
+            _scanner->tell();
+            return true;
+        }
+        _end = _written;
+    } else {
+        makeRoom(piece.size());
+        std::memcpy(_buffer.get() + _end, piece.data(), piece.size());
+        _end += piece.size();
     }
-    if (_expect == Expect::refused) return false;
-    if (_heldWhole && _end + piece.size() + kStoredTextRoom > _capacity) {
-        refuse();  // the records already handed out must stay where they are
-        return false;
-    }
-    makeRoom(piece.size());
-    // A piece written into room() is in place already.
-    if (piece.data() != _buffer.get() + _end) std::memcpy(_buffer.get() + _end, piece.data(), piece.size());
-    _end += piece.size();
     scan();
     return _expect != Expect::refused;
 }
@@ -596,8 +602,8 @@ std::optional<std::vector<ListNodePtr>> StoredListsStream::finish() {
     if (_scanner) {
         _scanner->end();  // the scan's state is this thread's again
         _scanner.reset();
-        if (_tooLong) refuse();
     }
+    if (_tooLong) refuse();
     const bool whole = _expect == Expect::end;
     _expect = Expect::refused;  // read once
     if (_workers && !_workers->finish(_lists, _reading)) return std::nullopt;

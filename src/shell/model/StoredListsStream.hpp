@@ -78,6 +78,7 @@ private:
     bool scanRecord();
     bool readRecord(std::size_t start, std::size_t end);
     void refuse() { _expect = Expect::refused; }
+    bool refusedSoFar() const;
     void makeRoom(std::size_t more);
 
     Reading _reading;  // of the records read here, and what the threads' readings add up to
@@ -104,9 +105,10 @@ private:
     std::size_t _openingSeen = 0;  // bytes of the opening matched so far
 
     // A text held whole and read by threads is scanned by a thread of its own, while the caller
-    // reads the store's next piece; the scan's state above is then that thread's until finish.
+    // reads the store's next piece; the scan's state above (`_end` included) is then that
+    // thread's until finish.
     std::unique_ptr<Scanner> _scanner;
-    std::size_t _written = 0;  // the caller's: bytes handed over to the scanner
+    std::size_t _written = 0;  // the caller's: bytes of a text held whole written so far
     bool _tooLong = false;     // the caller's: more bytes came than were told
 };
 

@@ -35,18 +35,11 @@ ListsLoading::Read ListsLoading::take() {
 
 namespace {
 
-// Threads reading records beside the one reading the store: the cores left, up to seven. A
-// store of less than a batch starts none.
-unsigned recordWorkers() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? std::min(cores - 1, 7u) : 0;
-}
-
 // The lists read from the store in pieces, with the digest of their text; false when they must
 // be read from the whole text instead: another shape, not JSON, anything read otherwise than
 // written (whose text is kept to be copied aside), or a value not read this way.
 bool readInPieces(Database& db, ListsLoading::Read& r) {
-    StoredListsStream stream(recordWorkers());
+    StoredListsStream stream(ListsLoading::recordWorkers());  // none for a store of less than a batch
     TextDigest stored;
     const auto outcome =
         db.readInPieces(ListsLoading::kKey, ListsLoading::kPieceBytes,
@@ -71,6 +64,11 @@ bool readInPieces(Database& db, ListsLoading::Read& r) {
 }
 
 }  // namespace
+
+unsigned ListsLoading::recordWorkers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 1 ? std::min(cores - 1, 7u) : 0;
+}
 
 ListsLoading::Read ListsLoading::readNow(Database& db) {
     Read r;

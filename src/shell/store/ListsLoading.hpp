@@ -25,6 +25,8 @@ public:
     // The stored text is read this many bytes at a time: small enough that the threads reading
     // its records start early, large enough that the store is asked a few times a megabyte.
     static constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
+    // Threads reading records beside the one reading the store: the cores left, up to seven.
+    static unsigned recordWorkers();
 
     struct Read {
         bool tried = false;                       // false: the store was not read (another program held it)
