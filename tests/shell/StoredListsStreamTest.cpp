@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +33,11 @@ struct Readers {
 };
 constexpr Readers kReaders[] = {{0, 1, false}, {3, 1, false}, {2, 700, false}, {0, 1, true}, {3, 1, true}};
 
-Streamed streamInPieces(std::string_view text, std::size_t size, Readers readers = {}) {
-    StoredListsStream stream(readers.workers, readers.batchBytes);
+// Hands `text` to the stream `size` bytes at a time, up to `upTo` of them.
+void addPieces(StoredListsStream& stream, std::string_view text, std::size_t size, Readers readers,
+               std::size_t upTo = std::string_view::npos) {
     if (readers.told) stream.expect(text.size());
-    for (std::size_t at = 0; at < text.size(); at += size) {
+    for (std::size_t at = 0; at < std::min(text.size(), upTo); at += size) {
         const std::string_view piece = text.substr(at, size);
         // Held whole, each piece is written where the stream says, as the store writes it.
         char* const room = stream.room(piece.size());
@@ -44,6 +47,11 @@ Streamed streamInPieces(std::string_view text, std::size_t size, Readers readers
         if (room) piece.copy(room, piece.size());
         stream.add(room ? std::string_view(room, piece.size()) : piece);
     }
+}
+
+Streamed streamInPieces(std::string_view text, std::size_t size, Readers readers = {}) {
+    StoredListsStream stream(readers.workers, readers.batchBytes);
+    addPieces(stream, text, size, readers);
     Streamed out;
     out.lists = stream.finish();
     out.losses = stream.losses();
@@ -62,8 +70,16 @@ std::vector<std::string> writersTexts() {
     for (int i = 0; i < 300; ++i) slashes += i % 3 ? "\\" : "\"";
     auto awkward = makeNode("awkward");
     for (int i = 0; i < 8; ++i) awkward->children().push_back(makeItem(slashes.substr(static_cast<std::size_t>(i))));
+    // Lists nested deeper than the tree keeps, read on the reading threads' small stacks too.
+    auto deep = makeNode("deep");
+    ListNode* at = deep.get();
+    for (int depth = 1; depth <= kMaxNodeDepth + 8; ++depth) {
+        at->children().push_back(makeNode("level " + std::to_string(depth)));
+        at = at->children().back().get();
+    }
     return {
         stored(variedLists()),
+        stored({deep}),
         stored({awkward, makeNode("x\\"), makeNode("}]\"{[")}),
         R"({"value":[]})",
         R"({"value":[{}]})",
@@ -95,6 +111,32 @@ TEST(StoredListsStream, ReadsTheWritersTextAsTheWholeTextIsRead) {
                 EXPECT_EQ(stored(*s.lists), stored(*expected));
                 EXPECT_EQ(lossKinds(s.losses), lossKinds(whole.losses));
                 EXPECT_EQ(s.asWritten, text == stored(*expected));
+            }
+        }
+    }
+}
+
+// Nobody waits for the reading threads to end, so a stream may go while they still run: given up
+// halfway, or as soon as it has finished. None of them may read the text or a batch after that,
+// and the lists finished are the caller's alone.
+TEST(StoredListsStream, GoesWhileItsThreadsEndOnTheirOwn) {
+    const std::string text = stored(variedLists());
+    const std::string expected = stored(*readStoredLists(text));
+    for (int round = 0; round < 30; ++round) {
+        for (const Readers& readers : kReaders) {
+            if (!readers.workers) continue;
+            SCOPED_TRACE(testing::Message() << "round " << round << ", " << readers.workers << " threads"
+                                            << (readers.told ? ", held whole" : ""));
+            const bool whole = round % 2 == 0;
+            std::optional<std::vector<ListNodePtr>> lists;
+            {
+                StoredListsStream stream(readers.workers, readers.batchBytes);
+                addPieces(stream, text, 97, readers, whole ? text.size() : text.size() / 2);
+                if (whole) lists = stream.finish();
+            }
+            if (whole) {
+                ASSERT_TRUE(lists);
+                EXPECT_EQ(stored(*lists), expected);
             }
         }
     }

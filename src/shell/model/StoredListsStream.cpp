@@ -1,11 +1,12 @@
 #include "shell/model/StoredListsStream.hpp"
 
+#include "platform/system/DetachedThread.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -13,9 +14,6 @@
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
-#endif
-#if defined(__linux__)
-#include <pthread.h>
 #endif
 
 namespace quillet {
@@ -249,15 +247,24 @@ private:
 
 }  // namespace
 
+// A reading thread's stack: the readers recurse no deeper than the lists nest (a few hundred
+// kilobytes with a sanitizer's frames), and a stack this small is taken from those the system
+// keeps of ended threads rather than mapped afresh and unmapped again.
+constexpr std::size_t kReaderStack = std::size_t{1} << 20;
+
 // Threads that read batches of whole records, each with a reader of its own. Batches are handed
 // out as a chain that the threads take from without a lock, so that the thread handing them out
 // never waits on one taking. Records are copied into their batch, or, once the caller says where
 // they stay, read where they lie. A copied batch's buffer goes back to be filled again once read;
-// every batch's nodes wait, in order, for the end.
+// every batch's nodes wait, in order, for the end. Nobody waits for the threads to end: the
+// caller waits only until every batch is read, and each thread keeps what it shares with the
+// caller (the crew) until it has ended.
 class StoredListsStream::Workers {
 public:
-    Workers(unsigned threads, std::size_t batchBytes) : _threadCount(threads), _batchBytes(batchBytes) {}
-    ~Workers() { stop(); }
+    Workers(unsigned threads, std::size_t batchBytes)
+        : _threadCount(threads), _batchBytes(batchBytes), _crew(std::make_shared<Crew>()) {}
+    // Waits only for the batches being read: they may lie in the caller's buffer.
+    ~Workers() { close(false); }
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
@@ -269,11 +276,8 @@ public:
     void start() {
         if (_started) return;
         _started = true;
-        try {
-            _first = std::thread([this] { run(true); });
-        } catch (const std::system_error&) {
-            _threadCount = 0;  // the caller reads every batch itself
-        }
+        _crew->toStart.store(_threadCount);
+        if (!startReader(_crew)) _threadCount = 0;  // the caller reads every batch itself
     }
 
     void add(const char* record, std::size_t size) {
@@ -281,10 +285,10 @@ public:
             _filling = std::make_unique<Batch>();
             if (!_base) {
                 // A buffer a batch was read from, if one is back: the same few are filled again.
-                std::scoped_lock held(_spareLock);
-                if (!_spare.empty()) {
-                    _filling->bytes = std::move(_spare.back());
-                    _spare.pop_back();
+                std::scoped_lock held(_crew->spareLock);
+                if (!_crew->spare.empty()) {
+                    _filling->bytes = std::move(_crew->spare.back());
+                    _crew->spare.pop_back();
                 }
             }
         }
@@ -305,28 +309,24 @@ public:
     bool finish(std::vector<ListNodePtr>& lists, Reading& into) {
         if (_filling && !_started) {
             // Less than a batch in all: read here, with no thread started for it.
-            Reading reading;
             _filling->base = _base ? _base : _filling->bytes.data();
-            readBatch(*_filling, reading);
-            _filling->bytes = std::string();
-            _batches.push_back(std::move(_filling));
+            readBatch(*_filling, _ownReading);
+            _crew->batches.push_back(std::move(_filling));
         } else if (_filling) {
             submit();
         }
-        // Batches not yet taken are read here too, beside the threads, rather than waited for.
-        while (Batch* b = take(false)) readBatch(*b, _ownReading);
-        stop();
+        close(true);
         std::size_t total = 0;
-        for (const auto& b : _batches) total += b->nodes.size();
+        for (const auto& b : _crew->batches) total += b->nodes.size();
         lists.reserve(lists.size() + total);
         bool whole = true;
-        for (auto& b : _batches) {
+        for (auto& b : _crew->batches) {
             whole &= !b->failed;
             into.losses.add(b->losses);
             into.asWritten &= b->asWritten;
             for (auto& n : b->nodes) lists.push_back(std::move(n));
+            b->nodes = {};
         }
-        _batches.clear();
         return whole;
     }
 
@@ -343,80 +343,108 @@ private:
         std::atomic<Batch*> next{nullptr};  // handed out after this one
     };
 
+    // What the threads and the caller share, kept by each thread until it ends. The caller
+    // links each batch after the last, and threads take them in turn.
+    struct Crew {
+        Batch head;  // before the first
+        std::atomic<Batch*> taken{&head};  // the last taken
+        std::atomic<std::uint32_t> takenCount{0};
+        std::atomic<bool> producerWaits{false};
+        Doorbell handed;  // rung for each batch handed out, and at the end
+        std::atomic<bool> closing{false};  // every batch is taken and read: the threads end
+        std::atomic<std::uint32_t> readCount{0};
+        Doorbell read;  // rung for each batch read
+        std::atomic<unsigned> toStart{0};  // threads for the first to start, itself included
+        std::mutex spareLock;
+        std::vector<std::string> spare;  // buffers of batches read, to be filled again
+        // The caller's: every batch handed out, in order. They stay while a thread may reach them.
+        std::vector<std::unique_ptr<Batch>> batches;
+
+        // The next batch handed out, or none once the end is told; without `wait`, none as soon
+        // as none is there.
+        Batch* take(bool wait) {
+            for (;;) {
+                // Every batch is taken and read before the end is told.
+                if (closing.load()) return nullptr;
+                Batch* seen = taken.load();
+                if (Batch* next = seen->next.load()) {
+                    if (!taken.compare_exchange_weak(seen, next)) continue;
+                    takenCount.fetch_add(1);
+                    if (producerWaits.load()) takenCount.notify_one();
+                    return next;
+                }
+                if (!wait) return nullptr;
+                handed.waitFor([&] { return taken.load()->next.load() || closing.load(); });
+            }
+        }
+        void counted() {
+            readCount.fetch_add(1);
+            read.ring();
+        }
+    };
+
+    static bool startReader(const std::shared_ptr<Crew>& crew) {
+        return startDetachedThread([crew] { run(*crew, crew); }, kReaderStack, "lists-reader");
+    }
+
+    static void run(Crew& crew, const std::shared_ptr<Crew>& kept) {
+        // The first starts the others. A thread started by one that has just started itself may
+        // wait for a scheduler tick before it runs.
+        for (unsigned others = crew.toStart.exchange(0); others > 1; --others)
+            if (!startReader(kept)) break;  // the threads started read it all
+        Reading reading;
+        while (Batch* b = crew.take(true)) {
+            readBatch(*b, reading);
+            if (!b->bytes.empty()) {
+                b->bytes.clear();
+                std::scoped_lock held(crew.spareLock);
+                crew.spare.push_back(std::move(b->bytes));
+            }
+            crew.counted();
+        }
+    }
+
     void submit() {
         if (!_started) start();
         Batch* const b = _filling.get();
         b->base = _base ? _base : b->bytes.data();
-        _batches.push_back(std::move(_filling));
+        _crew->batches.push_back(std::move(_filling));
         if (_threadCount == 0) {
             readBatch(*b, _ownReading);
             return;
         }
+        Crew& c = *_crew;
         // No more than a few copied batches wait, so that the text is never copied whole.
         if (!_base) {
             const std::uint32_t limit = 2 * _threadCount;
             for (;;) {
-                const std::uint32_t taken = _takenCount.load();
+                const std::uint32_t taken = c.takenCount.load();
                 if (_handedOut - taken < limit) break;
-                _producerWaits.store(true);
-                if (_handedOut - _takenCount.load() >= limit) _takenCount.wait(taken);
-                _producerWaits.store(false);
+                c.producerWaits.store(true);
+                if (_handedOut - c.takenCount.load() >= limit) c.takenCount.wait(taken);
+                c.producerWaits.store(false);
             }
         }
         _last->next.store(b);
         _last = b;
         ++_handedOut;
-        _handed.ring();
+        c.handed.ring();
     }
 
-    // The next batch handed out, or none once the last is taken; without `wait`, none as soon as
-    // none is there.
-    Batch* take(bool wait = true) {
-        for (;;) {
-            Batch* seen = _taken.load();
-            if (Batch* next = seen->next.load()) {
-                if (!_taken.compare_exchange_weak(seen, next)) continue;
-                _takenCount.fetch_add(1);
-                if (_producerWaits.load()) _takenCount.notify_one();
-                return next;
-            }
-            if (!wait) return nullptr;
-            // Everything is handed out before the end is told.
-            if (_closing.load()) {
-                if (_taken.load()->next.load()) continue;
-                return nullptr;
-            }
-            _handed.waitFor([&] { return _taken.load()->next.load() || _closing.load(); });
+    // Every batch handed out is taken, here when no thread has, and read, or with `read` false
+    // left unread; then the threads are told to end. Their nodes stay for the caller.
+    void close(bool read) {
+        Crew& c = *_crew;
+        if (c.closing.load()) return;
+        while (Batch* b = c.take(false)) {
+            if (read) readBatch(*b, _ownReading);
+            c.counted();
         }
-    }
-
-    void stop() {
-        _closing.store(true);
-        _handed.ringAll();
-        if (_first.joinable()) _first.join();
-        for (auto& t : _others) t.join();  // all started once the first has ended
-        _others.clear();
-    }
-
-    void run(bool first) {
-        if (first) {
-            try {
-                for (unsigned i = 1; i < _threadCount; ++i) _others.emplace_back([this] { run(false); });
-            } catch (const std::system_error&) {
-                // The threads started read it all.
-            }
-        }
-#if defined(__linux__)
-        pthread_setname_np(pthread_self(), "lists-reader");
-#endif
-        Reading reading;
-        while (Batch* b = take()) {
-            readBatch(*b, reading);
-            if (_base) continue;
-            b->bytes.clear();
-            std::scoped_lock held(_spareLock);
-            _spare.push_back(std::move(b->bytes));
-        }
+        c.read.waitFor([&] { return c.readCount.load() == _handedOut; });
+        c.closing.store(true);
+        c.handed.ringAll();
+        if (!read)
+            for (auto& b : c.batches) b->nodes = {};
     }
 
     // The batch's records, read by `reading`, which learns nothing for the next batch.
@@ -445,40 +473,32 @@ private:
     const char* _base = nullptr;  // where the records stay, when they are read in place
     bool _started = false;
     std::unique_ptr<Batch> _filling;
-    std::vector<std::unique_ptr<Batch>> _batches;  // every batch handed out, in order
-    Reading _ownReading;                           // of the batches read here, when no thread starts
-
-    // The chain: the caller links each batch after the last, and threads take them in turn.
-    Batch _head;          // before the first
-    Batch* _last = &_head;  // the caller's: the last handed out
+    Reading _ownReading;  // of the batches read here
+    const std::shared_ptr<Crew> _crew;
+    Batch* _last = &_crew->head;  // the last handed out
     std::uint32_t _handedOut = 0;
-    std::atomic<Batch*> _taken{&_head};  // the last taken
-    std::atomic<std::uint32_t> _takenCount{0};
-    std::atomic<bool> _producerWaits{false};
-    Doorbell _handed;  // rung for each batch handed out, and at the end
-    std::atomic<bool> _closing{false};
-
-    std::mutex _spareLock;
-    std::vector<std::string> _spare;  // buffers of batches read, to be filled again
-    std::thread _first;
-    std::vector<std::thread> _others;  // started by the first thread
 };
 
-// The thread that scans a text held whole as its pieces come, and what it and the caller share.
+// What the thread that scans a text held whole as its pieces come shares with the caller; the
+// thread keeps it until it has ended.
 class StoredListsStream::Scanner {
 public:
     std::atomic<std::size_t> filled{0};  // bytes written into the buffer, to be scanned
     std::atomic<bool> allIn{false};      // no more will come
     std::atomic<bool> refused{false};    // the scan refused the text: no more need come
-    std::thread thread;
 
     // Tells the thread of more bytes.
     void tell() { _told.ring(); }
-    // Tells it of the end, and waits for it to scan what is left.
+    // Tells it of the end, and waits until it has scanned what is left.
     void end() {
         allIn.store(true);
         _told.ringAll();
-        if (thread.joinable()) thread.join();
+        _ended.waitFor([&] { return _scanned.load(); });
+    }
+    // The thread's: it touches the stream no more.
+    void scanned() {
+        _scanned.store(true);
+        _ended.ring();
     }
 
     // More bytes than `seen`, or the end: the bytes filled, `seen` itself at the end.
@@ -488,27 +508,29 @@ public:
     }
 
 private:
-    Doorbell _told;
+    Doorbell _told, _ended;
+    std::atomic<bool> _scanned{false};
 };
 
-void StoredListsStream::scanAlong() {
+void StoredListsStream::scanAlong(Scanner& scanner) {
     try {
         for (std::size_t seen = 0;;) {
-            const bool last = _scanner->allIn.load();
-            const std::size_t filled = _scanner->waitPast(seen);
-            if (filled == seen && last) return;
+            const bool last = scanner.allIn.load();
+            const std::size_t filled = scanner.waitPast(seen);
+            if (filled == seen && last) break;
             _end = filled;
             scan();
             seen = filled;
             if (_expect == Expect::refused) {
-                _scanner->refused.store(true);
-                return;
+                scanner.refused.store(true);
+                break;
             }
         }
     } catch (...) {
         refuse();  // the whole text's reader tries again, on the caller's thread
-        _scanner->refused.store(true);
+        scanner.refused.store(true);
     }
+    scanner.scanned();
 }
 
 ListNodePtr StoredListsStream::Reading::read(const char* text, std::size_t size) {
@@ -552,12 +574,10 @@ void StoredListsStream::expect(std::size_t total) {
     if (_workers && total >= _batchBytes) {
         _workers->start();
         if (_heldWhole) {
-            _scanner = std::make_unique<Scanner>();  // before the thread that reads it starts
-            try {
-                _scanner->thread = std::thread([this] { scanAlong(); });
-            } catch (const std::system_error&) {
+            _scanner = std::make_shared<Scanner>();  // before the thread that reads it starts
+            if (!startDetachedThread([this, scanner = _scanner] { scanAlong(*scanner); }, kReaderStack,
+                                     "lists-scanner"))
                 _scanner.reset();  // scanned here, as the pieces come
-            }
         }
     }
 }

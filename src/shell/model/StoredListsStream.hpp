@@ -74,7 +74,7 @@ private:
     };
 
     void scan();
-    void scanAlong();
+    void scanAlong(Scanner& scanner);
     bool scanRecord();
     bool readRecord(std::size_t start, std::size_t end);
     void refuse() { _expect = Expect::refused; }
@@ -107,7 +107,7 @@ private:
     // A text held whole and read by threads is scanned by a thread of its own, while the caller
     // reads the store's next piece; the scan's state above (`_end` included) is then that
     // thread's until finish.
-    std::unique_ptr<Scanner> _scanner;
+    std::shared_ptr<Scanner> _scanner;
     std::size_t _written = 0;  // the caller's: bytes of a text held whole written so far
     bool _tooLong = false;     // the caller's: more bytes came than were told
 };
