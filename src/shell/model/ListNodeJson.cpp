@@ -836,8 +836,24 @@ std::string nodeToJsonText(const ListNode& node) {
     return w.take();
 }
 
+namespace {
+
+// About the size of the nodes' text: their texts and the fields most nodes carry. Room for it
+// made at once spares a long text the copies of growing by doubling, each into fresh pages.
+std::size_t roughTextSize(const std::vector<ListNodePtr>& nodes) {
+    std::size_t size = 2;
+    for (const auto& n : nodes) {
+        if (!n) continue;
+        size += 96 + (n->text ? n->text->size() : 0);
+        if (n->data) size += roughTextSize(*n->data);
+    }
+    return size;
+}
+
+}  // namespace
+
 std::string nodesToJsonText(const std::vector<ListNodePtr>& nodes) {
-    NodeTextWriter w;
+    NodeTextWriter w(roughTextSize(nodes));
     w.array(nodes);
     return w.take();
 }
