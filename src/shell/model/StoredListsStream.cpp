@@ -563,7 +563,7 @@ StoredListsStream::~StoredListsStream() {
 void StoredListsStream::expect(std::size_t total) {
     if (_end != 0 || _expect != Expect::opening) return;  // told too late
     if (total <= kHeldWhole) {
-        _capacity = total + kStoredTextRoom;
+        _capacity = total;
         _buffer = std::make_unique_for_overwrite<char[]>(_capacity);
         // Its pages are made now, before the threads start: made while they fill the heap, each
         // would wait on the memory map they are busy growing.
@@ -588,7 +588,7 @@ bool StoredListsStream::refusedSoFar() const {
 }
 
 char* StoredListsStream::room(std::size_t size) {
-    if (!_heldWhole || refusedSoFar() || _written + size + kStoredTextRoom > _capacity) return nullptr;
+    if (!_heldWhole || refusedSoFar() || _written + size > _capacity) return nullptr;
     return _buffer.get() + _written;
 }
 
@@ -596,7 +596,7 @@ bool StoredListsStream::add(std::string_view piece) {
     if (refusedSoFar()) return false;
     if (_heldWhole) {
         // The records already handed out must stay where they are.
-        if (_written + piece.size() + kStoredTextRoom > _capacity) {
+        if (_written + piece.size() > _capacity) {
             _tooLong = true;
             return false;
         }
@@ -635,13 +635,13 @@ std::optional<std::vector<ListNodePtr>> StoredListsStream::finish() {
 // only when the room runs out, so a record larger than any piece is copied a few times, not once
 // per piece.
 void StoredListsStream::makeRoom(std::size_t more) {
-    if (_end + more + kStoredTextRoom <= _capacity) return;
+    if (_end + more <= _capacity) return;
     const std::size_t kept = _end - _begin;
     if (_expect == Expect::inRecord) {
         _recordStart -= _begin;
         _scan -= _begin;
     }
-    const std::size_t needed = kept + more + kStoredTextRoom;
+    const std::size_t needed = kept + more;
     if (needed <= _capacity) {
         std::memmove(_buffer.get(), _buffer.get() + _begin, kept);
     } else {
