@@ -16,7 +16,6 @@
 #include "BenchSupport.hpp"
 #include "shell/model/ListNodeJson.hpp"
 #include "shell/model/ListsTextWriter.hpp"
-#include "shell/model/StoredListsStream.hpp"
 #include "shell/store/Database.hpp"
 #include "shell/store/ListsLoading.hpp"
 
@@ -190,29 +189,20 @@ void loadStored(benchmark::State& state, Shape shape) {
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
-// As the app loads the lists at start: read from the store in pieces, a list at a time.
+// As the app loads the lists at start: read from the store in pieces, a list at a time, with
+// the digest of the stored text and the next free id.
 void loadInPieces(benchmark::State& state, Shape shape) {
     StoredFile file("{\"value\":" + nodesToJsonText(treeOf(shape)) + "}");
     Database db;
     db.init(file.dir.str());
     std::size_t bytes = 0;
-    const unsigned workers = ListsLoading::recordWorkers();  // as the app reads at start
     for (auto _ : state) {
-        StoredListsStream stream(workers);
-        bytes = 0;
-        db.readInPieces(ListsLoading::kKey, ListsLoading::kPieceBytes,
-                        {.piece =
-                             [&](std::string_view piece) {
-                                 bytes += piece.size();
-                                 return stream.add(piece);
-                             },
-                         .sized = [&](std::size_t size) { stream.expect(size); },
-                         .room = [&](std::size_t size) { return stream.room(size); }});
-        auto lists = stream.finish();
-        if (!lists) state.SkipWithError("not read in pieces");
-        benchmark::DoNotOptimize(lists);
+        auto read = ListsLoading::readNow(db);
+        if (!read.lists || !read.reading.readDirectly) state.SkipWithError("not read in pieces");
+        bytes = read.stored ? read.stored->size : 0;
+        benchmark::DoNotOptimize(read);
         state.PauseTiming();
-        lists.reset();
+        read = {};
         state.ResumeTiming();
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;

@@ -22,6 +22,7 @@ struct Streamed {
     std::optional<std::vector<ListNodePtr>> lists;
     ReadLosses losses;
     bool asWritten = false;
+    std::int64_t nextFreeId = 0;
 };
 
 // How the records are read: as they come, or by threads in batches of some bytes; copied, or,
@@ -56,6 +57,7 @@ Streamed streamInPieces(std::string_view text, std::size_t size, Readers readers
     out.lists = stream.finish();
     out.losses = stream.losses();
     out.asWritten = stream.asWritten();
+    out.nextFreeId = stream.nextFreeId();
     return out;
 }
 
@@ -111,6 +113,7 @@ TEST(StoredListsStream, ReadsTheWritersTextAsTheWholeTextIsRead) {
                 EXPECT_EQ(stored(*s.lists), stored(*expected));
                 EXPECT_EQ(lossKinds(s.losses), lossKinds(whole.losses));
                 EXPECT_EQ(s.asWritten, text == stored(*expected));
+                EXPECT_EQ(s.nextFreeId, nextFreeId(*expected));
             }
         }
     }
@@ -203,6 +206,7 @@ TEST(StoredListsStream, TheStartReadsTheSameEitherWay) {
         if (expected) {
             EXPECT_EQ(stored(*r.lists), stored(*expected));
             EXPECT_EQ(r.asLoaded, TextDigest::of(stored(*expected)));
+            EXPECT_EQ(r.nextFreeId, nextFreeId(*expected));
         }
         EXPECT_EQ(lossKinds(r.reading.losses), lossKinds(whole.losses));
         EXPECT_EQ(r.stored, TextDigest::of(text));

@@ -140,12 +140,11 @@ ListNodePtr makeNode(std::string text) {
     return n;
 }
 
-std::int64_t nextFreeId(const std::vector<ListNodePtr>& nodes) {
+namespace {
+
+std::int64_t nextFreeIdOf(std::vector<const ListNode*> todo) {
     constexpr std::int64_t kLargest = 9'000'000'000'000'000;
     std::int64_t next = 1;
-    std::vector<const ListNode*> todo;
-    for (const auto& n : nodes)
-        if (n) todo.push_back(n.get());
     while (!todo.empty()) {
         const ListNode* n = todo.back();
         todo.pop_back();
@@ -155,6 +154,19 @@ std::int64_t nextFreeId(const std::vector<ListNodePtr>& nodes) {
                 if (c) todo.push_back(c.get());
     }
     return next;
+}
+
+}  // namespace
+
+std::int64_t nextFreeId(const std::vector<ListNodePtr>& nodes) {
+    std::vector<const ListNode*> todo;
+    for (const auto& n : nodes)
+        if (n) todo.push_back(n.get());
+    return nextFreeIdOf(std::move(todo));
+}
+
+std::int64_t nextFreeId(const ListNode& node) {
+    return nextFreeIdOf({&node});
 }
 
 ListNodePtr makeItem(std::string text, std::optional<NodeId> id) {

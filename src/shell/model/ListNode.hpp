@@ -336,6 +336,8 @@ ListNodePtr makeNode(std::string text);
 // One more than the largest numeric id anywhere in the trees (1 when there is none). Ids outside
 // 0 … 9e15 are left out: no counter reaches them, and one more would not fit.
 std::int64_t nextFreeId(const std::vector<ListNodePtr>& nodes);
+// The same of one node and the nodes it holds.
+std::int64_t nextFreeId(const ListNode& node);
 ListNodePtr makeItem(std::string text, std::optional<NodeId> id = std::nullopt);
 
 }  // namespace quillet

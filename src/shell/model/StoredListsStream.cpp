@@ -324,6 +324,7 @@ public:
             whole &= !b->failed;
             into.losses.add(b->losses);
             into.asWritten &= b->asWritten;
+            into.freeId = std::max(into.freeId, b->freeId);
             for (auto& n : b->nodes) lists.push_back(std::move(n));
             b->nodes = {};
         }
@@ -340,6 +341,7 @@ private:
         ReadLosses losses;
         bool failed = false;
         bool asWritten = true;
+        std::int64_t freeId = 1;
         std::atomic<Batch*> next{nullptr};  // handed out after this one
     };
 
@@ -451,6 +453,7 @@ private:
     static void readBatch(Batch& b, Reading& reading) {
         reading.losses = {};
         reading.asWritten = true;
+        reading.freeId = 1;
         try {
             for (const auto& [start, size] : b.spans) {
                 auto node = reading.read(b.base + start, size);
@@ -465,6 +468,7 @@ private:
         }
         b.losses = reading.losses;
         b.asWritten = reading.asWritten;
+        b.freeId = reading.freeId;
         b.spans = {};
     }
 
@@ -534,6 +538,12 @@ void StoredListsStream::scanAlong(Scanner& scanner) {
 }
 
 ListNodePtr StoredListsStream::Reading::read(const char* text, std::size_t size) {
+    ListNodePtr node = readNode(text, size);
+    if (node) freeId = std::max(freeId, quillet::nextFreeId(*node));
+    return node;
+}
+
+ListNodePtr StoredListsStream::Reading::readNode(const char* text, std::size_t size) {
     if (auto node = written.read(text, size)) return node;
     // The general reader reads past the record's end, where the next one may still be being
     // written: it reads a copy with room of its own.

@@ -50,6 +50,9 @@ public:
     // Whether the text is byte for byte what the writer writes for the lists read, so that its
     // digest is also theirs: each record is written again while it is at hand, and compared.
     bool asWritten() const { return _reading.asWritten; }
+    // Once finished: nextFreeId of the lists read, found record by record as each was read,
+    // while its nodes were at hand on the thread that made them.
+    std::int64_t nextFreeId() const { return _reading.freeId; }
 
 private:
     enum class Expect : std::uint8_t { opening, firstRecord, record, inRecord, afterRecord, closing, end, refused };
@@ -67,10 +70,14 @@ private:
         NodeTextWriter rewritten;
         std::string copy;  // of a record the general reader reads
         bool asWritten = true;  // every record read so far
+        std::int64_t freeId = 1;  // nextFreeId of the records read so far
 
         // The node of the record in `text`, read within its bytes; null when it is not a record
         // in JSON.
         ListNodePtr read(const char* text, std::size_t size);
+
+    private:
+        ListNodePtr readNode(const char* text, std::size_t size);
     };
 
     void scan();

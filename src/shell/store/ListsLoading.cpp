@@ -58,6 +58,7 @@ bool readInPieces(Database& db, ListsLoading::Read& r) {
     r.present = true;
     r.lists = std::move(lists);
     r.reading.readDirectly = true;
+    r.nextFreeId = stream.nextFreeId();
     // The stored text is the lists' own: its digest is theirs, with no second writing.
     if (stream.asWritten()) r.asLoaded = r.stored;
     return true;
@@ -74,10 +75,7 @@ ListsLoading::Read ListsLoading::readNow(Database& db) {
     Read r;
     r.tried = true;
     if (!db.readsInstead(kKey) && readInPieces(db, r)) {
-        if (r.lists) {
-            if (!r.asLoaded) r.asLoaded = listsTextDigest(*r.lists);
-            r.nextFreeId = nextFreeId(*r.lists);
-        }
+        if (r.lists && !r.asLoaded) r.asLoaded = listsTextDigest(*r.lists);
         return r;
     }
     r = Read{};
