@@ -19,7 +19,7 @@ TEST(TextDigest, TheSameBytesCutAnywhereGiveOneDigest) {
     std::string text;
     for (int i = 0; i < 300; ++i) text += "{\"text\":\"Item " + std::to_string(i * 7919) + "\"},";
     const auto whole = TextDigest::of(text);
-    for (std::size_t piece : {1u, 3u, 7u, 8u, 9u, 64u, 1000u}) {
+    for (std::size_t piece : {1u, 3u, 7u, 8u, 9u, 31u, 32u, 33u, 64u, 1000u}) {
         TextDigest d;
         for (std::size_t at = 0; at < text.size(); at += piece)
             d.add(std::string_view(text).substr(at, piece));
@@ -31,6 +31,8 @@ TEST(TextDigest, TheSameBytesCutAnywhereGiveOneDigest) {
     EXPECT_NE(TextDigest::of(changed), whole);
     EXPECT_NE(TextDigest::of(text + std::string(1, '\0')), whole);
     EXPECT_NE(TextDigest::of("ab"), TextDigest::of("ba"));
+    const std::string x(32, 'x'), y = std::string(31, 'y') + "x";
+    EXPECT_NE(TextDigest::of(x + y), TextDigest::of(y + x));  // whole stripes in another order
     EXPECT_NE(TextDigest::of(""), TextDigest::of(std::string(1, '\0')));
 }
 

@@ -26,11 +26,14 @@ public:
     }
 
 private:
-    void word(std::uint64_t w);
+    // Four lanes, each taking every fourth word, so that no word waits on the one before it.
+    static constexpr std::size_t kStripe = 32;
+    void stripe(const unsigned char* bytes);
 
-    std::uint64_t _a = 0x243f6a8885a308d3ULL, _b = 0x13198a2e03707344ULL;
+    std::uint64_t _lanes[4] = {0x243f6a8885a308d3ULL, 0x13198a2e03707344ULL, 0xa4093822299f31d0ULL,
+                               0x082efa98ec4e6c89ULL};
     std::uint64_t _size = 0;
-    unsigned char _tail[8] = {};
+    unsigned char _tail[kStripe] = {};
     std::size_t _tailSize = 0;
 };
 
